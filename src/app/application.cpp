@@ -1,0 +1,47 @@
+#include "app/application.h"
+
+#include <iostream>
+
+#include "app/manifest.h"
+#include "app/setup_hook.h"
+#include "assets/asset_service.h"
+#include "config/config_paths.h"
+#include "platform/linux/libsecret_credentials.h"
+#include "platform/linux/xdg_autostart.h"
+#include "platform/shell.h"
+
+namespace quorix {
+namespace {
+
+int fail_to_start(const std::string& description) {
+  std::cerr << "error while running " << manifest::kProductName << ": " << description << std::endl;
+  return 1;
+}
+
+}  // namespace
+
+int run_application(int argc, char** argv) {
+  // The facilities, in the order they initialise:
+  // 1. shell opener and 2. native dialogs need no set-up;
+  // 3. file system access and 5. notifications are offered to nobody;
+  // 4. the key-value store needs its file's place;
+  auto config_file = config_file_path();
+  if (!config_file) return fail_to_start(config_file.error());
+  // 6. login-item autostart, used by nobody yet;
+  XdgAutostart autostart = XdgAutostart::for_this_program();
+  (void)autostart;
+  // 7. single instance: the shell hands a second start over to the first.
+  AssetService assets(embedded_asset_table(), manifest::configured_content_security_policy());
+  LibsecretCredentials credentials;
+  auto shell = make_platform_shell(assets);
+
+  ShellRun run = shell->run(argc, argv, [&] { return run_setup_hook(config_file.value(), credentials); });
+  if (run.build_error) return fail_to_start(*run.build_error);
+  if (run.setup_error) {
+    std::cerr << "Failed to setup app: error encountered during setup hook: " << *run.setup_error << std::endl;
+    return 1;
+  }
+  return run.exit_status;
+}
+
+}  // namespace quorix

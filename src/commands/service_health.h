@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace quorix {
+
+// The health report of check_service_health. Every network outcome ends up
+// here; the probe itself never fails.
+struct ServiceHealth {
+    std::string status;  // "online", "degraded" or "offline"
+    std::optional<std::uint64_t> latency_ms;
+    std::optional<std::string> version;
+    std::string message;
+
+    bool operator==(const ServiceHealth&) const = default;
+};
+
+// Written with the keys in their fixed order and null for an absent value.
+void to_json(nlohmann::ordered_json& json, const ServiceHealth& health);
+
+// Sends one GET to api_url (trailing slashes removed) + "/health" with a
+// fresh client and a 5-second total time-out, and reports the outcome.
+// Blocks for up to those 5 seconds, so run it off the main loop; any number
+// of probes may run at once from different threads.
+ServiceHealth check_service_health(const std::string& api_url);
+
+}  // namespace quorix

@@ -1,0 +1,125 @@
+#include "config/quorix_config.h"
+
+#include "app/manifest.h"
+
+namespace quorix {
+namespace {
+
+using nlohmann::json;
+
+enum class Strength { strict, lenient };
+
+std::string type_name(const json& value) {
+  return value.is_number() ? "number" : std::string(value.type_name());
+}
+
+Error wrong_type(const char* key, const char* expected, const json& found) {
+  return Error{"invalid type for `" + std::string(key) + "`: expected " + expected + ", found " +
+               type_name(found)};
+}
+
+Error missing(const char* key) { return Error{"missing field `" + std::string(key) + "`"}; }
+
+// Each reader returns an error text, or nothing when the field was read.
+std::optional<Error> read_text(const json& object, const char* key, Strength strength, std::string& out) {
+  auto it = object.find(key);
+  if (it == object.end()) {
+    if (strength == Strength::strict) return missing(key);
+    out.clear();
+    return std::nullopt;
+  }
+  if (!it->is_string()) return wrong_type(key, "a string", *it);
+  out = it->get<std::string>();
+  return std::nullopt;
+}
+
+std::optional<Error> read_optional_text(const json& object, const char* key, std::optional<std::string>& out) {
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) {
+    out.reset();
+    return std::nullopt;
+  }
+  if (!it->is_string()) return wrong_type(key, "a string or null", *it);
+  out = it->get<std::string>();
+  return std::nullopt;
+}
+
+std::optional<Error> read_bool(const json& object, const char* key, Strength strength, bool& out) {
+  auto it = object.find(key);
+  if (it == object.end()) {
+    if (strength == Strength::strict) return missing(key);
+    out = false;
+    return std::nullopt;
+  }
+  if (!it->is_boolean()) return wrong_type(key, "a boolean", *it);
+  out = it->get<bool>();
+  return std::nullopt;
+}
+
+std::optional<Error> read_text_list(const json& object, const char* key, Strength strength,
+                                    std::vector<std::string>& out) {
+  auto it = object.find(key);
+  out.clear();
+  if (it == object.end()) {
+    if (strength == Strength::strict) return missing(key);
+    return std::nullopt;
+  }
+  if (!it->is_array()) return wrong_type(key, "a list of strings", *it);
+  for (const auto& item : *it) {
+    if (!item.is_string()) return wrong_type(key, "a list of strings", item);
+    out.push_back(item.get<std::string>());
+  }
+  return std::nullopt;
+}
+
+Result<QuorixConfig> read_config(const json& value, Strength strength) {
+  if (!value.is_object()) return Error{"invalid type: expected an object, found " + type_name(value)};
+  QuorixConfig config;
+  for (auto error : {
+           read_text(value, "deployment_mode", strength, config.deployment_mode),
+           read_text(value, "workspace_name", strength, config.workspace_name),
+           read_optional_text(value, "workspace_id", config.workspace_id),
+           read_text(value, "api_url", strength, config.api_url),
+           read_optional_text(value, "auth_token", config.auth_token),
+           read_bool(value, "onboarding_done", strength, config.onboarding_done),
+           read_text_list(value, "connected_sources", strength, config.connected_sources),
+           read_bool(value, "first_launch", strength, config.first_launch),
+       }) {
+    if (error) return *error;
+  }
+  return config;
+}
+
+json optional_to_json(const std::optional<std::string>& value) { return value ? json(*value) : json(nullptr); }
+
+}  // namespace
+
+QuorixConfig default_config() {
+  QuorixConfig config;
+  config.deployment_mode = "cloud";
+  config.api_url = manifest::hosted_api_url();
+  config.onboarding_done = false;
+  config.first_launch = true;
+  return config;
+}
+
+nlohmann::ordered_json config_to_json(const QuorixConfig& config) {
+  nlohmann::ordered_json out;
+  out["deployment_mode"] = config.deployment_mode;
+  out["workspace_name"] = config.workspace_name;
+  out["workspace_id"] = optional_to_json(config.workspace_id);
+  out["api_url"] = config.api_url;
+  out["auth_token"] = optional_to_json(config.auth_token);
+  out["onboarding_done"] = config.onboarding_done;
+  out["connected_sources"] = config.connected_sources;
+  out["first_launch"] = config.first_launch;
+  return out;
+}
+
+Result<QuorixConfig> read_config_strict(const nlohmann::json& value) { return read_config(value, Strength::strict); }
+
+Result<QuorixConfig> read_config_lenient(const nlohmann::json& value) {
+  return read_config(value, Strength::lenient);
+}
+
+}  // namespace quorix

@@ -1,0 +1,41 @@
+#pragma once
+// The workspace configuration record and its JSON forms.
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+namespace quorix {
+
+struct QuorixConfig {
+  std::string deployment_mode;
+  std::string workspace_name;
+  std::optional<std::string> workspace_id;
+  std::string api_url;
+  std::optional<std::string> auth_token;
+  bool onboarding_done = false;
+  std::vector<std::string> connected_sources;
+  bool first_launch = false;
+
+  bool operator==(const QuorixConfig&) const = default;
+};
+
+// The record a new workspace starts with.
+QuorixConfig default_config();
+
+// All eight keys in field order, null for an absent optional value.
+nlohmann::ordered_json config_to_json(const QuorixConfig& config);
+
+// The stored value: the six required keys must be present with the right
+// types; an absent optional key reads as none; unknown keys are ignored.
+Result<QuorixConfig> read_config_strict(const nlohmann::json& value);
+
+// A caller's configuration object: absent keys take their empty value, but a
+// present key must have the right type (null is not a text).
+Result<QuorixConfig> read_config_lenient(const nlohmann::json& value);
+
+}  // namespace quorix

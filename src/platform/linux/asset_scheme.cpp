@@ -1,0 +1,65 @@
+#include "platform/linux/asset_scheme.h"
+
+#include <libsoup/soup.h>
+
+#include <string>
+
+#include "app/manifest.h"
+
+namespace quorix {
+namespace {
+
+constexpr std::string_view kHost = "app";
+
+void finish_with_error(WebKitURISchemeRequest* request, const std::string& message) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& assets = *static_cast<const AssetService*>(data);
+  // Only the document's own host; the path is handed over still percent-encoded.
+  g_autoptr(GUri) uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
+  if (!uri || !g_uri_get_host(uri) || kHost != g_uri_get_host(uri)) {
+    finish_with_error(request, "asset not found");
+    return;
+  }
+  auto response = assets.serve(g_uri_get_path(uri));
+  if (!response) {
+    finish_with_error(request, response.error());
+    return;
+  }
+  auto& asset = response.value();
+  GBytes* bytes = g_bytes_new(asset.bytes.data(), asset.bytes.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* reply = webkit_uri_scheme_response_new(stream, static_cast<gint64>(asset.bytes.size()));
+  webkit_uri_scheme_response_set_status(reply, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(reply, asset.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", asset.content_type.c_str());
+  if (asset.content_security_policy) {
+    soup_message_headers_append(headers, "Content-Security-Policy", asset.content_security_policy->c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(reply, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, reply);
+  g_object_unref(reply);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+}  // namespace
+
+void register_asset_scheme(WebKitWebContext* context, const AssetService& assets) {
+  const std::string scheme(manifest::kAssetScheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, const_cast<AssetService*>(&assets),
+                                         nullptr);
+  // Module scripts are fetched in CORS mode, which a custom scheme must allow.
+  // The scheme is deliberately not registered as secure: a secure page would
+  // have its requests to a plain-http memory service on the local network
+  // blocked as mixed content.
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+}  // namespace quorix

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "assets/asset_service.h"
+
+namespace quorix {
+
+// Serves the embedded document on the "quorix" scheme of `context`.
+void register_asset_scheme(WebKitWebContext* context, const AssetService& assets);
+
+}  // namespace quorix

@@ -1,0 +1,64 @@
+#include "platform/linux/main_window.h"
+
+#include <string>
+
+#include "app/manifest.h"
+#include "platform/linux/web_view.h"
+#include "platform/linux/window_frame.h"
+#include "platform/window_icon.h"
+
+namespace quorix {
+namespace {
+
+GdkPixbuf* default_window_icon() {
+  auto png = window_icon_png();
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_data(png.data(), png.size(), nullptr);
+  return gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
+}
+
+}  // namespace
+
+MainWindow create_main_window(GtkApplication* app, const AssetService& assets) {
+  const auto& settings = manifest::kMainWindow;
+  MainWindow main;
+  main.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_application_add_window(app, main.window);
+  gtk_window_set_title(main.window, std::string(settings.title).c_str());
+  gtk_window_set_role(main.window, std::string(settings.label).c_str());
+  gtk_window_set_default_size(main.window, settings.width, settings.height);
+  GdkGeometry limits{};
+  limits.min_width = settings.min_width;
+  limits.min_height = settings.min_height;
+  gtk_window_set_geometry_hints(main.window, nullptr, &limits, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(main.window, GTK_WIN_POS_CENTER);
+  gtk_window_set_decorated(main.window, FALSE);
+  gtk_window_set_resizable(main.window, TRUE);
+  if (GdkPixbuf* icon = default_window_icon()) {
+    gtk_window_set_icon(main.window, icon);
+    g_object_unref(icon);
+  }
+
+  main.view = create_document_web_view(assets);
+  gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(main.view));
+  attach_window_frame(main.window, main.view);
+  webkit_web_view_load_uri(main.view, document_address(settings.page).c_str());
+  gtk_widget_show_all(GTK_WIDGET(main.window));
+  gtk_window_present(main.window);
+  return main;
+}
+
+void show_main_window(const MainWindow& main, bool restore) {
+  if (!main.window) return;
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(main.window));
+  const bool minimised = gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED);
+  gtk_widget_show(GTK_WIDGET(main.window));
+  // Presenting a window also un-minimises it, so a minimised window is only
+  // presented when it is to be restored.
+  if (minimised && !restore) return;
+  // Focus-stealing prevention compares times: the current event's, else now.
+  guint32 time = gtk_get_current_event_time();
+  gtk_window_present_with_time(main.window, time ? time : GDK_CURRENT_TIME);
+  gtk_widget_grab_focus(GTK_WIDGET(main.view));
+}
+
+}  // namespace quorix

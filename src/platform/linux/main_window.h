@@ -1,0 +1,23 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "assets/asset_service.h"
+
+namespace quorix {
+
+// The window `main`: frameless, centred, 1100 x 720 and never smaller than
+// 900 x 600, showing the embedded document.
+struct MainWindow {
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+};
+
+MainWindow create_main_window(GtkApplication* app, const AssetService& assets);
+
+// Shows the window and gives it the input focus; with `restore`, a minimised
+// window is restored first.
+void show_main_window(const MainWindow& main, bool restore);
+
+}  // namespace quorix

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "assets/asset_service.h"
+
+namespace quorix {
+
+// The web view that shows the embedded document, locked to it: the main
+// frame never leaves the document's origin, links meant for a new browsing
+// context go to the system's default handler, no further web views are
+// created, and every permission request is denied.
+WebKitWebView* create_document_web_view(const AssetService& assets);
+
+// The document's address: "quorix://app/" + page.
+std::string document_address(std::string_view page);
+
+// True for addresses of the embedded document.
+bool is_document_address(std::string_view address);
+
+}  // namespace quorix

@@ -1,0 +1,145 @@
+#include "platform/linux/window_frame.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/linux/web_view.h"
+
+namespace quorix {
+namespace {
+
+constexpr int kEdge = 6;  // logical pixels of grab area inside each edge
+
+// The page reports presses on a drag region; the move itself must start from
+// the real press event (its button, position and time), which Wayland needs
+// to grant the move. The script runs in every page before the page's own.
+constexpr const char* kDragRegionScript = R"JS((() => {
+  const marker = 'data-quorix-drag-region';
+  document.addEventListener('mousedown', (event) => {
+    if (event.button !== 0) return;
+    const target = event.target;
+    // The element's own surface only: its texts and pills are child elements.
+    if (!(target instanceof Element) || !target.hasAttribute(marker)) return;
+    window.webkit.messageHandlers.quorixWindow.postMessage(event.detail === 2 ? 'toggle-maximize' : 'drag');
+  }, true);
+})();)JS";
+
+struct Frame {
+  GtkWindow* window;
+  WebKitWebView* view;
+  GdkEvent* last_press = nullptr;  // the newest primary-button press, while held
+};
+
+bool resizable_now(GtkWindow* window) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+  if (!gdk) return false;
+  auto state = gdk_window_get_state(gdk);
+  return !(state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED));
+}
+
+std::optional<GdkWindowEdge> edge_at(GtkWindow* window, double x, double y) {
+  if (!resizable_now(window)) return std::nullopt;
+  int width = gtk_widget_get_allocated_width(GTK_WIDGET(window));
+  int height = gtk_widget_get_allocated_height(GTK_WIDGET(window));
+  bool left = x < kEdge, right = x >= width - kEdge, top = y < kEdge, bottom = y >= height - kEdge;
+  if (top && left) return GDK_WINDOW_EDGE_NORTH_WEST;
+  if (top && right) return GDK_WINDOW_EDGE_NORTH_EAST;
+  if (bottom && left) return GDK_WINDOW_EDGE_SOUTH_WEST;
+  if (bottom && right) return GDK_WINDOW_EDGE_SOUTH_EAST;
+  if (top) return GDK_WINDOW_EDGE_NORTH;
+  if (bottom) return GDK_WINDOW_EDGE_SOUTH;
+  if (left) return GDK_WINDOW_EDGE_WEST;
+  if (right) return GDK_WINDOW_EDGE_EAST;
+  return std::nullopt;
+}
+
+const char* cursor_name(GdkWindowEdge edge) {
+  switch (edge) {
+    case GDK_WINDOW_EDGE_NORTH_WEST: return "nw-resize";
+    case GDK_WINDOW_EDGE_NORTH_EAST: return "ne-resize";
+    case GDK_WINDOW_EDGE_SOUTH_WEST: return "sw-resize";
+    case GDK_WINDOW_EDGE_SOUTH_EAST: return "se-resize";
+    case GDK_WINDOW_EDGE_NORTH: return "n-resize";
+    case GDK_WINDOW_EDGE_SOUTH: return "s-resize";
+    case GDK_WINDOW_EDGE_WEST: return "w-resize";
+    default: return "e-resize";
+  }
+}
+
+gboolean on_press(GtkWidget*, GdkEventButton* event, Frame* frame) {
+  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_2BUTTON_PRESS) return FALSE;
+  if (event->button == GDK_BUTTON_PRIMARY && event->type == GDK_BUTTON_PRESS) {
+    if (auto edge = edge_at(frame->window, event->x, event->y)) {
+      gtk_window_begin_resize_drag(frame->window, *edge, static_cast<gint>(event->button),
+                                   static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time);
+      return TRUE;  // the edge belongs to the frame, not the page
+    }
+  }
+  if (event->button == GDK_BUTTON_PRIMARY) {
+    if (frame->last_press) gdk_event_free(frame->last_press);
+    frame->last_press = gdk_event_copy(reinterpret_cast<GdkEvent*>(event));
+  }
+  return FALSE;
+}
+
+gboolean on_release(GtkWidget*, GdkEventButton* event, Frame* frame) {
+  if (event->button == GDK_BUTTON_PRIMARY && frame->last_press) {
+    gdk_event_free(frame->last_press);
+    frame->last_press = nullptr;
+  }
+  return FALSE;
+}
+
+gboolean on_motion(GtkWidget* widget, GdkEventMotion* event, Frame* frame) {
+  GdkWindow* gdk = gtk_widget_get_window(widget);
+  if (!gdk || (event->state & GDK_BUTTON1_MASK)) return FALSE;
+  auto edge = edge_at(frame->window, event->x, event->y);
+  if (!edge) return FALSE;  // the page sets its own cursor
+  g_autoptr(GdkCursor) cursor = gdk_cursor_new_from_name(gdk_window_get_display(gdk), cursor_name(*edge));
+  gdk_window_set_cursor(gdk, cursor);
+  return TRUE;
+}
+
+void on_frame_message(WebKitUserContentManager*, WebKitJavascriptResult* result, Frame* frame) {
+  // Only our own document may move the window.
+  if (!is_document_address(webkit_web_view_get_uri(frame->view) ? webkit_web_view_get_uri(frame->view) : "")) return;
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(value)) return;
+  g_autofree char* request = jsc_value_to_string(value);
+  std::string action = request;
+  if (action == "toggle-maximize") {
+    if (gtk_window_is_maximized(frame->window)) gtk_window_unmaximize(frame->window);
+    else gtk_window_maximize(frame->window);
+  } else if (action == "drag" && frame->last_press) {
+    auto* press = reinterpret_cast<GdkEventButton*>(frame->last_press);
+    gtk_window_begin_move_drag(frame->window, static_cast<gint>(press->button), static_cast<gint>(press->x_root),
+                               static_cast<gint>(press->y_root), press->time);
+    gdk_event_free(frame->last_press);
+    frame->last_press = nullptr;
+  }
+}
+
+}  // namespace
+
+void attach_window_frame(GtkWindow* window, WebKitWebView* view) {
+  auto* frame = new Frame{window, view};
+  g_object_set_data_full(G_OBJECT(window), "quorix-frame", frame, [](gpointer data) {
+    auto* f = static_cast<Frame*>(data);
+    if (f->last_press) gdk_event_free(f->last_press);
+    delete f;
+  });
+  gtk_widget_add_events(GTK_WIDGET(view), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(on_press), frame);
+  g_signal_connect(view, "button-release-event", G_CALLBACK(on_release), frame);
+  g_signal_connect(view, "motion-notify-event", G_CALLBACK(on_motion), frame);
+
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+  WebKitUserScript* script = webkit_user_script_new(kDragRegionScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(content, "script-message-received::quorixWindow", G_CALLBACK(on_frame_message), frame);
+  webkit_user_content_manager_register_script_message_handler(content, "quorixWindow");
+}
+
+}  // namespace quorix

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/autostart.h"
+
+namespace quorix {
+
+// The login item as an XDG autostart entry:
+// $XDG_CONFIG_HOME/autostart/<identifier>.desktop.
+class XdgAutostart : public Autostart {
+ public:
+  XdgAutostart(std::filesystem::path entry_file, std::string executable, std::vector<std::string> arguments);
+  Status enable() override;
+  Status disable() override;
+  Result<bool> is_enabled() override;
+
+  // The entry for the running program, started with "--minimized".
+  static XdgAutostart for_this_program();
+
+ private:
+  std::filesystem::path entry_file_;
+  std::string executable_;
+  std::vector<std::string> arguments_;
+};
+
+}  // namespace quorix

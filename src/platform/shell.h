@@ -1,0 +1,37 @@
+#pragma once
+// The windowing shell the portable start-up drives: single instance, the
+// window `main` with the embedded document, and the event loop.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "assets/asset_service.h"
+#include "common/result.h"
+
+namespace quorix {
+
+struct ShellRun {
+  int exit_status = 0;
+  // Set when the shell itself could not start (fatal).
+  std::optional<std::string> build_error;
+  // Set when the setup hook failed; the window is gone again.
+  std::optional<std::string> setup_error;
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+
+  // Runs until the program ends. A second start hands its arguments and
+  // working directory to the running instance, which shows and focuses its
+  // window, and returns 0 before creating anything. The first start creates
+  // the window `main` shown, then runs `setup` once before the event loop
+  // dispatches anything from the document.
+  virtual ShellRun run(int argc, char** argv, const std::function<Status()>& setup) = 0;
+};
+
+std::unique_ptr<Shell> make_platform_shell(const AssetService& assets);
+
+}  // namespace quorix

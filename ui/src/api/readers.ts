@@ -1,0 +1,324 @@
+// Pure readers of the memory service's JSON replies. Each takes whatever the
+// service sent (already parsed) and returns a complete, typed record, so the
+// views never look at raw reply fields or meet an exception.
+
+import { fractionToPercent, scoreToPercent } from './percent';
+
+type Fields = Record<string, unknown>;
+
+/** Replies are JSON objects; anything else is read as an empty one. */
+function fieldsOf(value: unknown): Fields {
+  return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as Fields) : {};
+}
+
+function isEmpty(value: unknown): boolean {
+  return value === undefined || value === null || value === false || value === 0 || value === '';
+}
+
+/**
+ * The "else" rule: the first of the named fields that holds a value. Absent,
+ * null, false, 0 and empty text are empty; a present list counts even when
+ * empty.
+ */
+export function firstFilled(record: unknown, keys: readonly string[]): unknown {
+  const fields = fieldsOf(record);
+  for (const key of keys) {
+    if (!isEmpty(fields[key])) return fields[key];
+  }
+  return undefined;
+}
+
+// A text field takes text, or a number written as text (ids often arrive as
+// numbers); any other kind of value cannot be shown and counts as missing.
+function asText(value: unknown): string | undefined {
+  if (typeof value === 'string') return value;
+  if (typeof value === 'number' && Number.isFinite(value)) return String(value);
+  return undefined;
+}
+
+function firstText(record: unknown, keys: readonly string[]): string | undefined {
+  const fields = fieldsOf(record);
+  for (const key of keys) {
+    const text = isEmpty(fields[key]) ? undefined : asText(fields[key]);
+    if (text !== undefined) return text;
+  }
+  return undefined;
+}
+
+// A list field takes the first present list, even an empty one; a value of
+// another kind is skipped like a missing one.
+function firstList(record: unknown, keys: readonly string[]): unknown[] | undefined {
+  const fields = fieldsOf(record);
+  return keys.map((key) => fields[key]).find(Array.isArray);
+}
+
+function textList(value: unknown): string[] {
+  return Array.isArray(value) ? value.filter((item): item is string => typeof item === 'string') : [];
+}
+
+/** A number taken whenever it is one, 0 included ("only when absent or null"). */
+function numberOr(value: unknown, fallback: number): number {
+  return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
+}
+
+// --- Connectors -------------------------------------------------------------
+
+/** `SourceCatalog` id to the service's slug; other sources have no connector. */
+export const ConnectorSlugs = {
+  google_drive: 'google-drive',
+  gmail: 'gmail',
+} as const;
+
+export type ConnectorSourceId = keyof typeof ConnectorSlugs;
+export type ConnectorSlug = (typeof ConnectorSlugs)[ConnectorSourceId];
+
+export function connectorSlugOf(sourceId: string): ConnectorSlug | undefined {
+  return Object.hasOwn(ConnectorSlugs, sourceId) ? ConnectorSlugs[sourceId as ConnectorSourceId] : undefined;
+}
+
+/** One connector status reply; the Sources view builds its `ConnectorState` from it. */
+export interface ConnectorStatus {
+  connected: boolean;
+  /** The service's `last_sync_at` as sent, or null when absent or empty. */
+  lastSyncAt: string | null;
+  errors: number;
+  lastError: string | null;
+}
+
+export function readConnectorStatus(reply: unknown): ConnectorStatus {
+  const fields = fieldsOf(reply);
+  const lastError = fields.last_error;
+  return {
+    // Only an explicit false of is_active overrides connected.
+    connected: fields.connected === true && fields.is_active !== false,
+    lastSyncAt: firstText(fields, ['last_sync_at']) ?? null,
+    errors: numberOr(fields.consecutive_errors, 0),
+    lastError:
+      lastError === undefined || lastError === null
+        ? null
+        : typeof lastError === 'string'
+          ? lastError
+          : JSON.stringify(lastError),
+  };
+}
+
+/** The sign-in address, or null when the reply holds none. */
+export function readAuthUrl(reply: unknown): string | null {
+  return firstText(reply, ['auth_url']) ?? null;
+}
+
+export function readSyncSuccess(reply: unknown): { documentsChanged: number } {
+  return { documentsChanged: numberOr(fieldsOf(reply).documents_changed, 0) };
+}
+
+/** The reason of a refused sync, or null for the view's generic text. */
+export function readSyncRefusal(reply: unknown): { detail: string | null } {
+  return { detail: firstText(reply, ['detail']) ?? null };
+}
+
+export function readHealthVersion(reply: unknown): { version: string | null } {
+  return { version: firstText(reply, ['version']) ?? null };
+}
+
+// --- Ingest status ----------------------------------------------------------
+
+export interface IngestConnector {
+  source_system: string;
+  phase: string;
+}
+
+export interface IngestActivity {
+  type: string;
+  label: string;
+  ago: string;
+}
+
+export interface IngestStatus {
+  knowledge_base: {
+    total_documents: number;
+    total_chunks: number;
+    outdated_chunks: number;
+  };
+  connectors: IngestConnector[];
+  recent_activity: IngestActivity[];
+}
+
+export const EmptyIngestStatus: IngestStatus = {
+  knowledge_base: { total_documents: 0, total_chunks: 0, outdated_chunks: 0 },
+  connectors: [],
+  recent_activity: [],
+};
+
+// List entries that are not objects carry nothing to show and are left out.
+function objectEntries(value: unknown): Fields[] {
+  return Array.isArray(value) ? value.filter((entry) => fieldsOf(entry) === entry) : [];
+}
+
+export function readIngestStatus(reply: unknown): IngestStatus {
+  const fields = fieldsOf(reply);
+  const base = fieldsOf(fields.knowledge_base);
+  return {
+    knowledge_base: {
+      total_documents: numberOr(base.total_documents, 0),
+      total_chunks: numberOr(base.total_chunks, 0),
+      outdated_chunks: numberOr(base.outdated_chunks, 0),
+    },
+    connectors: objectEntries(fields.connectors).map((entry) => ({
+      source_system: asText(entry.source_system) ?? '',
+      phase: asText(entry.phase) ?? '',
+    })),
+    recent_activity: objectEntries(fields.recent_activity).map((entry) => ({
+      type: asText(entry.type) ?? '',
+      label: asText(entry.label) ?? '',
+      ago: asText(entry.ago) ?? '',
+    })),
+  };
+}
+
+/** The share of chunks that are up to date, as a whole percentage; 100 for an empty memory. */
+export function ingestFreshness(status: IngestStatus): number {
+  const { total_chunks: total, outdated_chunks: outdated } = status.knowledge_base;
+  return total > 0 ? fractionToPercent((total - outdated) / total) : 100;
+}
+
+// --- Ask --------------------------------------------------------------------
+
+export interface AskSource {
+  title: string;
+  /** "doc", "email" or "slack". */
+  type: string;
+  age: string;
+}
+
+/** An answer drawn from the company memory, every field filled. */
+export interface MemoryAnswer {
+  origin: 'memory';
+  answer: string;
+  sources: AskSource[];
+  confidence: number;
+  freshness: number;
+  access_level: string;
+  related: string[];
+  followups: string[];
+}
+
+/**
+ * An answer written by the AI provider from general knowledge. It cites
+ * nothing and carries no scores: the provider never sees the company's
+ * documents, so the Ask view shows it with a notice instead.
+ */
+export interface ProviderAnswer {
+  origin: 'provider';
+  answer: string;
+  sources: [];
+  access_level?: string;
+  related: string[];
+  followups: string[];
+}
+
+export type AskAnswer = MemoryAnswer | ProviderAnswer;
+
+const MaxSources = 4;
+
+function sourceType(sourceSystem: unknown): string {
+  if (sourceSystem === 'gmail') return 'email';
+  if (sourceSystem === 'slack') return 'slack';
+  return 'doc';
+}
+
+function readAskSource(element: unknown): AskSource {
+  return {
+    title: firstText(element, ['title', 'doc_title', 'source_id']) ?? 'Document',
+    type: sourceType(fieldsOf(element).source_system),
+    age: firstText(element, ['age', 'ingested_ago']) ?? '',
+  };
+}
+
+/** The service's ask reply as an answer, or null when it holds no answer text. */
+export function readAskReply(reply: unknown): MemoryAnswer | null {
+  const fields = fieldsOf(reply);
+  const answer = firstText(fields, ['answer', 'synthesized_answer']) ?? '';
+  if (answer === '') return null;
+  return {
+    origin: 'memory',
+    answer,
+    sources: (firstList(fields, ['sources', 'chunks']) ?? []).slice(0, MaxSources).map(readAskSource),
+    confidence: scoreToPercent(numberOr(fields.confidence, 0.9)),
+    freshness: scoreToPercent(numberOr(fields.freshness_score, 0.95)),
+    access_level: firstText(fields, ['access_level', 'permission_scope']) ?? 'Employee',
+    related: textList(fields.related),
+    followups: textList(fields.followups),
+  };
+}
+
+// --- Briefing ---------------------------------------------------------------
+
+export interface NeedsAttentionEntry {
+  text: string;
+  /** "high", or another value shown like "medium". */
+  urgency: string;
+  source?: string;
+}
+
+export interface BriefingSections {
+  what_happened: string[];
+  needs_attention: NeedsAttentionEntry[];
+  risks: string[];
+  decisions_pending: string[];
+}
+
+export interface BriefingArtifact {
+  title?: string;
+  /** A fraction from 0 to 1. */
+  confidence: number;
+  /** A fraction from 0 to 1. */
+  freshness_score: number;
+  /** Shown as it comes; null when the service sent none. */
+  source_count: number | null;
+  sections: BriefingSections;
+}
+
+// An entry is text or an object with text; one without text has nothing to
+// show and is left out rather than drawn as an empty row.
+function entryTexts(value: unknown): string[] {
+  if (!Array.isArray(value)) return [];
+  return value.flatMap((entry) => {
+    const text = typeof entry === 'string' ? entry : asText(fieldsOf(entry).text);
+    return text ? [text] : [];
+  });
+}
+
+function attentionEntries(value: unknown): NeedsAttentionEntry[] {
+  if (!Array.isArray(value)) return [];
+  return value.flatMap((entry): NeedsAttentionEntry[] => {
+    if (typeof entry === 'string') return entry ? [{ text: entry, urgency: '' }] : [];
+    const fields = fieldsOf(entry);
+    const text = asText(fields.text);
+    if (!text) return [];
+    const source = firstText(fields, ['source']);
+    return [{ text, urgency: asText(fields.urgency) ?? '', ...(source ? { source } : {}) }];
+  });
+}
+
+/**
+ * The latest briefing, or null when the reply has no `sections` object and
+ * the view keeps its sample. An empty object counts.
+ */
+export function readBriefing(reply: unknown): BriefingArtifact | null {
+  const fields = fieldsOf(reply);
+  if (fieldsOf(fields.sections) !== fields.sections) return null;
+  const sections = fields.sections as Fields;
+  const title = asText(fields.title);
+  return {
+    ...(title !== undefined ? { title } : {}),
+    confidence: numberOr(fields.confidence, 0.9),
+    freshness_score: numberOr(fields.freshness_score, 0.95),
+    source_count: typeof fields.source_count === 'number' ? fields.source_count : null,
+    sections: {
+      what_happened: entryTexts(sections.what_happened),
+      needs_attention: attentionEntries(sections.needs_attention),
+      risks: entryTexts(sections.risks),
+      decisions_pending: entryTexts(sections.decisions_pending),
+    },
+  };
+}
