@@ -1,7 +1,7 @@
 // @vitest-environment node
 // Requests go to the fake memory service on loopback through Node's fetch.
 
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { startFakeMemoryService, type FakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import {
   DefaultServiceAddress,
@@ -202,13 +202,8 @@ describe('time-outs', () => {
 
   it('closes the connection it abandons', async () => {
     fake.control.set('connectorStatus', { delayMs: 'never' });
-    const seen: Promise<void>[] = [];
-    const watching: typeof fetch = (input, init) => {
-      seen.push(new Promise((resolve) => init?.signal?.addEventListener('abort', () => resolve())));
-      return fetch(input, init);
-    };
-    await getConnectorStatus(target, 'gmail', { timeoutMs: 50, fetch: watching });
-    await expect(Promise.all(seen)).resolves.toHaveLength(1);
+    await getConnectorStatus(target, 'gmail', { timeoutMs: 50 });
+    await vi.waitFor(() => expect(fake.control.requests('connectorStatus')[0].state).toBe('abandoned'), { timeout: 5000 });
   });
 
   it('waits for a slow reply when no time-out is set', async () => {
