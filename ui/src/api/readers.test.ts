@@ -3,7 +3,6 @@ import { fractionToPercent } from './percent';
 import {
   EmptyIngestStatus,
   connectorSlugOf,
-  firstFilled,
   ingestFreshness,
   readAskReply,
   readAuthUrl,
@@ -18,22 +17,20 @@ import {
 
 describe('the else rule', () => {
   it.each([
-    ['absent', {}, undefined],
-    ['null', { a: null, b: 'b' }, 'b'],
-    ['false', { a: false, b: 'b' }, 'b'],
-    ['0', { a: 0, b: 'b' }, 'b'],
-    ['empty text', { a: '', b: 'b' }, 'b'],
-    ['a present empty list counts', { a: [], b: ['b'] }, []],
-    ['text is taken', { a: 'a', b: 'b' }, 'a'],
-    ['white space is text', { a: ' ', b: 'b' }, ' '],
-    ['nothing filled', { a: '', b: null }, undefined],
-  ])('%s', (_, record, expected) => {
-    expect(firstFilled(record, ['a', 'b'])).toEqual(expected);
+    ['absent', {}, 'Manager'],
+    ['null', { access_level: null }, 'Manager'],
+    ['false', { access_level: false }, 'Manager'],
+    ['0', { access_level: 0 }, 'Manager'],
+    ['empty text', { access_level: '' }, 'Manager'],
+    ['white space, which is text', { access_level: ' ' }, ' '],
+    ['text', { access_level: 'Owner' }, 'Owner'],
+  ])('passes over a first field that is %s', (_, fields, level) => {
+    expect(readAskReply({ answer: 'a', permission_scope: 'Manager', ...fields })?.access_level).toBe(level);
   });
 
   it('reads a reply that is not an object as an empty one', () => {
-    expect(firstFilled(['a'], ['0'])).toBeUndefined();
-    expect(firstFilled(null, ['a'])).toBeUndefined();
+    expect(readAskReply(['answer'])).toBeNull();
+    expect(readConnectorStatus(null)).toMatchObject({ connected: false, errors: 0 });
   });
 });
 

@@ -15,19 +15,6 @@ function isEmpty(value: unknown): boolean {
   return value === undefined || value === null || value === false || value === 0 || value === '';
 }
 
-/**
- * The "else" rule: the first of the named fields that holds a value. Absent,
- * null, false, 0 and empty text are empty; a present list counts even when
- * empty.
- */
-export function firstFilled(record: unknown, keys: readonly string[]): unknown {
-  const fields = fieldsOf(record);
-  for (const key of keys) {
-    if (!isEmpty(fields[key])) return fields[key];
-  }
-  return undefined;
-}
-
 // A text field takes text, or a number written as text (ids often arrive as
 // numbers); any other kind of value cannot be shown and counts as missing.
 function asText(value: unknown): string | undefined {
@@ -36,6 +23,10 @@ function asText(value: unknown): string | undefined {
   return undefined;
 }
 
+/**
+ * The "else" rule for text: the first of the named fields that holds text.
+ * Absent, null, false, 0 and empty text are empty.
+ */
 function firstText(record: unknown, keys: readonly string[]): string | undefined {
   const fields = fieldsOf(record);
   for (const key of keys) {

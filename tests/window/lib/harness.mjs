@@ -1,0 +1,139 @@
+// Shared helpers for the window tests: the program under WebKitWebDriver,
+// the program started directly, and looks at the X display.
+import { spawn, execFile } from 'node:child_process';
+import { createServer } from 'node:net';
+import { promisify } from 'node:util';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+const run = promisify(execFile);
+
+export const program = process.env.QUORIX_BINARY;
+export const automationProgram = process.env.QUORIX_AUTOMATION_BINARY;
+export const configFile = join(
+  process.env.XDG_CONFIG_HOME ?? join(process.env.HOME, '.config'),
+  'com.quorixos.desktop',
+  'config.json',
+);
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+export async function waitFor(check, { timeout = 10000, interval = 100, what = 'condition' } = {}) {
+  const deadline = Date.now() + timeout;
+  let last;
+  for (;;) {
+    try {
+      last = await check();
+      if (last) return last;
+    } catch (error) {
+      last = error;
+    }
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what} (last: ${last})`);
+    await new Promise((r) => setTimeout(r, interval));
+  }
+}
+
+// A WebDriver session on the automation build of the program.
+export async function startSession({ binary = automationProgram } = {}) {
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const base = `http://127.0.0.1:${port}`;
+  const call = async (method, path, body) => {
+    const response = await fetch(base + path, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const reply = await response.json();
+    if (reply.value && reply.value.error) throw new Error(`${reply.value.error}: ${reply.value.message}`);
+    return reply.value;
+  };
+  await waitFor(() => call('GET', '/status').then((s) => s.ready !== undefined), { what: 'WebKitWebDriver' });
+  const created = await call('POST', '/session', {
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
+  });
+  const id = created.sessionId;
+  const session = {
+    execute: (script, ...args) => call('POST', `/session/${id}/execute/sync`, { script, args }),
+    executeAsync: (script, ...args) => call('POST', `/session/${id}/execute/async`, { script, args }),
+    rect: () => call('GET', `/session/${id}/window/rect`),
+    setRect: (rect) => call('POST', `/session/${id}/window/rect`, rect),
+    title: () => call('GET', `/session/${id}/title`),
+    url: () => call('GET', `/session/${id}/url`),
+    find: (css) => call('POST', `/session/${id}/element`, { using: 'css selector', value: css }),
+    click: (element) => call('POST', `/session/${id}/element/${Object.values(element)[0]}/click`, {}),
+    async close() {
+      await call('DELETE', `/session/${id}`).catch(() => {});
+      driver.kill();
+    },
+  };
+  return session;
+}
+
+// The program started directly, with its exit status and error output.
+export function startProgram(binary = program, { env = process.env, args = [], cwd } = {}) {
+  const child = spawn(binary, args, { env, cwd, stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => (stderr += chunk));
+  child.stdout.resume();
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  return {
+    child,
+    exited,
+    stderr: () => stderr,
+    stop: () => child.exitCode === null && child.kill('SIGTERM'),
+  };
+}
+
+export async function withTimeout(promise, ms, what) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`timed out after ${ms} ms: ${what}`)), ms);
+  });
+  try {
+    return await Promise.race([promise, timeout]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+export async function x(tool, ...args) {
+  const { stdout } = await run(tool, args, { env: process.env });
+  return stdout.trim();
+}
+
+// X window ids whose title is exactly `title` ([] when none).
+export async function windowsNamed(title) {
+  try {
+    return (await x('xdotool', 'search', '--onlyvisible', '--name', `^${title}$`)).split('\n').filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+export async function focusedWindowName() {
+  try {
+    return await x('xdotool', 'getwindowfocus', 'getwindowname');
+  } catch {
+    return '';
+  }
+}
+
+// Sends the window the system's close command (WM_DELETE_WINDOW), as a
+// window manager does for Alt+F4 or a close button.
+export function closeWindow(windowId) {
+  return run('/usr/bin/python3', [join(import.meta.dirname, 'close_window.py'), windowId], { env: process.env });
+}
+
+export function readConfig() {
+  return existsSync(configFile) ? readFileSync(configFile, 'utf8') : null;
+}
