@@ -33,9 +33,8 @@ std::string brotli_compress(const std::string& plain, bool text) {
   size_t size = BrotliEncoderMaxCompressedSize(plain.size());
   if (size == 0) size = plain.size() + 1024;
   std::string out(size, '\0');
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW,
-                             text ? BROTLI_MODE_TEXT : BROTLI_MODE_GENERIC, plain.size(),
-                             reinterpret_cast<const uint8_t*>(plain.data()), &size,
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, text ? BROTLI_MODE_TEXT : BROTLI_MODE_GENERIC,
+                             plain.size(), reinterpret_cast<const uint8_t*>(plain.data()), &size,
                              reinterpret_cast<uint8_t*>(out.data()))) {
     throw std::runtime_error("brotli compression failed");
   }
@@ -120,8 +119,8 @@ int main(int argc, char** argv) try {
 
   out << "\nconst EmbeddedAsset assets[] = {\n";
   for (size_t i = 0; i < paths.size(); ++i) {
-    out << "  {" << cpp_string(paths[i]) << ", asset_" << i << ", "
-        << fs::file_size(root / paths[i].substr(1)) << "},\n";
+    out << "  {" << cpp_string(paths[i]) << ", asset_" << i << ", " << fs::file_size(root / paths[i].substr(1))
+        << "},\n";
   }
   out << "};\n\nconst std::string_view script_hashes[] = {\n";
   for (const auto& hash : script_hashes) out << "  " << cpp_string(hash) << ",\n";

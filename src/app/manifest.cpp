@@ -24,10 +24,10 @@ std::string configured_content_security_policy() {
   // the user points it: loopback on any port, a private workspace on the
   // local network, or any https address.
   return "default-src 'self'; "
-         "connect-src 'self' " + std::string(kAiProviderOrigin) + " " + hosted + " " +
-         std::string(kFontStylesOrigin) + " " + std::string(kFontFilesOrigin) + " http: https:; " +
-         "style-src 'self' 'unsafe-inline' " + std::string(kFontStylesOrigin) + "; " +
-         "font-src 'self' " + std::string(kFontFilesOrigin) + "; " +
+         "connect-src 'self' " +
+         std::string(kAiProviderOrigin) + " " + hosted + " " + std::string(kFontStylesOrigin) + " " +
+         std::string(kFontFilesOrigin) + " http: https:; " + "style-src 'self' 'unsafe-inline' " +
+         std::string(kFontStylesOrigin) + "; " + "font-src 'self' " + std::string(kFontFilesOrigin) + "; " +
          "img-src 'self' data: asset: https:";
 }
 

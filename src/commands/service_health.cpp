@@ -27,88 +27,88 @@ constexpr std::string_view kNoClient = "Could not create HTTP client";
 
 // The IANA HTTP status code registry; codes it lists as unused are left out.
 std::string_view reason_phrase(long code) {
-    switch (code) {
-        case 100: return "Continue";
-        case 101: return "Switching Protocols";
-        case 102: return "Processing";
-        case 103: return "Early Hints";
-        case 200: return "OK";
-        case 201: return "Created";
-        case 202: return "Accepted";
-        case 203: return "Non-Authoritative Information";
-        case 204: return "No Content";
-        case 205: return "Reset Content";
-        case 206: return "Partial Content";
-        case 207: return "Multi-Status";
-        case 208: return "Already Reported";
-        case 226: return "IM Used";
-        case 300: return "Multiple Choices";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 303: return "See Other";
-        case 304: return "Not Modified";
-        case 305: return "Use Proxy";
-        case 307: return "Temporary Redirect";
-        case 308: return "Permanent Redirect";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 402: return "Payment Required";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 406: return "Not Acceptable";
-        case 407: return "Proxy Authentication Required";
-        case 408: return "Request Timeout";
-        case 409: return "Conflict";
-        case 410: return "Gone";
-        case 411: return "Length Required";
-        case 412: return "Precondition Failed";
-        case 413: return "Content Too Large";
-        case 414: return "URI Too Long";
-        case 415: return "Unsupported Media Type";
-        case 416: return "Range Not Satisfiable";
-        case 417: return "Expectation Failed";
-        case 421: return "Misdirected Request";
-        case 422: return "Unprocessable Content";
-        case 423: return "Locked";
-        case 424: return "Failed Dependency";
-        case 425: return "Too Early";
-        case 426: return "Upgrade Required";
-        case 428: return "Precondition Required";
-        case 429: return "Too Many Requests";
-        case 431: return "Request Header Fields Too Large";
-        case 451: return "Unavailable For Legal Reasons";
-        case 500: return "Internal Server Error";
-        case 501: return "Not Implemented";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        case 504: return "Gateway Timeout";
-        case 505: return "HTTP Version Not Supported";
-        case 506: return "Variant Also Negotiates";
-        case 507: return "Insufficient Storage";
-        case 508: return "Loop Detected";
-        case 510: return "Not Extended";
-        case 511: return "Network Authentication Required";
-        default: return "<unknown status code>";
-    }
+  switch (code) {
+    case 100: return "Continue";
+    case 101: return "Switching Protocols";
+    case 102: return "Processing";
+    case 103: return "Early Hints";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 203: return "Non-Authoritative Information";
+    case 204: return "No Content";
+    case 205: return "Reset Content";
+    case 206: return "Partial Content";
+    case 207: return "Multi-Status";
+    case 208: return "Already Reported";
+    case 226: return "IM Used";
+    case 300: return "Multiple Choices";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 305: return "Use Proxy";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 402: return "Payment Required";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 407: return "Proxy Authentication Required";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 411: return "Length Required";
+    case 412: return "Precondition Failed";
+    case 413: return "Content Too Large";
+    case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Range Not Satisfiable";
+    case 417: return "Expectation Failed";
+    case 421: return "Misdirected Request";
+    case 422: return "Unprocessable Content";
+    case 423: return "Locked";
+    case 424: return "Failed Dependency";
+    case 425: return "Too Early";
+    case 426: return "Upgrade Required";
+    case 428: return "Precondition Required";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 451: return "Unavailable For Legal Reasons";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    case 505: return "HTTP Version Not Supported";
+    case 506: return "Variant Also Negotiates";
+    case 507: return "Insufficient Storage";
+    case 508: return "Loop Detected";
+    case 510: return "Not Extended";
+    case 511: return "Network Authentication Required";
+    default: return "<unknown status code>";
+  }
 }
 
 ServiceHealth offline(std::string_view message) {
-    return {"offline", std::nullopt, std::nullopt, std::string(message)};
+  return {"offline", std::nullopt, std::nullopt, std::string(message)};
 }
 
 // curl_global_init is not thread-safe, and curl_easy_init would otherwise
 // run it lazily on whichever probe thread comes first.
 bool curl_ready() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ready;
+  static std::once_flag once;
+  static bool ready = false;
+  std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  return ready;
 }
 
 struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
 using Curl = std::unique_ptr<CURL, CurlDeleter>;
 using CurlUrl = std::unique_ptr<CURLU, CurlDeleter>;
@@ -116,195 +116,189 @@ using CurlUrl = std::unique_ptr<CURLU, CurlDeleter>;
 // Accepts only an absolute http or https address. libcurl on its own would
 // guess a scheme for "host:port" and connect.
 CurlUrl parse_http_url(const std::string& address) {
-    CurlUrl url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
-        return nullptr;
-    }
-    char* scheme = nullptr;
-    if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
-        return nullptr;
-    }
-    const std::string_view name(scheme);
-    const bool web = name == "http" || name == "https";
-    curl_free(scheme);
-    return web ? std::move(url) : nullptr;
+  CurlUrl url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
+    return nullptr;
+  }
+  char* scheme = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
+    return nullptr;
+  }
+  const std::string_view name(scheme);
+  const bool web = name == "http" || name == "https";
+  curl_free(scheme);
+  return web ? std::move(url) : nullptr;
 }
 
 struct Probe {
-    CURL* curl = nullptr;
-    Clock::time_point sent;
-    // Set at the end of each response head; the last one is the head of the
-    // response that ends the redirect chain.
-    Clock::time_point head_end;
-    bool in_head = false;
-    bool head_has_location = false;
-    // The response that the outcome is read from: one that libcurl will not
-    // follow any further.
-    bool final_head = false;
-    long code = 0;
-    std::string body;
-    bool body_complete = false;
+  CURL* curl = nullptr;
+  Clock::time_point sent;
+  // Set at the end of each response head; the last one is the head of the
+  // response that ends the redirect chain.
+  Clock::time_point head_end;
+  bool in_head = false;
+  bool head_has_location = false;
+  // The response that the outcome is read from: one that libcurl will not
+  // follow any further.
+  bool final_head = false;
+  long code = 0;
+  std::string body;
+  bool body_complete = false;
 };
 
 long response_code(CURL* curl) {
-    long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-    return code;
+  long code = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+  return code;
 }
 
 bool is_success(long code) { return code >= 200 && code <= 299; }
 
 bool starts_with_nocase(std::string_view line, std::string_view prefix) {
-    if (line.size() < prefix.size()) {
-        return false;
+  if (line.size() < prefix.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const char c = line[i] >= 'A' && line[i] <= 'Z' ? char(line[i] - 'A' + 'a') : line[i];
+    if (c != prefix[i]) {
+      return false;
     }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const char c = line[i] >= 'A' && line[i] <= 'Z' ? char(line[i] - 'A' + 'a') : line[i];
-        if (c != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
+  }
+  return true;
 }
 
 bool has_value(std::string_view header_value) {
-    return header_value.find_first_not_of(" \t\r\n") != std::string_view::npos;
+  return header_value.find_first_not_of(" \t\r\n") != std::string_view::npos;
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
-    auto& probe = *static_cast<Probe*>(user);
-    const std::size_t length = size * count;
-    const std::string_view line(data, length);
+  auto& probe = *static_cast<Probe*>(user);
+  const std::size_t length = size * count;
+  const std::string_view line(data, length);
 
-    if (starts_with_nocase(line, "http/")) {
-        probe.in_head = true;
-        probe.head_has_location = false;
-    } else if (probe.in_head && starts_with_nocase(line, "location:")) {
-        probe.head_has_location = has_value(line.substr(9));
-    } else if (probe.in_head && (line == "\r\n" || line == "\n")) {
-        probe.in_head = false;
-        probe.head_end = Clock::now();
-        const long code = response_code(probe.curl);
-        const bool interim = code >= 100 && code <= 199;
-        const bool followed = code >= 300 && code <= 399 && probe.head_has_location;
-        if (!interim && !followed) {
-            probe.final_head = true;
-            probe.code = code;
-            // Only a success has its body read; stopping here also spares
-            // waiting on the body of an error page.
-            if (!is_success(code)) {
-                return 0;
-            }
-        }
+  if (starts_with_nocase(line, "http/")) {
+    probe.in_head = true;
+    probe.head_has_location = false;
+  } else if (probe.in_head && starts_with_nocase(line, "location:")) {
+    probe.head_has_location = has_value(line.substr(9));
+  } else if (probe.in_head && (line == "\r\n" || line == "\n")) {
+    probe.in_head = false;
+    probe.head_end = Clock::now();
+    const long code = response_code(probe.curl);
+    const bool interim = code >= 100 && code <= 199;
+    const bool followed = code >= 300 && code <= 399 && probe.head_has_location;
+    if (!interim && !followed) {
+      probe.final_head = true;
+      probe.code = code;
+      // Only a success has its body read; stopping here also spares
+      // waiting on the body of an error page.
+      if (!is_success(code)) {
+        return 0;
+      }
     }
-    // Chunked trailers also arrive here, outside any head, and are ignored.
-    return length;
+  }
+  // Chunked trailers also arrive here, outside any head, and are ignored.
+  return length;
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-    auto& probe = *static_cast<Probe*>(user);
-    const std::size_t length = size * count;
-    // libcurl skips the bodies of redirects it follows, so a body belongs to
-    // the last response even when the head logic could not tell.
-    if (!probe.final_head) {
-        probe.final_head = true;
-        probe.code = response_code(probe.curl);
-    }
-    if (!is_success(probe.code) || probe.body.size() + length > kMaxBodyBytes) {
-        return 0;
-    }
-    probe.body.append(data, length);
-    return length;
+  auto& probe = *static_cast<Probe*>(user);
+  const std::size_t length = size * count;
+  // libcurl skips the bodies of redirects it follows, so a body belongs to
+  // the last response even when the head logic could not tell.
+  if (!probe.final_head) {
+    probe.final_head = true;
+    probe.code = response_code(probe.curl);
+  }
+  if (!is_success(probe.code) || probe.body.size() + length > kMaxBodyBytes) {
+    return 0;
+  }
+  probe.body.append(data, length);
+  return length;
 }
 
 std::optional<std::string> version_of(const std::string& body) {
-    const auto reply = nlohmann::json::parse(body, nullptr, false);
-    if (!reply.is_object()) {
-        return std::nullopt;
-    }
-    const auto found = reply.find("version");
-    if (found == reply.end() || !found->is_string()) {
-        return std::nullopt;
-    }
-    return found->get<std::string>();
+  const auto reply = nlohmann::json::parse(body, nullptr, false);
+  if (!reply.is_object()) {
+    return std::nullopt;
+  }
+  const auto found = reply.find("version");
+  if (found == reply.end() || !found->is_string()) {
+    return std::nullopt;
+  }
+  return found->get<std::string>();
 }
 
 template <typename Value>
 bool set(CURL* curl, CURLoption option, Value value) {
-    return curl_easy_setopt(curl, option, value) == CURLE_OK;
+  return curl_easy_setopt(curl, option, value) == CURLE_OK;
 }
 
 }  // namespace
 
 void to_json(nlohmann::ordered_json& json, const ServiceHealth& health) {
-    json = nlohmann::ordered_json::object();
-    json["status"] = health.status;
-    json["latency_ms"] = health.latency_ms ? nlohmann::ordered_json(*health.latency_ms) : nullptr;
-    json["version"] = health.version ? nlohmann::ordered_json(*health.version) : nullptr;
-    json["message"] = health.message;
+  json = nlohmann::ordered_json::object();
+  json["status"] = health.status;
+  json["latency_ms"] = health.latency_ms ? nlohmann::ordered_json(*health.latency_ms) : nullptr;
+  json["version"] = health.version ? nlohmann::ordered_json(*health.version) : nullptr;
+  json["message"] = health.message;
 }
 
 ServiceHealth check_service_health(const std::string& api_url) {
-    Curl curl(curl_ready() ? curl_easy_init() : nullptr);
-    Probe probe;
-    probe.curl = curl.get();
-    // NOSIGNAL: signals are process-wide and probes run on several threads.
-    // SUPPRESS_CONNECT_HEADERS: a proxy's CONNECT reply is not the service's head.
-    const bool configured =
-        curl && set(curl.get(), CURLOPT_NOSIGNAL, 1L) &&
-        set(curl.get(), CURLOPT_TIMEOUT_MS, kTimeoutMs) &&
-        set(curl.get(), CURLOPT_FOLLOWLOCATION, 1L) &&
-        set(curl.get(), CURLOPT_MAXREDIRS, kMaxRedirects) &&
-        set(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https") &&
-        set(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
-        set(curl.get(), CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
-        set(curl.get(), CURLOPT_HEADERFUNCTION, &on_header) &&
-        set(curl.get(), CURLOPT_HEADERDATA, &probe) &&
-        set(curl.get(), CURLOPT_WRITEFUNCTION, &on_body) &&
-        set(curl.get(), CURLOPT_WRITEDATA, &probe);
-    if (!configured) {
-        return offline(kNoClient);
-    }
+  Curl curl(curl_ready() ? curl_easy_init() : nullptr);
+  Probe probe;
+  probe.curl = curl.get();
+  // NOSIGNAL: signals are process-wide and probes run on several threads.
+  // SUPPRESS_CONNECT_HEADERS: a proxy's CONNECT reply is not the service's head.
+  const bool configured =
+      curl && set(curl.get(), CURLOPT_NOSIGNAL, 1L) && set(curl.get(), CURLOPT_TIMEOUT_MS, kTimeoutMs) &&
+      set(curl.get(), CURLOPT_FOLLOWLOCATION, 1L) && set(curl.get(), CURLOPT_MAXREDIRS, kMaxRedirects) &&
+      set(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https") &&
+      set(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
+      set(curl.get(), CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) && set(curl.get(), CURLOPT_HEADERFUNCTION, &on_header) &&
+      set(curl.get(), CURLOPT_HEADERDATA, &probe) && set(curl.get(), CURLOPT_WRITEFUNCTION, &on_body) &&
+      set(curl.get(), CURLOPT_WRITEDATA, &probe);
+  if (!configured) {
+    return offline(kNoClient);
+  }
 
-    std::string address = api_url;
-    while (!address.empty() && address.back() == '/') {
-        address.pop_back();
-    }
-    address += "/health";
-    const CurlUrl url = parse_http_url(address);
-    if (!url || !set(curl.get(), CURLOPT_CURLU, url.get())) {
-        return offline(kUnreachable);
-    }
-
-    // Latency runs from here, so it includes name lookup and connecting, to
-    // the end of the final response head (see on_header).
-    probe.sent = Clock::now();
-    const CURLcode result = curl_easy_perform(curl.get());
-    probe.body_complete = result == CURLE_OK;
-
-    if (!probe.final_head && result == CURLE_OK) {
-        probe.final_head = true;
-        probe.code = response_code(curl.get());
-    }
-    // A status line without a three-digit code is no usable response.
-    if (probe.final_head && probe.code >= 100 && probe.code <= 999) {
-        const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(
-            probe.head_end - probe.sent);
-        const auto latency_ms = static_cast<std::uint64_t>(latency.count());
-        if (is_success(probe.code)) {
-            // A body cut short (time-out, reset, oversize) has no version;
-            // the service still answered, so it stays online.
-            auto version = probe.body_complete ? version_of(probe.body) : std::nullopt;
-            return {"online", latency_ms, std::move(version), std::string(kRunning)};
-        }
-        return {"degraded", latency_ms, std::nullopt,
-                "Service returned " + std::to_string(probe.code) + " " +
-                    std::string(reason_phrase(probe.code))};
-    }
-    if (result == CURLE_OPERATION_TIMEDOUT) {
-        return {"degraded", std::uint64_t{kTimeoutMs}, std::nullopt, std::string(kTimedOut)};
-    }
+  std::string address = api_url;
+  while (!address.empty() && address.back() == '/') {
+    address.pop_back();
+  }
+  address += "/health";
+  const CurlUrl url = parse_http_url(address);
+  if (!url || !set(curl.get(), CURLOPT_CURLU, url.get())) {
     return offline(kUnreachable);
+  }
+
+  // Latency runs from here, so it includes name lookup and connecting, to
+  // the end of the final response head (see on_header).
+  probe.sent = Clock::now();
+  const CURLcode result = curl_easy_perform(curl.get());
+  probe.body_complete = result == CURLE_OK;
+
+  if (!probe.final_head && result == CURLE_OK) {
+    probe.final_head = true;
+    probe.code = response_code(curl.get());
+  }
+  // A status line without a three-digit code is no usable response.
+  if (probe.final_head && probe.code >= 100 && probe.code <= 999) {
+    const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(probe.head_end - probe.sent);
+    const auto latency_ms = static_cast<std::uint64_t>(latency.count());
+    if (is_success(probe.code)) {
+      // A body cut short (time-out, reset, oversize) has no version;
+      // the service still answered, so it stays online.
+      auto version = probe.body_complete ? version_of(probe.body) : std::nullopt;
+      return {"online", latency_ms, std::move(version), std::string(kRunning)};
+    }
+    return {"degraded", latency_ms, std::nullopt,
+            "Service returned " + std::to_string(probe.code) + " " + std::string(reason_phrase(probe.code))};
+  }
+  if (result == CURLE_OPERATION_TIMEDOUT) {
+    return {"degraded", std::uint64_t{kTimeoutMs}, std::nullopt, std::string(kTimedOut)};
+  }
+  return offline(kUnreachable);
 }
 
 }  // namespace quorix

@@ -11,12 +11,12 @@ namespace quorix {
 // The health report of check_service_health. Every network outcome ends up
 // here; the probe itself never fails.
 struct ServiceHealth {
-    std::string status;  // "online", "degraded" or "offline"
-    std::optional<std::uint64_t> latency_ms;
-    std::optional<std::string> version;
-    std::string message;
+  std::string status;  // "online", "degraded" or "offline"
+  std::optional<std::uint64_t> latency_ms;
+  std::optional<std::string> version;
+  std::string message;
 
-    bool operator==(const ServiceHealth&) const = default;
+  bool operator==(const ServiceHealth&) const = default;
 };
 
 // Written with the keys in their fixed order and null for an absent value.

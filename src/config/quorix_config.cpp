@@ -9,13 +9,10 @@ using nlohmann::json;
 
 enum class Strength { strict, lenient };
 
-std::string type_name(const json& value) {
-  return value.is_number() ? "number" : std::string(value.type_name());
-}
+std::string type_name(const json& value) { return value.is_number() ? "number" : std::string(value.type_name()); }
 
 Error wrong_type(const char* key, const char* expected, const json& found) {
-  return Error{"invalid type for `" + std::string(key) + "`: expected " + expected + ", found " +
-               type_name(found)};
+  return Error{"invalid type for `" + std::string(key) + "`: expected " + expected + ", found " + type_name(found)};
 }
 
 Error missing(const char* key) { return Error{"missing field `" + std::string(key) + "`"}; }
@@ -118,8 +115,6 @@ nlohmann::ordered_json config_to_json(const QuorixConfig& config) {
 
 Result<QuorixConfig> read_config_strict(const nlohmann::json& value) { return read_config(value, Strength::strict); }
 
-Result<QuorixConfig> read_config_lenient(const nlohmann::json& value) {
-  return read_config(value, Strength::lenient);
-}
+Result<QuorixConfig> read_config_lenient(const nlohmann::json& value) { return read_config(value, Strength::lenient); }
 
 }  // namespace quorix

@@ -65,11 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ResolveCase{"/", "/index.html"}, ResolveCase{"", "/index.html"},
                       ResolveCase{"/index.html", "/index.html"}, ResolveCase{"/index.html/", "/index.html"},
                       ResolveCase{"/assets/index-AAA.css", "/assets/index-AAA.css"},
-                      ResolveCase{"/assets/core%20C.js", "/assets/core C.js"},
-                      ResolveCase{"/about", "/about.html"}, ResolveCase{"/about/", "/about.html"},
-                      ResolveCase{"/docs", "/docs/index.html"}, ResolveCase{"/docs/", "/docs/index.html"},
-                      ResolveCase{"/missing", "/index.html"}, ResolveCase{"/missing.js", "/index.html"},
-                      ResolveCase{"/assets/index-AAA.css//", "/index.html"},
+                      ResolveCase{"/assets/core%20C.js", "/assets/core C.js"}, ResolveCase{"/about", "/about.html"},
+                      ResolveCase{"/about/", "/about.html"}, ResolveCase{"/docs", "/docs/index.html"},
+                      ResolveCase{"/docs/", "/docs/index.html"}, ResolveCase{"/missing", "/index.html"},
+                      ResolveCase{"/missing.js", "/index.html"}, ResolveCase{"/assets/index-AAA.css//", "/index.html"},
                       ResolveCase{"/bad%zzescape", "/index.html"}));
 
 TEST(AssetService, PagesCarryThePolicyWithEveryScriptHash) {
@@ -124,11 +123,10 @@ TEST(ScriptSources, ExtendAnExistingScriptSrc) {
 TEST(ConfiguredPolicy, AdmitsTheServiceWhereverTheUserPointsIt) {
   const std::string policy = manifest::configured_content_security_policy();
   const std::string hosted = manifest::origin_of(manifest::hosted_api_url());
-  EXPECT_EQ(policy,
-            "default-src 'self'; connect-src 'self' https://api.anthropic.com " + hosted +
-                " https://fonts.googleapis.com https://fonts.gstatic.com http: https:; "
-                "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com; "
-                "font-src 'self' https://fonts.gstatic.com; img-src 'self' data: asset: https:");
+  EXPECT_EQ(policy, "default-src 'self'; connect-src 'self' https://api.anthropic.com " + hosted +
+                        " https://fonts.googleapis.com https://fonts.gstatic.com http: https:; "
+                        "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com; "
+                        "font-src 'self' https://fonts.gstatic.com; img-src 'self' data: asset: https:");
   EXPECT_EQ(policy.find("script-src"), std::string::npos);
   EXPECT_EQ(manifest::origin_of("https://api.example.com:8443/v1/"), "https://api.example.com:8443");
 }

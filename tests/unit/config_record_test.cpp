@@ -45,6 +45,8 @@ TEST_P(ReadingARecord, StrictAndLenient) {
   EXPECT_EQ(bool(read_config_lenient(value)), GetParam().lenient_reads);
 }
 
+// One row per case reads best unwrapped.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadingARecord,
     ::testing::Values(
@@ -62,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"unknown_mode_kept", [](json& v) { v["deployment_mode"] = "orbital"; }, true, true},
         ReadCase{"not_an_object", [](json& v) { v = json::array(); }, false, false}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 TEST(QuorixConfig, LenientReadingFillsEmptyValues) {
   auto config = read_config_lenient(json{{"deployment_mode", "local"}});

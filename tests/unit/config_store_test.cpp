@@ -70,16 +70,18 @@ TEST_F(ConfigStoreTest, FirstStartSeedsTheTwelveLineFile) {
   EXPECT_EQ(read_text(file),
             "{\n"
             "  \"quorix_config\": {\n"
-            "    \"api_url\": \"" + manifest::hosted_api_url() + "\",\n"
-            "    \"auth_token\": null,\n"
-            "    \"connected_sources\": [],\n"
-            "    \"deployment_mode\": \"cloud\",\n"
-            "    \"first_launch\": true,\n"
-            "    \"onboarding_done\": false,\n"
-            "    \"workspace_id\": null,\n"
-            "    \"workspace_name\": \"\"\n"
-            "  }\n"
-            "}");
+            "    \"api_url\": \"" +
+                manifest::hosted_api_url() +
+                "\",\n"
+                "    \"auth_token\": null,\n"
+                "    \"connected_sources\": [],\n"
+                "    \"deployment_mode\": \"cloud\",\n"
+                "    \"first_launch\": true,\n"
+                "    \"onboarding_done\": false,\n"
+                "    \"workspace_id\": null,\n"
+                "    \"workspace_name\": \"\"\n"
+                "  }\n"
+                "}");
 }
 
 TEST_F(ConfigStoreTest, SeedingNeverExaminesAStoredValue) {
@@ -245,9 +247,8 @@ TEST(ConfigPath, FollowsTheXdgRules) {
            {"relative/conf", "/home/u", "/home/u/.config/com.quorixos.desktop/config.json"},
            {std::nullopt, std::nullopt, std::nullopt},
        }) {
-    auto path = config_file_path([&](const char* name) {
-      return std::string(name) == "XDG_CONFIG_HOME" ? c.xdg_config_home : c.home;
-    });
+    auto path = config_file_path(
+        [&](const char* name) { return std::string(name) == "XDG_CONFIG_HOME" ? c.xdg_config_home : c.home; });
     if (c.expected) {
       ASSERT_TRUE(path);
       EXPECT_EQ(path.value(), *c.expected);

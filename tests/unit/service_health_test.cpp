@@ -33,127 +33,122 @@ std::string loopback(int port) { return "127.0.0.1:" + std::to_string(port); }
 
 // A fake memory service on a free loopback port, stopped when destroyed.
 class HttpService {
-public:
-    explicit HttpService(const std::function<void(httplib::Server&)>& routes) {
-        routes(server_);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-    ~HttpService() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string address() const { return "http://" + loopback(port_); }
+ public:
+  explicit HttpService(const std::function<void(httplib::Server&)>& routes) {
+    routes(server_);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~HttpService() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string address() const { return "http://" + loopback(port_); }
 
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
 };
 
 // A TCP listener that accepts connections, writes a fixed reply prefix to
 // each (possibly nothing) and then leaves them hanging until destroyed.
 class RawService {
-public:
-    explicit RawService(std::string reply) : reply_(std::move(reply)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(fd_, 16) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-            throw std::runtime_error("cannot listen on loopback");
-        }
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { serve(); });
+ public:
+  explicit RawService(std::string reply) : reply_(std::move(reply)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
+      throw std::runtime_error("cannot listen on loopback");
     }
-    ~RawService() {
-        stopping_ = true;
-        thread_.join();
-        for (int client : clients_) {
-            ::close(client);
-        }
-        ::close(fd_);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~RawService() {
+    stopping_ = true;
+    thread_.join();
+    for (int client : clients_) {
+      ::close(client);
     }
-    int port() const { return port_; }
-    int connections() const { return connections_; }
+    ::close(fd_);
+  }
+  int port() const { return port_; }
+  int connections() const { return connections_; }
 
-private:
-    void serve() {
-        while (!stopping_) {
-            pollfd waiting{fd_, POLLIN, 0};
-            if (::poll(&waiting, 1, 20) <= 0) {
-                continue;
-            }
-            const int client = ::accept(fd_, nullptr, nullptr);
-            if (client < 0) {
-                continue;
-            }
-            ++connections_;
-            if (!reply_.empty()) {
-                (void)!::send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-            }
-            clients_.push_back(client);
-        }
+ private:
+  void serve() {
+    while (!stopping_) {
+      pollfd waiting{fd_, POLLIN, 0};
+      if (::poll(&waiting, 1, 20) <= 0) {
+        continue;
+      }
+      const int client = ::accept(fd_, nullptr, nullptr);
+      if (client < 0) {
+        continue;
+      }
+      ++connections_;
+      if (!reply_.empty()) {
+        (void)!::send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+      }
+      clients_.push_back(client);
     }
+  }
 
-    std::string reply_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::atomic<int> connections_{0};
-    std::vector<int> clients_;
-    std::thread thread_;
+  std::string reply_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> connections_{0};
+  std::vector<int> clients_;
+  std::thread thread_;
 };
 
 // A port that nothing listens on: bound once, then released.
 int closed_port() {
-    RawService gone("");
-    return gone.port();
+  RawService gone("");
+  return gone.port();
 }
 
-void json_reply(httplib::Response& res, const std::string& body) {
-    res.set_content(body, "application/json");
-}
+void json_reply(httplib::Response& res, const std::string& body) { res.set_content(body, "application/json"); }
 
 void memory_service_routes(httplib::Server& server) {
-    server.Get("/health", [](const auto&, auto& res) { json_reply(res, R"({"version":"root"})"); });
-    server.Get("/api/v1/health",
-               [](const auto&, auto& res) { json_reply(res, R"({"version":"prefixed"})"); });
-    // The probe adds no headers of its own, so the client's default Accept
-    // is what arrives.
-    server.Get("/base/health", [](const httplib::Request& req, httplib::Response& res) {
-        if (req.get_header_value("Accept") != "*/*") {
-            res.status = 406;
-            return;
-        }
-        json_reply(res, R"({"version":"1.2.3","uptime":12})");
-    });
-    server.Get("/numeric/health", [](const auto&, auto& res) { json_reply(res, R"({"version":42})"); });
-    server.Get("/empty/health", [](const auto&, auto& res) { json_reply(res, ""); });
-    server.Get("/text/health",
-               [](const auto&, auto& res) { res.set_content("version 1.2.3", "text/plain"); });
-    server.Get("/array/health", [](const auto&, auto& res) { json_reply(res, R"(["1.2.3"])"); });
-    server.Get("/no-content/health", [](const auto&, auto& res) { res.status = 204; });
-    server.Get("/missing/health", [](const auto&, auto& res) {
-        res.status = 404;
-        res.set_content("no such route", "text/plain");
-    });
-    server.Get("/unavailable/health", [](const auto&, auto& res) { res.status = 503; });
-    server.Get("/unusual/health", [](const auto&, auto& res) { res.status = 599; });
-    server.Get("/not-modified/health", [](const auto&, auto& res) { res.status = 304; });
-    server.Get("/no-target/health", [](const auto&, auto& res) { res.status = 302; });
-    server.Get("/moved/health", [](const auto&, auto& res) { res.set_redirect("/base/health"); });
-    server.Get(R"(/hops/(\d+)/health)", [](const httplib::Request& req, httplib::Response& res) {
-        const int left = std::stoi(req.matches[1]);
-        if (left == 0) {
-            json_reply(res, R"({"version":"end of chain"})");
-        } else {
-            res.set_redirect("/hops/" + std::to_string(left - 1) + "/health");
-        }
-    });
+  server.Get("/health", [](const auto&, auto& res) { json_reply(res, R"({"version":"root"})"); });
+  server.Get("/api/v1/health", [](const auto&, auto& res) { json_reply(res, R"({"version":"prefixed"})"); });
+  // The probe adds no headers of its own, so the client's default Accept
+  // is what arrives.
+  server.Get("/base/health", [](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_header_value("Accept") != "*/*") {
+      res.status = 406;
+      return;
+    }
+    json_reply(res, R"({"version":"1.2.3","uptime":12})");
+  });
+  server.Get("/numeric/health", [](const auto&, auto& res) { json_reply(res, R"({"version":42})"); });
+  server.Get("/empty/health", [](const auto&, auto& res) { json_reply(res, ""); });
+  server.Get("/text/health", [](const auto&, auto& res) { res.set_content("version 1.2.3", "text/plain"); });
+  server.Get("/array/health", [](const auto&, auto& res) { json_reply(res, R"(["1.2.3"])"); });
+  server.Get("/no-content/health", [](const auto&, auto& res) { res.status = 204; });
+  server.Get("/missing/health", [](const auto&, auto& res) {
+    res.status = 404;
+    res.set_content("no such route", "text/plain");
+  });
+  server.Get("/unavailable/health", [](const auto&, auto& res) { res.status = 503; });
+  server.Get("/unusual/health", [](const auto&, auto& res) { res.status = 599; });
+  server.Get("/not-modified/health", [](const auto&, auto& res) { res.status = 304; });
+  server.Get("/no-target/health", [](const auto&, auto& res) { res.status = 302; });
+  server.Get("/moved/health", [](const auto&, auto& res) { res.set_redirect("/base/health"); });
+  server.Get(R"(/hops/(\d+)/health)", [](const httplib::Request& req, httplib::Response& res) {
+    const int left = std::stoi(req.matches[1]);
+    if (left == 0) {
+      json_reply(res, R"({"version":"end of chain"})");
+    } else {
+      res.set_redirect("/hops/" + std::to_string(left - 1) + "/health");
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -165,14 +160,14 @@ enum class Target { memory_service, silent, stalled_body, untouched, nothing };
 enum class Latency { measured, timeout, none };
 
 struct Case {
-    std::string name;
-    Target target;
-    std::string api_url;  // "{}" stands for host:port, or the whole http base
-    std::string status;
-    Latency latency;
-    std::optional<std::string> version;
-    std::string message;
-    bool waits_for_timeout = false;
+  std::string name;
+  Target target;
+  std::string api_url;  // "{}" stands for host:port, or the whole http base
+  std::string status;
+  Latency latency;
+  std::optional<std::string> version;
+  std::string message;
+  bool waits_for_timeout = false;
 };
 
 const std::string kRunning = "Quorix services are running";
@@ -193,8 +188,8 @@ const std::vector<Case> kCases = {
     // The fake sends its own phrase for 599; the message must not echo it.
     {"UnusualCode", Target::memory_service, "{}/unusual", "degraded", Latency::measured, std::nullopt,
      "Service returned 599 <unknown status code>"},
-    {"NotModifiedIsNotFollowed", Target::memory_service, "{}/not-modified", "degraded", Latency::measured,
-     std::nullopt, "Service returned 304 Not Modified"},
+    {"NotModifiedIsNotFollowed", Target::memory_service, "{}/not-modified", "degraded", Latency::measured, std::nullopt,
+     "Service returned 304 Not Modified"},
     {"RedirectWithoutTarget", Target::memory_service, "{}/no-target", "degraded", Latency::measured, std::nullopt,
      "Service returned 302 Found"},
     {"RedirectToSuccess", Target::memory_service, "{}/moved", "online", Latency::measured, "1.2.3", kRunning},
@@ -202,8 +197,7 @@ const std::vector<Case> kCases = {
     {"ElevenRedirects", Target::memory_service, "{}/hops/11", "offline", Latency::none, std::nullopt, kUnreachable},
     {"OneTrailingSlash", Target::memory_service, "{}/", "online", Latency::measured, "root", kRunning},
     {"SeveralTrailingSlashes", Target::memory_service, "{}///", "online", Latency::measured, "root", kRunning},
-    {"PathPrefixWithSlashes", Target::memory_service, "{}/api/v1//", "online", Latency::measured, "prefixed",
-     kRunning},
+    {"PathPrefixWithSlashes", Target::memory_service, "{}/api/v1//", "online", Latency::measured, "prefixed", kRunning},
     {"NeverAnswers", Target::silent, "http://{}", "degraded", Latency::timeout, std::nullopt, kTimedOut, true},
     // Latency stops at the head, so it stays small although the body never
     // completes; the service still counts as running.
@@ -217,101 +211,97 @@ const std::vector<Case> kCases = {
 };
 
 struct Observed {
-    ServiceHealth health;
-    Clock::duration elapsed;
+  ServiceHealth health;
+  Clock::duration elapsed;
 };
 
 class ServiceHealthProbe : public testing::TestWithParam<Case> {
-public:
-    static void SetUpTestSuite() {
-        // A proxy from the environment would turn loopback probes into
-        // traffic to somewhere else.
-        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-            ::unsetenv(name);
-        }
-        memory_service_ = std::make_unique<HttpService>(memory_service_routes);
-        silent_ = std::make_unique<RawService>("");
-        stalled_body_ = std::make_unique<RawService>(
-            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 64\r\n\r\n{\"version\":");
-        untouched_ = std::make_unique<RawService>("");
-        nothing_port_ = closed_port();
-        for (const Case& row : kCases) {
-            const std::string api_url = address_for(row);
-            results_.emplace(row.name, std::async(std::launch::async, [api_url] {
-                                           const auto start = Clock::now();
-                                           ServiceHealth health = check_service_health(api_url);
-                                           return Observed{std::move(health), Clock::now() - start};
-                                       }).share());
-        }
+ public:
+  static void SetUpTestSuite() {
+    // A proxy from the environment would turn loopback probes into
+    // traffic to somewhere else.
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+      ::unsetenv(name);
     }
-
-    static void TearDownTestSuite() {
-        for (auto& [name, result] : results_) {
-            result.wait();
-        }
-        results_.clear();
-        memory_service_.reset();
-        silent_.reset();
-        stalled_body_.reset();
-        untouched_.reset();
+    memory_service_ = std::make_unique<HttpService>(memory_service_routes);
+    silent_ = std::make_unique<RawService>("");
+    stalled_body_ = std::make_unique<RawService>(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 64\r\n\r\n{\"version\":");
+    untouched_ = std::make_unique<RawService>("");
+    nothing_port_ = closed_port();
+    for (const Case& row : kCases) {
+      const std::string api_url = address_for(row);
+      results_.emplace(row.name, std::async(std::launch::async, [api_url] {
+                                   const auto start = Clock::now();
+                                   ServiceHealth health = check_service_health(api_url);
+                                   return Observed{std::move(health), Clock::now() - start};
+                                 }).share());
     }
+  }
 
-protected:
-    static std::string address_for(const Case& row) {
-        std::string base;
-        switch (row.target) {
-            case Target::memory_service: base = memory_service_->address(); break;
-            case Target::silent: base = loopback(silent_->port()); break;
-            case Target::stalled_body: base = loopback(stalled_body_->port()); break;
-            case Target::untouched: base = loopback(untouched_->port()); break;
-            case Target::nothing: base = loopback(nothing_port_); break;
-        }
-        std::string url = row.api_url;
-        if (const auto at = url.find("{}"); at != std::string::npos) {
-            url.replace(at, 2, base);
-        }
-        return url;
+  static void TearDownTestSuite() {
+    for (auto& [name, result] : results_) {
+      result.wait();
     }
+    results_.clear();
+    memory_service_.reset();
+    silent_.reset();
+    stalled_body_.reset();
+    untouched_.reset();
+  }
 
-    static inline std::unique_ptr<HttpService> memory_service_;
-    static inline std::unique_ptr<RawService> silent_;
-    static inline std::unique_ptr<RawService> stalled_body_;
-    static inline std::unique_ptr<RawService> untouched_;
-    static inline int nothing_port_ = 0;
-    static inline std::map<std::string, std::shared_future<Observed>> results_;
+ protected:
+  static std::string address_for(const Case& row) {
+    std::string base;
+    switch (row.target) {
+      case Target::memory_service: base = memory_service_->address(); break;
+      case Target::silent: base = loopback(silent_->port()); break;
+      case Target::stalled_body: base = loopback(stalled_body_->port()); break;
+      case Target::untouched: base = loopback(untouched_->port()); break;
+      case Target::nothing: base = loopback(nothing_port_); break;
+    }
+    std::string url = row.api_url;
+    if (const auto at = url.find("{}"); at != std::string::npos) {
+      url.replace(at, 2, base);
+    }
+    return url;
+  }
+
+  static inline std::unique_ptr<HttpService> memory_service_;
+  static inline std::unique_ptr<RawService> silent_;
+  static inline std::unique_ptr<RawService> stalled_body_;
+  static inline std::unique_ptr<RawService> untouched_;
+  static inline int nothing_port_ = 0;
+  static inline std::map<std::string, std::shared_future<Observed>> results_;
 };
 
 TEST_P(ServiceHealthProbe, ReportsTheOutcome) {
-    const Case& row = GetParam();
-    SCOPED_TRACE(address_for(row));
-    const Observed& observed = results_.at(row.name).get();
-    const ServiceHealth& health = observed.health;
+  const Case& row = GetParam();
+  SCOPED_TRACE(address_for(row));
+  const Observed& observed = results_.at(row.name).get();
+  const ServiceHealth& health = observed.health;
 
-    EXPECT_EQ(health.status, row.status);
-    EXPECT_EQ(health.version, row.version);
-    EXPECT_EQ(health.message, row.message);
+  EXPECT_EQ(health.status, row.status);
+  EXPECT_EQ(health.version, row.version);
+  EXPECT_EQ(health.message, row.message);
 
-    const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(observed.elapsed).count();
-    switch (row.latency) {
-        case Latency::measured:
-            ASSERT_TRUE(health.latency_ms.has_value());
-            EXPECT_LE(*health.latency_ms, static_cast<std::uint64_t>(elapsed_ms));
-            EXPECT_LT(*health.latency_ms, 4500u);
-            break;
-        case Latency::timeout:
-            EXPECT_EQ(health.latency_ms, std::optional<std::uint64_t>(5000));
-            break;
-        case Latency::none:
-            EXPECT_EQ(health.latency_ms, std::nullopt);
-            break;
-    }
-    if (row.waits_for_timeout) {
-        EXPECT_GE(elapsed_ms, 4500);
-        EXPECT_LE(elapsed_ms, 8000);
-    }
-    if (row.target == Target::untouched) {
-        EXPECT_EQ(untouched_->connections(), 0);
-    }
+  const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(observed.elapsed).count();
+  switch (row.latency) {
+    case Latency::measured:
+      ASSERT_TRUE(health.latency_ms.has_value());
+      EXPECT_LE(*health.latency_ms, static_cast<std::uint64_t>(elapsed_ms));
+      EXPECT_LT(*health.latency_ms, 4500u);
+      break;
+    case Latency::timeout: EXPECT_EQ(health.latency_ms, std::optional<std::uint64_t>(5000)); break;
+    case Latency::none: EXPECT_EQ(health.latency_ms, std::nullopt); break;
+  }
+  if (row.waits_for_timeout) {
+    EXPECT_GE(elapsed_ms, 4500);
+    EXPECT_LE(elapsed_ms, 8000);
+  }
+  if (row.target == Target::untouched) {
+    EXPECT_EQ(untouched_->connections(), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, ServiceHealthProbe, testing::ValuesIn(kCases),
@@ -321,58 +311,57 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, ServiceHealthProbe, testing::ValuesIn(kCases)
 
 // A probe stuck on a slow service must not hold up another one.
 TEST(ServiceHealthConcurrency, ASlowProbeDoesNotBlockAnother) {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool entered = false;
-    bool released = false;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false;
+  bool released = false;
 
-    HttpService service([&](httplib::Server& server) {
-        server.Get("/slow/health", [&](const auto&, auto& res) {
-            std::unique_lock lock(mutex);
-            entered = true;
-            changed.notify_all();
-            changed.wait_for(lock, 10s, [&] { return released; });
-            json_reply(res, R"({"version":"slow"})");
-        });
-        server.Get("/quick/health", [](const auto&, auto& res) { json_reply(res, R"({"version":"quick"})"); });
+  HttpService service([&](httplib::Server& server) {
+    server.Get("/slow/health", [&](const auto&, auto& res) {
+      std::unique_lock lock(mutex);
+      entered = true;
+      changed.notify_all();
+      changed.wait_for(lock, 10s, [&] { return released; });
+      json_reply(res, R"({"version":"slow"})");
     });
+    server.Get("/quick/health", [](const auto&, auto& res) { json_reply(res, R"({"version":"quick"})"); });
+  });
 
-    auto slow = std::async(std::launch::async,
-                           [&] { return check_service_health(service.address() + "/slow"); });
-    {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return entered; }));
-    }
+  auto slow = std::async(std::launch::async, [&] { return check_service_health(service.address() + "/slow"); });
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return entered; }));
+  }
 
-    const ServiceHealth quick = check_service_health(service.address() + "/quick");
-    EXPECT_EQ(quick.version, "quick");
-    EXPECT_EQ(slow.wait_for(0s), std::future_status::timeout);
+  const ServiceHealth quick = check_service_health(service.address() + "/quick");
+  EXPECT_EQ(quick.version, "quick");
+  EXPECT_EQ(slow.wait_for(0s), std::future_status::timeout);
 
-    {
-        std::lock_guard lock(mutex);
-        released = true;
-    }
-    changed.notify_all();
-    EXPECT_EQ(slow.get().version, "slow");
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  EXPECT_EQ(slow.get().version, "slow");
 }
 
 // ---------------------------------------------------------------------------
 
 struct JsonCase {
-    ServiceHealth health;
-    std::string json;
+  ServiceHealth health;
+  std::string json;
 };
 
 TEST(ServiceHealthJson, CarriesEveryKeyInOrderWithNullForAbsentValues) {
-    const std::vector<JsonCase> cases = {
-        {{"online", 12, "1.2.3", "Quorix services are running"},
-         R"({"status":"online","latency_ms":12,"version":"1.2.3","message":"Quorix services are running"})"},
-        {{"offline", std::nullopt, std::nullopt, "Cannot reach Quorix services"},
-         R"({"status":"offline","latency_ms":null,"version":null,"message":"Cannot reach Quorix services"})"},
-    };
-    for (const JsonCase& c : cases) {
-        EXPECT_EQ(nlohmann::ordered_json(c.health).dump(), c.json);
-    }
+  const std::vector<JsonCase> cases = {
+      {{"online", 12, "1.2.3", "Quorix services are running"},
+       R"({"status":"online","latency_ms":12,"version":"1.2.3","message":"Quorix services are running"})"},
+      {{"offline", std::nullopt, std::nullopt, "Cannot reach Quorix services"},
+       R"({"status":"offline","latency_ms":null,"version":null,"message":"Cannot reach Quorix services"})"},
+  };
+  for (const JsonCase& c : cases) {
+    EXPECT_EQ(nlohmann::ordered_json(c.health).dump(), c.json);
+  }
 }
 
 }  // namespace

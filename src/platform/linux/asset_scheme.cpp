@@ -52,8 +52,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 
 void register_asset_scheme(WebKitWebContext* context, const AssetService& assets) {
   const std::string scheme(manifest::kAssetScheme);
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, const_cast<AssetService*>(&assets),
-                                         nullptr);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, const_cast<AssetService*>(&assets), nullptr);
   // Module scripts are fetched in CORS mode, which a custom scheme must allow.
   // The scheme is deliberately not registered as secure: a secure page would
   // have its requests to a plain-http memory service on the local network

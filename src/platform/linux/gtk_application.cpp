@@ -52,10 +52,8 @@ class GtkShell : public Shell {
       return 0;
     }
     self->main_ = create_main_window(GTK_APPLICATION(app), self->assets_);
-    g_signal_connect(self->main_.window, "destroy", G_CALLBACK(+[](GtkWidget*, GtkShell* shell) {
-                       shell->main_ = MainWindow{};
-                     }),
-                     self);
+    g_signal_connect(self->main_.window, "destroy",
+                     G_CALLBACK(+[](GtkWidget*, GtkShell* shell) { shell->main_ = MainWindow{}; }), self);
     if (auto done = (*self->setup_)(); !done) {
       self->outcome_.setup_error = done.error();
       self->outcome_.exit_status = 1;

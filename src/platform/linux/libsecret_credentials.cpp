@@ -7,15 +7,21 @@ namespace {
 
 // One item, found by the application's identifier and the credential's name.
 const SecretSchema* token_schema() {
-  static const SecretSchema schema = {
-      "com.quorixos.desktop.Credential",
-      SECRET_SCHEMA_NONE,
-      {
-          {"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {"credential", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-      },
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema schema = {"com.quorixos.desktop.Credential",
+                                      SECRET_SCHEMA_NONE,
+                                      {
+                                          {"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {"credential", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                      },
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
   return &schema;
 }
 
@@ -52,8 +58,8 @@ Status LibsecretCredentials::write_token(const std::string& token) {
 
 Status LibsecretCredentials::remove_token() {
   GError* error = nullptr;
-  secret_password_clear_sync(token_schema(), nullptr, &error, "application", kApplication, "credential",
-                             kCredential, nullptr);
+  secret_password_clear_sync(token_schema(), nullptr, &error, "application", kApplication, "credential", kCredential,
+                             nullptr);
   if (error) return take_error(error, "credential store unavailable");
   return ok_status();
 }

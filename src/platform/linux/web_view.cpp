@@ -47,8 +47,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -103,8 +102,7 @@ WebKitWebView* create_document_web_view(const AssetService& assets) {
   WebKitWebContext* context = document_context(assets);
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "javascript-can-open-windows-automatically", FALSE, "enable-developer-extras", FALSE,
-      "enable-write-console-messages-to-stdout", FALSE, "enable-back-forward-navigation-gestures", FALSE,
-      nullptr);
+      "enable-write-console-messages-to-stdout", FALSE, "enable-back-forward-navigation-gestures", FALSE, nullptr);
 #ifdef QUORIX_AUTOMATION
   constexpr gboolean automated = TRUE;
 #else

@@ -108,8 +108,10 @@ void on_frame_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
   g_autofree char* request = jsc_value_to_string(value);
   std::string action = request;
   if (action == "toggle-maximize") {
-    if (gtk_window_is_maximized(frame->window)) gtk_window_unmaximize(frame->window);
-    else gtk_window_maximize(frame->window);
+    if (gtk_window_is_maximized(frame->window))
+      gtk_window_unmaximize(frame->window);
+    else
+      gtk_window_maximize(frame->window);
   } else if (action == "drag" && frame->last_press) {
     auto* press = reinterpret_cast<GdkEventButton*>(frame->last_press);
     gtk_window_begin_move_drag(frame->window, static_cast<gint>(press->button), static_cast<gint>(press->x_root),

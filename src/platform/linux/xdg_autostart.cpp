@@ -14,17 +14,19 @@ std::string exec_quote(const std::string& argument) {
   std::string quoted = "\"";
   for (char c : argument) {
     // Escaped once for the quoting and once more for the key's string value.
-    if (c == '\\') quoted += "\\\\\\\\";
-    else if (c == '"' || c == '`' || c == '$') (quoted += "\\\\") += c;
-    else quoted += c;
+    if (c == '\\')
+      quoted += "\\\\\\\\";
+    else if (c == '"' || c == '`' || c == '$')
+      (quoted += "\\\\") += c;
+    else
+      quoted += c;
   }
   return quoted + "\"";
 }
 
 }  // namespace
 
-XdgAutostart::XdgAutostart(std::filesystem::path entry_file, std::string executable,
-                           std::vector<std::string> arguments)
+XdgAutostart::XdgAutostart(std::filesystem::path entry_file, std::string executable, std::vector<std::string> arguments)
     : entry_file_(std::move(entry_file)), executable_(std::move(executable)), arguments_(std::move(arguments)) {}
 
 Status XdgAutostart::enable() {
@@ -51,9 +53,9 @@ Result<bool> XdgAutostart::is_enabled() {
 XdgAutostart XdgAutostart::for_this_program() {
   std::error_code ec;
   auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return XdgAutostart(std::filesystem::path(g_get_user_config_dir()) / "autostart" /
-                          (std::string(manifest::kIdentifier) + ".desktop"),
-                      ec ? std::string(manifest::kPackageName) : executable.string(), {"--minimized"});
+  return XdgAutostart(
+      std::filesystem::path(g_get_user_config_dir()) / "autostart" / (std::string(manifest::kIdentifier) + ".desktop"),
+      ec ? std::string(manifest::kPackageName) : executable.string(), {"--minimized"});
 }
 
 }  // namespace quorix
