@@ -5,9 +5,15 @@
 #include "app/manifest.h"
 #include "app/setup_hook.h"
 #include "assets/asset_service.h"
+#include "bridge/bridge.h"
+#include "bridge/event_hub.h"
+#include "commands/config_commands.h"
+#include "commands/facility_operations.h"
+#include "common/worker_pool.h"
 #include "config/config_paths.h"
 #include "platform/linux/libsecret_credentials.h"
 #include "platform/linux/xdg_autostart.h"
+#include "platform/main_loop.h"
 #include "platform/shell.h"
 
 namespace quorix {
@@ -22,7 +28,7 @@ int fail_to_start(const std::string& description) {
 
 int run_application(int argc, char** argv) {
   // The facilities, in the order they initialise:
-  // 1. shell opener and 2. native dialogs need no set-up;
+  // 1. the shell opener and 2. native dialogs are ready to serve the document;
   // 3. file system access and 5. notifications are offered to nobody;
   // 4. the key-value store needs its file's place;
   auto config_file = config_file_path();
@@ -31,9 +37,18 @@ int run_application(int argc, char** argv) {
   XdgAutostart autostart = XdgAutostart::for_this_program();
   (void)autostart;
   // 7. single instance: the shell hands a second start over to the first.
-  AssetService assets(embedded_asset_table(), manifest::configured_content_security_policy());
+
   LibsecretCredentials credentials;
-  auto shell = make_platform_shell(assets);
+  WorkerPool workers;
+  EventHub events;
+  CommandRegistry registry;
+  add_config_commands(registry, {config_file.value(), credentials});
+  add_facility_operations(registry, events);
+  Bridge bridge(
+      registry, [&workers](std::function<void()> task) { workers.run(std::move(task)); }, post_to_main_loop);
+
+  AssetService assets(embedded_asset_table(), manifest::configured_content_security_policy());
+  auto shell = make_platform_shell(assets, bridge, events);
 
   ShellRun run = shell->run(argc, argv, [&] { return run_setup_hook(config_file.value(), credentials); });
   if (run.build_error) return fail_to_start(*run.build_error);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include <curl/curl.h>
@@ -135,7 +136,7 @@ struct Probe {
   Clock::time_point sent;
   // Set at the end of each response head; the last one is the head of the
   // response that ends the redirect chain.
-  Clock::time_point head_end;
+  std::optional<Clock::time_point> head_end;
   bool in_head = false;
   bool head_has_location = false;
   // The response that the outcome is read from: one that libcurl will not
@@ -179,6 +180,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   if (starts_with_nocase(line, "http/")) {
     probe.in_head = true;
     probe.head_has_location = false;
+    probe.head_end.reset();
   } else if (probe.in_head && starts_with_nocase(line, "location:")) {
     probe.head_has_location = has_value(line.substr(9));
   } else if (probe.in_head && (line == "\r\n" || line == "\n")) {
@@ -201,14 +203,23 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   return length;
 }
 
+// For a response whose end of head went unseen: libcurl also accepts a head
+// cut short by the connection closing. It arrived by now at the latest.
+void settle_on_last_response(Probe& probe) {
+  probe.final_head = true;
+  probe.code = response_code(probe.curl);
+  if (!probe.head_end) {
+    probe.head_end = Clock::now();
+  }
+}
+
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& probe = *static_cast<Probe*>(user);
   const std::size_t length = size * count;
   // libcurl skips the bodies of redirects it follows, so a body belongs to
   // the last response even when the head logic could not tell.
   if (!probe.final_head) {
-    probe.final_head = true;
-    probe.code = response_code(probe.curl);
+    settle_on_last_response(probe);
   }
   if (!is_success(probe.code) || probe.body.size() + length > kMaxBodyBytes) {
     return 0;
@@ -279,12 +290,11 @@ ServiceHealth check_service_health(const std::string& api_url) {
   probe.body_complete = result == CURLE_OK;
 
   if (!probe.final_head && result == CURLE_OK) {
-    probe.final_head = true;
-    probe.code = response_code(curl.get());
+    settle_on_last_response(probe);
   }
   // A status line without a three-digit code is no usable response.
   if (probe.final_head && probe.code >= 100 && probe.code <= 999) {
-    const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(probe.head_end - probe.sent);
+    const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(*probe.head_end - probe.sent);
     const auto latency_ms = static_cast<std::uint64_t>(latency.count());
     if (is_success(probe.code)) {
       // A body cut short (time-out, reset, oversize) has no version;

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "assets/asset_service.h"
+#include "bridge/bridge.h"
+#include "bridge/event_hub.h"
 #include "common/result.h"
 
 namespace quorix {
@@ -30,8 +32,17 @@ class Shell {
   // the window `main` shown, then runs `setup` once before the event loop
   // dispatches anything from the document.
   virtual ShellRun run(int argc, char** argv, const std::function<Status()>& setup) = 0;
+
+  // Shows the window `main` and gives it the focus; with `restore`, a
+  // minimised window is restored first. Does nothing without a window.
+  virtual void show_main_window(bool restore) = 0;
+
+  // Ends the event loop; run() then returns `status`.
+  virtual void quit(int status) = 0;
 };
 
-std::unique_ptr<Shell> make_platform_shell(const AssetService& assets);
+// The document in the window talks to the host through `bridge`; `events`
+// reach its listeners.
+std::unique_ptr<Shell> make_platform_shell(const AssetService& assets, const Bridge& bridge, EventHub& events);
 
 }  // namespace quorix

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,11 +52,12 @@ class HttpService {
   std::thread thread_;
 };
 
-// A TCP listener that accepts connections, writes a fixed reply prefix to
-// each (possibly nothing) and then leaves them hanging until destroyed.
+// A TCP listener that accepts connections and, for a non-empty reply, reads
+// the request and writes the reply. It then leaves each connection hanging
+// until destroyed, or with hang_up ends its side at once.
 class RawService {
  public:
-  explicit RawService(std::string reply) : reply_(std::move(reply)) {
+  explicit RawService(std::string reply, bool hang_up = false) : reply_(std::move(reply)), hang_up_(hang_up) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -92,13 +94,24 @@ class RawService {
       }
       ++connections_;
       if (!reply_.empty()) {
+        // Reading first keeps the close below a clean end of stream: unread
+        // request bytes would turn it into a reset.
+        pollfd request{client, POLLIN, 0};
+        char buffer[4096];
+        if (::poll(&request, 1, 2000) > 0) {
+          (void)!::recv(client, buffer, sizeof buffer, 0);
+        }
         (void)!::send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+        if (hang_up_) {
+          ::shutdown(client, SHUT_WR);
+        }
       }
       clients_.push_back(client);
     }
   }
 
   std::string reply_;
+  bool hang_up_ = false;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
@@ -156,7 +169,7 @@ void memory_service_routes(httplib::Server& server) {
 // five-second rows cost five seconds together, and every probe shares the
 // process with a dozen others.
 
-enum class Target { memory_service, silent, stalled_body, untouched, nothing };
+enum class Target { memory_service, silent, stalled_body, head_cut_short, untouched, nothing };
 enum class Latency { measured, timeout, none };
 
 struct Case {
@@ -203,12 +216,18 @@ const std::vector<Case> kCases = {
     // completes; the service still counts as running.
     {"BodyNeverCompletes", Target::stalled_body, "http://{}", "online", Latency::measured, std::nullopt, kRunning,
      true},
+    // The service closes before the blank line that ends its head.
+    {"HeadCutShortByClose", Target::head_cut_short, "http://{}", "degraded", Latency::measured, std::nullopt,
+     "Service returned 503 Service Unavailable"},
     {"NothingListening", Target::nothing, "http://{}", "offline", Latency::none, std::nullopt, kUnreachable},
     // The untouched listener proves that these never reach the network.
     {"EmptyAddress", Target::untouched, "", "offline", Latency::none, std::nullopt, kUnreachable},
     {"NoScheme", Target::untouched, "{}", "offline", Latency::none, std::nullopt, kUnreachable},
     {"FtpScheme", Target::untouched, "ftp://{}", "offline", Latency::none, std::nullopt, kUnreachable},
 };
+
+// Failure reports name the row instead of dumping its bytes.
+void PrintTo(const Case& row, std::ostream* out) { *out << row.name; }
 
 struct Observed {
   ServiceHealth health;
@@ -227,6 +246,7 @@ class ServiceHealthProbe : public testing::TestWithParam<Case> {
     silent_ = std::make_unique<RawService>("");
     stalled_body_ = std::make_unique<RawService>(
         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 64\r\n\r\n{\"version\":");
+    head_cut_short_ = std::make_unique<RawService>("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n", true);
     untouched_ = std::make_unique<RawService>("");
     nothing_port_ = closed_port();
     for (const Case& row : kCases) {
@@ -247,6 +267,7 @@ class ServiceHealthProbe : public testing::TestWithParam<Case> {
     memory_service_.reset();
     silent_.reset();
     stalled_body_.reset();
+    head_cut_short_.reset();
     untouched_.reset();
   }
 
@@ -257,6 +278,7 @@ class ServiceHealthProbe : public testing::TestWithParam<Case> {
       case Target::memory_service: base = memory_service_->address(); break;
       case Target::silent: base = loopback(silent_->port()); break;
       case Target::stalled_body: base = loopback(stalled_body_->port()); break;
+      case Target::head_cut_short: base = loopback(head_cut_short_->port()); break;
       case Target::untouched: base = loopback(untouched_->port()); break;
       case Target::nothing: base = loopback(nothing_port_); break;
     }
@@ -270,6 +292,7 @@ class ServiceHealthProbe : public testing::TestWithParam<Case> {
   static inline std::unique_ptr<HttpService> memory_service_;
   static inline std::unique_ptr<RawService> silent_;
   static inline std::unique_ptr<RawService> stalled_body_;
+  static inline std::unique_ptr<RawService> head_cut_short_;
   static inline std::unique_ptr<RawService> untouched_;
   static inline int nothing_port_ = 0;
   static inline std::map<std::string, std::shared_future<Observed>> results_;

@@ -18,7 +18,8 @@ GdkPixbuf* default_window_icon() {
 
 }  // namespace
 
-MainWindow create_main_window(GtkApplication* app, const AssetService& assets) {
+MainWindow create_main_window(GtkApplication* app, const AssetService& assets,
+                              const std::function<void(WebKitWebView*)>& connect) {
   const auto& settings = manifest::kMainWindow;
   MainWindow main;
   main.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -41,6 +42,7 @@ MainWindow create_main_window(GtkApplication* app, const AssetService& assets) {
   main.view = create_document_web_view(assets);
   gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(main.view));
   attach_window_frame(main.window, main.view);
+  connect(main.view);
   webkit_web_view_load_uri(main.view, document_address(settings.page).c_str());
   gtk_widget_show_all(GTK_WIDGET(main.window));
   gtk_window_present(main.window);

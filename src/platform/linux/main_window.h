@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
+
 #include "assets/asset_service.h"
 
 namespace quorix {
@@ -14,7 +16,9 @@ struct MainWindow {
   WebKitWebView* view = nullptr;
 };
 
-MainWindow create_main_window(GtkApplication* app, const AssetService& assets);
+// `connect` attaches the bridge to the web view before the document loads.
+MainWindow create_main_window(GtkApplication* app, const AssetService& assets,
+                              const std::function<void(WebKitWebView*)>& connect);
 
 // Shows the window and gives it the input focus; with `restore`, a minimised
 // window is restored first.

@@ -1,0 +1,30 @@
+#include "bridge/bridge_message.h"
+
+namespace quorix {
+
+Result<BridgeCall> parse_bridge_message(std::string_view text) {
+  if (text.size() > kMaxBridgeMessageBytes) {
+    return Error{"bridge message too large: " + std::to_string(text.size()) + " bytes"};
+  }
+  auto message = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (message.is_discarded()) return Error{"bridge message is not JSON"};
+  if (!message.is_object()) return Error{"bridge message is not an object"};
+  auto name = message.find("cmd");
+  if (name == message.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
+    return Error{"bridge message names no command"};
+  }
+  BridgeCall call{name->get<std::string>()};
+  if (auto args = message.find("args"); args != message.end() && !args->is_null()) {
+    if (!args->is_object()) return Error{"arguments of `" + call.name + "` must be an object"};
+    call.args = std::move(*args);
+  }
+  return call;
+}
+
+std::string bridge_reply_text(const Result<nlohmann::json>& outcome) {
+  nlohmann::json reply = outcome ? nlohmann::json{{"ok", true}, {"value", outcome.value()}}
+                                 : nlohmann::json{{"ok", false}, {"error", outcome.error()}};
+  return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace quorix

@@ -1,0 +1,49 @@
+#include "platform/folder_picker.h"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+namespace quorix {
+namespace {
+
+struct Pending {
+  bool multiple;
+  Reply done;
+};
+
+void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+  nlohmann::json answer = nullptr;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GSList* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
+    nlohmann::json paths = nlohmann::json::array();
+    for (GSList* item = files; item; item = item->next) {
+      if (g_autofree char* path = g_file_get_path(G_FILE(item->data))) paths.push_back(path);
+    }
+    g_slist_free_full(files, g_object_unref);
+    if (!paths.empty()) answer = pending->multiple ? paths : paths.front();
+  }
+  g_object_unref(dialog);
+  pending->done(answer);
+}
+
+}  // namespace
+
+void show_folder_picker(const FolderPickerOptions& options, Reply done) {
+  GtkWindow* parent = nullptr;
+  if (GApplication* app = g_application_get_default(); app && GTK_IS_APPLICATION(app)) {
+    parent = gtk_application_get_active_window(GTK_APPLICATION(app));
+  }
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      options.title.empty() ? nullptr : options.title.c_str(), parent,
+      options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), options.multiple);
+  gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  auto* pending = new Pending{options.multiple, std::move(done)};
+  g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+}  // namespace quorix

@@ -1,0 +1,42 @@
+#pragma once
+// A notification-area icon with a context menu, as the desktop shows it.
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+namespace quorix {
+
+struct TrayMenuEntry {
+  std::string id;     // empty for a separator
+  std::string label;  // empty for a separator
+  bool is_separator() const { return id.empty(); }
+};
+
+struct TraySpec {
+  std::string id;       // e.g. "quorix-tray"
+  std::string title;    // the application's name
+  std::string tooltip;  // shown when the pointer rests on the icon
+  std::span<const unsigned char> icon_png;
+  std::vector<TrayMenuEntry> menu;  // in display order
+};
+
+struct TrayHandlers {
+  std::function<void()> activate;                             // the primary (left) click
+  std::function<void(const std::string& item_id)> menu_item;  // a menu entry was chosen
+};
+
+class TrayIcon {
+ public:
+  virtual ~TrayIcon() = default;  // the icon disappears with the object
+};
+
+// Creates the icon on the event loop. Succeeds even when the desktop has no
+// tray host yet: the icon shows as soon as one appears.
+Result<std::unique_ptr<TrayIcon>> create_tray_icon(const TraySpec& spec, TrayHandlers handlers);
+
+}  // namespace quorix
