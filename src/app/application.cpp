@@ -9,6 +9,7 @@
 #include "bridge/event_hub.h"
 #include "commands/config_commands.h"
 #include "commands/facility_operations.h"
+#include "commands/service_commands.h"
 #include "common/worker_pool.h"
 #include "config/config_paths.h"
 #include "platform/linux/libsecret_credentials.h"
@@ -43,6 +44,7 @@ int run_application(int argc, char** argv) {
   EventHub events;
   CommandRegistry registry;
   add_config_commands(registry, {config_file.value(), credentials});
+  add_service_commands(registry);
   add_facility_operations(registry, events);
   Bridge bridge(
       registry, [&workers](std::function<void()> task) { workers.run(std::move(task)); }, post_to_main_loop);

@@ -21,10 +21,10 @@ Result<BridgeCall> parse_bridge_message(std::string_view text) {
   return call;
 }
 
-std::string bridge_reply_text(const Result<nlohmann::json>& outcome) {
-  nlohmann::json reply = outcome ? nlohmann::json{{"ok", true}, {"value", outcome.value()}}
-                                 : nlohmann::json{{"ok", false}, {"error", outcome.error()}};
-  return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string bridge_reply_text(const Result<nlohmann::ordered_json>& outcome) {
+  nlohmann::ordered_json reply = outcome ? nlohmann::ordered_json{{"ok", true}, {"value", outcome.value()}}
+                                         : nlohmann::ordered_json{{"ok", false}, {"error", outcome.error()}};
+  return reply.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace quorix

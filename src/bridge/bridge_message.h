@@ -25,6 +25,6 @@ struct BridgeCall {
 
 Result<BridgeCall> parse_bridge_message(std::string_view text);
 
-std::string bridge_reply_text(const Result<nlohmann::json>& outcome);
+std::string bridge_reply_text(const Result<nlohmann::ordered_json>& outcome);
 
 }  // namespace quorix

@@ -12,7 +12,8 @@
 
 namespace quorix {
 
-using CommandResult = Result<nlohmann::json>;
+// Ordered, so records keep their field order on the wire.
+using CommandResult = Result<nlohmann::ordered_json>;
 using Reply = std::function<void(CommandResult)>;
 
 enum class RunsOn { event_loop, worker_thread };

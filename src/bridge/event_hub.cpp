@@ -38,7 +38,7 @@ CommandResult EventHub::listen(const nlohmann::json& args) {
   auto handler = handler_argument(args, "handler", command);
   if (!handler) return Error{handler.error()};
   listeners_.emplace(event.value(), handler.value());
-  return nlohmann::json(handler.value());
+  return nlohmann::ordered_json(handler.value());
 }
 
 CommandResult EventHub::unlisten(const nlohmann::json& args) {
@@ -49,7 +49,7 @@ CommandResult EventHub::unlisten(const nlohmann::json& args) {
   if (!handler) return Error{handler.error()};
   auto [first, last] = listeners_.equal_range(event.value());
   for (auto it = first; it != last;) it = it->second == handler.value() ? listeners_.erase(it) : std::next(it);
-  return nlohmann::json(nullptr);
+  return nlohmann::ordered_json(nullptr);
 }
 
 void EventHub::emit(const std::string& event, const nlohmann::json& payload) const {

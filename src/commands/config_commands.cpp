@@ -10,7 +10,7 @@ namespace {
 CommandResult load_config(const ConfigCommandsContext& context) {
   auto store = ConfigStore::open(context.config_file);
   if (!store) return Error{store.error()};
-  return nlohmann::json(config_to_json(load_stored_config(*store.value(), context.credentials)));
+  return config_to_json(load_stored_config(*store.value(), context.credentials));
 }
 
 CommandResult save_config(const ConfigCommandsContext& context, const nlohmann::json& args) {
@@ -25,7 +25,7 @@ CommandResult save_config(const ConfigCommandsContext& context, const nlohmann::
   if (auto saved = store_config(*store.value(), context.credentials, config.value()); !saved) {
     return Error{saved.error()};
   }
-  return nlohmann::json(nullptr);
+  return nlohmann::ordered_json(nullptr);
 }
 
 CommandResult reset_config(const ConfigCommandsContext& context) {
@@ -35,7 +35,7 @@ CommandResult reset_config(const ConfigCommandsContext& context) {
   if (auto saved = store_config(*store.value(), context.credentials, default_config()); !saved) {
     return Error{saved.error()};
   }
-  return nlohmann::json(nullptr);
+  return nlohmann::ordered_json(nullptr);
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ void add_config_commands(CommandRegistry& registry, ConfigCommandsContext contex
   registry.add_command("reset_config",
                        {RunsOn::worker_thread, [shared](const nlohmann::json&) { return reset_config(*shared); }});
   registry.add_command("get_app_version", {RunsOn::event_loop, [](const nlohmann::json&) -> CommandResult {
-                                             return nlohmann::json(std::string(manifest::kVersion));
+                                             return nlohmann::ordered_json(std::string(manifest::kVersion));
                                            }});
 }
 

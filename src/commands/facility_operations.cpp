@@ -55,7 +55,7 @@ void add_facility_operations(CommandRegistry& registry, EventHub& events) {
       return reply(Error{"only http, https, mailto and tel addresses can be opened"});
     }
     auto opened = open_with_default_handler(address.value());
-    reply(opened ? CommandResult(nlohmann::json(nullptr)) : CommandResult(Error{opened.error()}));
+    reply(opened ? CommandResult(nlohmann::ordered_json(nullptr)) : CommandResult(Error{opened.error()}));
   });
 }
 

@@ -12,6 +12,7 @@
 #include "config/config_paths.h"
 #include "config/config_store.h"
 #include "config/stored_config.h"
+#include "fake_credentials.h"
 
 namespace quorix {
 namespace {
@@ -30,28 +31,6 @@ void write_text(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << text;
 }
-
-// Stands in for the Secret Service; `reachable` false behaves like a desktop
-// without one.
-class FakeCredentials : public CredentialStore {
- public:
-  std::optional<std::string> token;
-  bool reachable = true;
-  Result<std::optional<std::string>> read_token() override {
-    if (!reachable) return Error{"no secret service"};
-    return token;
-  }
-  Status write_token(const std::string& value) override {
-    if (!reachable) return Error{"no secret service"};
-    token = value;
-    return ok_status();
-  }
-  Status remove_token() override {
-    if (!reachable) return Error{"no secret service"};
-    token.reset();
-    return ok_status();
-  }
-};
 
 class ConfigStoreTest : public ::testing::Test {
  protected:

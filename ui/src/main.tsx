@@ -1,4 +1,6 @@
 import { render } from 'preact';
+import { loadBridge } from './bridge/loadBridge';
 import { BootScreen } from './shell/BootScreen';
 
-render(<BootScreen />, document.getElementById('root')!);
+// The bridge modules load before the first render, as the shell needs them.
+void loadBridge().then(() => render(<BootScreen />, document.getElementById('root')!));

@@ -14,10 +14,10 @@ struct Pending {
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-  nlohmann::json answer = nullptr;
+  nlohmann::ordered_json answer = nullptr;
   if (response == GTK_RESPONSE_ACCEPT) {
     GSList* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
-    nlohmann::json paths = nlohmann::json::array();
+    nlohmann::ordered_json paths = nlohmann::ordered_json::array();
     for (GSList* item = files; item; item = item->next) {
       if (g_autofree char* path = g_file_get_path(G_FILE(item->data))) paths.push_back(path);
     }
