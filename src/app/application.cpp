@@ -52,7 +52,14 @@ int run_application(int argc, char** argv) {
   AssetService assets(embedded_asset_table(), manifest::configured_content_security_policy());
   auto shell = make_platform_shell(assets, bridge, events);
 
-  ShellRun run = shell->run(argc, argv, [&] { return run_setup_hook(config_file.value(), credentials); });
+  std::unique_ptr<TrayIcon> tray;
+  TrayTarget tray_target{
+      .show_main_window = [&shell](bool restore) { shell->show_main_window(restore); },
+      .emit_event_with_null_payload = [&events](const std::string& event) { events.emit(event, nullptr); },
+      .quit = [&shell] { shell->quit(0); },
+  };
+  ShellRun run =
+      shell->run(argc, argv, [&] { return run_setup_hook(config_file.value(), credentials, tray_target, tray); });
   if (run.build_error) return fail_to_start(*run.build_error);
   if (run.setup_error) {
     std::cerr << "Failed to setup app: error encountered during setup hook: " << *run.setup_error << std::endl;

@@ -1,0 +1,307 @@
+// The tray icon as a StatusNotifierItem on the session bus, its menu served
+// over com.canonical.dbusmenu. The desktop's tray host, the owner of
+// org.kde.StatusNotifierWatcher, shows it; the item registers with every
+// watcher that appears, so a tray host started later still finds it. Every
+// D-Bus call here is asynchronous: nothing waits on the bus.
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gio/gio.h>
+#include <libdbusmenu-glib/menuitem.h>
+#include <libdbusmenu-glib/server.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/tray_icon.h"
+
+namespace quorix {
+namespace {
+
+constexpr char kItemPath[] = "/StatusNotifierItem";
+constexpr char kMenuPath[] = "/MenuBar";
+constexpr char kWatcherName[] = "org.kde.StatusNotifierWatcher";
+constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
+constexpr char kEntryIdKey[] = "quorix-entry-id";
+
+constexpr char kItemInterfaceXml[] = R"xml(
+<node>
+  <interface name="org.kde.StatusNotifierItem">
+    <property name="Category" type="s" access="read"/>
+    <property name="Id" type="s" access="read"/>
+    <property name="Title" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="WindowId" type="i" access="read"/>
+    <property name="IconThemePath" type="s" access="read"/>
+    <property name="IconName" type="s" access="read"/>
+    <property name="IconPixmap" type="a(iiay)" access="read"/>
+    <property name="OverlayIconName" type="s" access="read"/>
+    <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionIconName" type="s" access="read"/>
+    <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionMovieName" type="s" access="read"/>
+    <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="Menu" type="o" access="read"/>
+    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <signal name="NewTitle"/>
+    <signal name="NewIcon"/>
+    <signal name="NewAttentionIcon"/>
+    <signal name="NewOverlayIcon"/>
+    <signal name="NewToolTip"/>
+    <signal name="NewStatus"><arg name="status" type="s"/></signal>
+  </interface>
+</node>)xml";
+
+GDBusInterfaceInfo* item_interface() {
+  static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kItemInterfaceXml, nullptr);
+  return node->interfaces[0];
+}
+
+GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
+
+// The icon as IconPixmap wants it: ARGB32 pixels, network byte order.
+Result<GVariant*> icon_pixmaps(std::span<const unsigned char> png) {
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_data(png.data(), png.size(), nullptr);
+  GError* error = nullptr;
+  g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, &error);
+  if (!pixbuf) {
+    std::string message = std::string("cannot read the tray icon: ") + (error ? error->message : "unknown image");
+    g_clear_error(&error);
+    return Error{message};
+  }
+  const int width = gdk_pixbuf_get_width(pixbuf);
+  const int height = gdk_pixbuf_get_height(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
+  std::vector<guint8> argb;
+  argb.reserve(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const guint8* p = pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * channels;
+      argb.insert(argb.end(), {alpha ? p[3] : guint8{255}, p[0], p[1], p[2]});
+    }
+  }
+  GVariant* data = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("a(iiay)"));
+  g_variant_builder_add(&builder, "(ii@ay)", width, height, data);
+  return g_variant_ref_sink(g_variant_builder_end(&builder));
+}
+
+std::string next_bus_name() {
+  static std::atomic<int> instance{0};
+  return "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++instance);
+}
+
+class StatusNotifierItem final : public TrayIcon {
+ public:
+  StatusNotifierItem(const TraySpec& spec, TrayHandlers handlers, GVariant* pixmaps)
+      : id_(spec.id),
+        title_(spec.title),
+        tooltip_(spec.tooltip),
+        handlers_(std::move(handlers)),
+        pixmaps_(pixmaps),
+        bus_name_(next_bus_name()),
+        cancellable_(g_cancellable_new()),
+        menu_root_(build_menu(spec.menu)) {
+    g_bus_get(G_BUS_TYPE_SESSION, cancellable_, on_bus, this);
+  }
+
+  ~StatusNotifierItem() override {
+    // Pending replies now finish as cancelled and never reach this object.
+    g_cancellable_cancel(cancellable_);
+    if (watch_) g_bus_unwatch_name(watch_);
+    if (bus_) {
+      if (registration_) g_dbus_connection_unregister_object(bus_, registration_);
+      // Losing the name is how the tray host learns that the item is gone.
+      g_dbus_connection_call(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             "ReleaseName", g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                             -1, nullptr, nullptr, nullptr);
+      g_object_unref(bus_);
+    }
+    g_clear_object(&menu_server_);
+    for (GList* child = dbusmenu_menuitem_get_children(menu_root_); child; child = child->next) {
+      g_signal_handlers_disconnect_by_data(child->data, this);
+    }
+    g_object_unref(menu_root_);
+    g_variant_unref(pixmaps_);
+    g_object_unref(cancellable_);
+  }
+
+  StatusNotifierItem(const StatusNotifierItem&) = delete;
+  StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
+
+ private:
+  DbusmenuMenuitem* build_menu(const std::vector<TrayMenuEntry>& entries) {
+    DbusmenuMenuitem* root = dbusmenu_menuitem_new();
+    for (const auto& entry : entries) {
+      DbusmenuMenuitem* item = dbusmenu_menuitem_new();
+      if (entry.is_separator()) {
+        dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_TYPE, "separator");
+      } else {
+        dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL, entry.label.c_str());
+        g_object_set_data_full(G_OBJECT(item), kEntryIdKey, g_strdup(entry.id.c_str()), g_free);
+        g_signal_connect(item, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED, G_CALLBACK(on_menu_item_activated), this);
+      }
+      dbusmenu_menuitem_child_append(root, item);
+      g_object_unref(item);
+    }
+    return root;
+  }
+
+  static void on_bus(GObject*, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_finish(result, &error);
+    // Cancelled: the item is gone. Any other error: no session bus, so the
+    // program runs without a tray icon.
+    if (!bus) {
+      g_clear_error(&error);
+      return;
+    }
+    static_cast<StatusNotifierItem*>(data)->export_on(bus);
+  }
+
+  void export_on(GDBusConnection* bus) {
+    bus_ = bus;
+    static const GDBusInterfaceVTable vtable{on_method_call, on_get_property, nullptr, {}};
+    GError* error = nullptr;
+    registration_ =
+        g_dbus_connection_register_object(bus_, kItemPath, item_interface(), &vtable, this, nullptr, &error);
+    if (!registration_) {
+      g_warning("tray icon: %s", error->message);
+      g_clear_error(&error);
+      return;
+    }
+    // The menu goes on the bus before the name is asked for, so a host that
+    // hears of the item finds its menu.
+    menu_server_ = dbusmenu_server_new(kMenuPath);
+    dbusmenu_server_set_root(menu_server_, menu_root_);
+    constexpr guint32 kDoNotQueue = 4;
+    g_dbus_connection_call(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                           g_variant_new("(su)", bus_name_.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
+                           G_DBUS_CALL_FLAGS_NONE, -1, cancellable_, on_name_requested, this);
+    watch_ = g_bus_watch_name_on_connection(bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared,
+                                            on_watcher_vanished, this, nullptr);
+  }
+
+  static void on_name_requested(GObject* source, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (!reply) {
+      g_clear_error(&error);
+      return;
+    }
+    guint32 outcome = 0;
+    g_variant_get(reply, "(u)", &outcome);
+    g_variant_unref(reply);
+    constexpr guint32 kPrimaryOwner = 1;
+    if (outcome != kPrimaryOwner) return;
+    auto* self = static_cast<StatusNotifierItem*>(data);
+    self->name_owned_ = true;
+    self->register_with_watcher();
+  }
+
+  static void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer data) {
+    auto* self = static_cast<StatusNotifierItem*>(data);
+    self->watcher_owner_ = owner;
+    self->register_with_watcher();
+  }
+
+  static void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer data) {
+    auto* self = static_cast<StatusNotifierItem*>(data);
+    self->watcher_owner_.clear();
+    self->registered_with_.clear();
+  }
+
+  // Once per watcher: a restarted tray host has a new owner and forgot us.
+  void register_with_watcher() {
+    if (!name_owned_ || watcher_owner_.empty() || registered_with_ == watcher_owner_) return;
+    registered_with_ = watcher_owner_;
+    g_dbus_connection_call(bus_, watcher_owner_.c_str(), kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
+                           g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
+                           on_registered, nullptr);
+  }
+
+  static void on_registered(GObject* source, GAsyncResult* result, gpointer) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    // A watcher that refuses the item leaves the program without a tray
+    // icon, which it can live with.
+    if (reply) g_variant_unref(reply);
+    g_clear_error(&error);
+  }
+
+  static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
+                             GDBusMethodInvocation* invocation, gpointer data) {
+    auto* self = static_cast<StatusNotifierItem*>(data);
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+    // Only the primary click acts. The host opens the menu itself from
+    // `Menu`, so ContextMenu, SecondaryActivate and Scroll are accepted and
+    // ignored.
+    if (std::string_view(method) == "Activate" && self->handlers_.activate) self->handlers_.activate();
+  }
+
+  static GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,
+                                   GError** error, gpointer data) {
+    auto* self = static_cast<StatusNotifierItem*>(data);
+    const std::string_view name(property);
+    if (name == "Category") return g_variant_new_string("ApplicationStatus");
+    if (name == "Id") return g_variant_new_string(self->id_.c_str());
+    if (name == "Title") return g_variant_new_string(self->title_.c_str());
+    if (name == "Status") return g_variant_new_string("Active");
+    if (name == "WindowId") return g_variant_new_int32(0);
+    if (name == "IconPixmap") return g_variant_ref(self->pixmaps_);
+    if (name == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), self->tooltip_.c_str(), "");
+    if (name == "ItemIsMenu") return g_variant_new_boolean(false);
+    if (name == "Menu") return g_variant_new_object_path(kMenuPath);
+    if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return no_pixmaps();
+    if (name == "IconThemePath" || name == "IconName" || name == "OverlayIconName" || name == "AttentionIconName" ||
+        name == "AttentionMovieName") {
+      return g_variant_new_string("");
+    }
+    g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", property);
+    return nullptr;
+  }
+
+  static void on_menu_item_activated(DbusmenuMenuitem* item, guint, gpointer data) {
+    auto* self = static_cast<StatusNotifierItem*>(data);
+    const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kEntryIdKey));
+    if (id && self->handlers_.menu_item) self->handlers_.menu_item(id);
+  }
+
+  const std::string id_;
+  const std::string title_;
+  const std::string tooltip_;
+  const TrayHandlers handlers_;
+  GVariant* const pixmaps_;
+  const std::string bus_name_;
+  GCancellable* const cancellable_;
+  DbusmenuMenuitem* const menu_root_;
+
+  GDBusConnection* bus_ = nullptr;
+  guint registration_ = 0;
+  DbusmenuServer* menu_server_ = nullptr;
+  guint watch_ = 0;
+  bool name_owned_ = false;
+  std::string watcher_owner_;
+  std::string registered_with_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<TrayIcon>> create_tray_icon(const TraySpec& spec, TrayHandlers handlers) {
+  auto pixmaps = icon_pixmaps(spec.icon_png);
+  if (!pixmaps) return Error{pixmaps.error()};
+  return std::unique_ptr<TrayIcon>(std::make_unique<StatusNotifierItem>(spec, std::move(handlers), pixmaps.value()));
+}
+
+}  // namespace quorix

@@ -1,0 +1,42 @@
+#pragma once
+// The tray: its icon, its menu and what each entry does, against a few
+// window and event operations that the shell provides.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+#include "platform/tray_icon.h"
+
+namespace quorix {
+
+inline constexpr std::string_view kTrayId = "quorix-tray";
+inline constexpr std::string_view kTrayTooltip = "Quorix — your company's memory";
+
+// The shell's side of the tray. Every operation ignores its own failures.
+struct TrayTarget {
+  // Shows the window `main` and gives it the input focus; with `restore`, a
+  // minimised window is restored first. Nothing when the window is gone.
+  std::function<void(bool restore)> show_main_window;
+  // Sends `event` with the payload null to every listener.
+  std::function<void(const std::string& event)> emit_event_with_null_payload;
+  // Asks the event loop to end the program with status 0.
+  std::function<void()> quit;
+};
+
+// `TrayMenuItems`: open, ask, briefing, sync, a separator, quit.
+TraySpec quorix_tray_spec();
+
+// A left click on the icon: show and focus, without restoring.
+void on_tray_activate(TrayTarget& target);
+
+// A chosen menu entry; an id that is not in the menu does nothing.
+void on_tray_menu_item(const std::string& id, TrayTarget& target);
+
+// Builds the icon with its menu and handlers. The icon stays on the desktop
+// while the returned object lives.
+Result<std::unique_ptr<TrayIcon>> create_tray(TrayTarget target);
+
+}  // namespace quorix
