@@ -15,7 +15,8 @@ build: deps
 # private Xvfb desktop session instead.
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/quorix-desktop; \
-	else echo "No display: running inside a private Xvfb session"; scripts/with-desktop-session $(BUILD)/quorix-desktop; fi
+	else echo "No display: running inside a private Xvfb session"; \
+	  QUORIX_SESSION_NETWORK=host scripts/with-desktop-session $(BUILD)/quorix-desktop; fi
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j 2

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startSession, readConfig, windowsNamed, x, focusedWindowName, automationProgram } from './lib/harness.mjs';
+import { startSession, readConfig, windowsNamed, x, focusedWindowName, automationProgram, waitFor } from './lib/harness.mjs';
 
 let session;
 // The program embeds everything it serves: a copy in an unrelated folder runs the same.
@@ -32,10 +32,15 @@ test('the default record is stored by the time the document has loaded', async (
   assert.equal(config.split('\n').length, 12);
 });
 
-test('the boot screen of the embedded document shows', async () => {
+test('the embedded document boots from the stored record', async () => {
   assert.equal(await session.url(), 'quorix://app/index.html');
   assert.equal(await session.title(), 'Quorix Desktop');
-  assert.equal(await session.execute('return document.getElementById("root").innerText.trim()'), 'QUORIX');
+  // The host's version replaces the document's own, so the commands answered.
+  const text = await waitFor(async () => {
+    const shown = await session.execute('return document.getElementById("root").innerText');
+    return shown.includes('v0.3.0') && shown;
+  }, { what: 'the titlebar with the host version' });
+  assert.match(text, /Quorix Desktop/);
 });
 
 test('the window is 1100 x 720, centred, titled, frameless and focused', async () => {
