@@ -1,0 +1,473 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Bridge } from '../bridge/loadBridge';
+import { AppShell } from './AppShell';
+
+// The views are stand-ins that record the props the shell gave them and how
+// often each was mounted.
+const views = vi.hoisted(() => ({ props: {} as Record<string, any>, mounts: {} as Record<string, number> }));
+
+vi.mock('../views', async () => {
+  const { h } = await import('preact');
+  const { useEffect } = await import('preact/hooks');
+  const stub = (name: string) =>
+    function View(props: any) {
+      views.props[name] = props;
+      useEffect(() => {
+        views.mounts[name] = (views.mounts[name] ?? 0) + 1;
+      }, []);
+      return h('section', { 'aria-label': name });
+    };
+  const names = ['ModeChooserView', 'SourcesView', 'BuildMemoryView', 'AskView', 'BriefingView', 'HomeView', 'SettingsView'];
+  return Object.fromEntries(names.map((name) => [name, stub(name)]));
+});
+
+// --- A host whose answers and registrations the test holds and releases -----
+
+interface Deferred<T> {
+  promise: Promise<T>;
+  resolve: (value: T) => void;
+  reject: (reason: unknown) => void;
+}
+
+function deferred<T = unknown>(): Deferred<T> {
+  let resolve!: (value: T) => void;
+  let reject!: (reason: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+type Answer = unknown | ((args: Record<string, unknown>) => Promise<unknown>);
+const Fails = (): Promise<never> => Promise.reject('command failed');
+
+interface Listener {
+  event: string;
+  handler: () => void;
+  removed: boolean;
+}
+
+function fakeHost(answers: Record<string, Answer>, options: { holdRegistrations?: boolean } = {}) {
+  const calls: Array<[string, Record<string, unknown> | undefined]> = [];
+  const listeners: Listener[] = [];
+  const heldRegistrations: Array<() => void> = [];
+  const bridge: Bridge = {
+    invoke: ((name: string, args?: Record<string, unknown>) => {
+      calls.push([name, args]);
+      const answer = Object.hasOwn(answers, name) ? answers[name] : Fails;
+      return typeof answer === 'function' ? answer(args ?? {}) : Promise.resolve(answer);
+    }) as Bridge['invoke'],
+    listen: ((event: string, handler: () => void) => {
+      const listener: Listener = { event, handler, removed: false };
+      const unlisten = async () => {
+        listener.removed = true;
+      };
+      const register = () => {
+        listeners.push(listener);
+        return unlisten;
+      };
+      if (!options.holdRegistrations) return Promise.resolve(register());
+      const done = deferred<typeof unlisten>();
+      heldRegistrations.push(() => done.resolve(register()));
+      return done.promise;
+    }) as Bridge['listen'],
+  };
+  return {
+    bridge,
+    calls,
+    callsOf: (name: string) => calls.filter(([called]) => called === name).map(([, args]) => args),
+    active: (event: string) => listeners.filter((l) => l.event === event && !l.removed),
+    emit: (event: string) => listeners.filter((l) => l.event === event && !l.removed).forEach((l) => l.handler()),
+    completeRegistration: () => heldRegistrations.shift()?.(),
+  };
+}
+
+// --- The network, as the memory service would answer -----------------------
+
+type Reply = { status: number; delayMs?: number } | 'network-error' | 'silent';
+let healthReply: Reply;
+const fetchMock = vi.fn();
+
+function installFetch() {
+  fetchMock.mockImplementation((url: string, init: RequestInit) => {
+    if (!url.endsWith('/health')) return Promise.resolve(new Response('{}', { status: 200 }));
+    const reply = healthReply;
+    if (reply === 'network-error') return Promise.reject(new TypeError('Failed to fetch'));
+    return new Promise((resolve, reject) => {
+      init.signal?.addEventListener('abort', () => reject(init.signal!.reason));
+      if (reply === 'silent') return;
+      const answer = () => resolve(new Response(null, { status: reply.status }));
+      if (reply.delayMs) setTimeout(answer, reply.delayMs);
+      else answer();
+    });
+  });
+  vi.stubGlobal('fetch', fetchMock);
+}
+
+const healthCalls = () => fetchMock.mock.calls.filter(([url]) => String(url).endsWith('/health')).map(([url]) => String(url));
+
+/** Lets every settled promise, effect and render run, without moving the clock. */
+async function settle() {
+  for (let round = 0; round < 5; round++) {
+    await act(async () => {
+      for (let i = 0; i < 10; i++) await vi.advanceTimersByTimeAsync(0);
+    });
+  }
+}
+
+async function advance(ms: number) {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+  await settle();
+}
+
+const Onboarded = { deployment_mode: 'cloud', onboarding_done: true, workspace_name: '', api_url: 'http://127.0.0.1:9000' };
+
+async function boot(answers: Record<string, Answer>, options?: { holdRegistrations?: boolean }) {
+  const host = fakeHost({ get_app_version: '0.3.1', save_config: null, reset_config: null, ...answers }, options);
+  render(<AppShell bridge={host.bridge} />);
+  await settle();
+  return host;
+}
+
+const shownView = () => screen.queryAllByRole('region').map((region) => region.getAttribute('aria-label'));
+const sidebar = () => screen.queryByRole('navigation', { name: 'Main' });
+const healthText = () => screen.queryByText(/^(Connecting|Offline|Online · \d+ms)$/)?.textContent;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  healthReply = { status: 200 };
+  installFetch();
+  views.props = {};
+  views.mounts = {};
+});
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+  fetchMock.mockReset();
+});
+
+describe('boot', () => {
+  it.each([
+    ['no mode', {}, 'ModeChooserView', false],
+    ['a mode without onboarding_done', { deployment_mode: 'hybrid' }, 'SourcesView', false],
+    ['a mode with onboarding_done false', { deployment_mode: 'cloud', onboarding_done: false }, 'SourcesView', false],
+    ['an empty mode and onboarding_done', { deployment_mode: '', onboarding_done: true }, 'ModeChooserView', false],
+    ['both set', { deployment_mode: 'local', onboarding_done: true }, 'HomeView', true],
+    ['load_config failing', Fails, 'ModeChooserView', false],
+    ['load_config yielding nothing', null, 'ModeChooserView', false],
+  ])('with %s shows %s', async (_, loaded, view, withSidebar) => {
+    await boot({ load_config: loaded });
+    expect(shownView()).toEqual([view]);
+    expect(sidebar() !== null).toBe(withSidebar);
+  });
+
+  it('shows the boot screen until the configuration is stored, then routes over a tray event that came meanwhile', async () => {
+    const load = deferred();
+    const host = await boot({ load_config: () => load.promise });
+    expect(screen.getByText('QUORIX')).toBeTruthy();
+
+    await act(() => host.emit('tray://ask'));
+    expect(screen.getByText('QUORIX')).toBeTruthy();
+    expect(shownView()).toEqual([]);
+
+    load.resolve({ deployment_mode: 'cloud', onboarding_done: false });
+    await settle();
+    expect(screen.queryByText('QUORIX')).toBeNull();
+    expect(shownView()).toEqual(['SourcesView']);
+    expect(views.props.SourcesView.embedded).toBe(false);
+  });
+
+  it.each([
+    ['answers', '1.4.2', 'v1.4.2'],
+    ['fails', Fails, 'v0.2.0'],
+  ])('when get_app_version %s the label reads %s', async (_, answer, label) => {
+    await boot({ load_config: Onboarded, get_app_version: answer });
+    expect(screen.getByText(label)).toBeTruthy();
+  });
+
+  it('shows the workspace name after a "·" only when it is not empty', async () => {
+    await boot({ load_config: { ...Onboarded, workspace_name: 'Acme' } });
+    expect(screen.getByText('Acme')).toBeTruthy();
+    expect(screen.getByText('·')).toBeTruthy();
+    cleanup();
+    await boot({ load_config: Onboarded });
+    expect(screen.queryByText('·')).toBeNull();
+  });
+});
+
+describe('config update and reset', () => {
+  it('a mode choice saves the loaded record with the mode, and opens "connect" only once the save is answered', async () => {
+    const save = deferred();
+    const host = await boot({ load_config: Fails, save_config: () => save.promise });
+    expect(shownView()).toEqual(['ModeChooserView']);
+
+    const chosen = views.props.ModeChooserView.onSelect('local');
+    await settle();
+    expect(host.callsOf('save_config')).toEqual([{ config: { deployment_mode: 'local' } }]);
+    expect(shownView()).toEqual(['ModeChooserView']);
+
+    save.resolve(null);
+    await chosen;
+    await settle();
+    expect(shownView()).toEqual(['SourcesView']);
+  });
+
+  it('shows merged fields at once, hands the merged object back after the save, and keeps unknown keys', async () => {
+    const save = deferred();
+    const loaded = { ...Onboarded, workspace_id: 'w-1', connected_sources: ['x'] };
+    const host = await boot({ load_config: loaded, save_config: () => save.promise });
+    fireEvent.click(screen.getByTitle('Settings'));
+    await settle();
+
+    let handedBack: unknown;
+    void views.props.SettingsView.onSave({ workspace_name: 'Acme', anthropic_key: 'k' }).then((merged: unknown) => (handedBack = merged));
+    await settle();
+    expect(screen.getByText('Acme')).toBeTruthy();
+    expect(handedBack).toBeUndefined();
+
+    save.reject('disk full');
+    await settle();
+    const merged = { ...loaded, workspace_name: 'Acme', anthropic_key: 'k' };
+    expect(handedBack).toEqual(merged);
+    expect(host.callsOf('save_config')).toEqual([{ config: merged }]);
+    expect(views.props.SettingsView.config).toEqual(merged);
+  });
+
+  it('two updates in a row both land in the saved object', async () => {
+    const host = await boot({ load_config: Onboarded });
+    fireEvent.click(screen.getByTitle('Settings'));
+    await settle();
+    const { onSave } = views.props.SettingsView;
+    await act(async () => {
+      await Promise.all([onSave({ workspace_name: 'A' }), onSave({ api_url: 'http://127.0.0.1:9001' })]);
+    });
+    expect(host.callsOf('save_config').at(-1)).toEqual({
+      config: { ...Onboarded, workspace_name: 'A', api_url: 'http://127.0.0.1:9001' },
+    });
+  });
+
+  it.each([
+    ['answers', null],
+    ['fails', Fails],
+  ])('a reset whose command %s empties the config, opens the mode chooser and keeps the version', async (_, answer) => {
+    const host = await boot({ load_config: { ...Onboarded, tenant_id: 't-9' }, reset_config: answer });
+    views.props.HomeView.onAsk();
+    await settle();
+    expect(views.props.AskView).toMatchObject({ tenantId: 't-9', apiBase: Onboarded.api_url });
+    fireEvent.click(screen.getByTitle('Settings'));
+    await settle();
+
+    await act(() => views.props.SettingsView.onReset());
+    await settle();
+    expect(host.callsOf('reset_config')).toHaveLength(1);
+    expect(shownView()).toEqual(['ModeChooserView']);
+    expect(sidebar()).toBeNull();
+    expect(screen.getByText('v0.3.1')).toBeTruthy();
+
+    await act(() => views.props.ModeChooserView.onSelect('cloud'));
+    await settle();
+    expect(host.callsOf('save_config').at(-1)).toEqual({ config: { deployment_mode: 'cloud' } });
+    expect(views.props.SourcesView).toMatchObject({ apiBase: 'http://localhost:8000', tenantId: '00000000-0000-0000-0000-000000000001' });
+  });
+});
+
+describe('view callbacks', () => {
+  async function walkToFirstAsk(loaded: object) {
+    const host = await boot({ load_config: loaded });
+    views.props.SourcesView.onStateChange({
+      google_drive: { connected: true, lastSync: null, errors: 0, lastError: null },
+      gmail: { connected: false, lastSync: null, errors: 0, lastError: null },
+      local_folders: { connected: true, lastSync: null, errors: 0, lastError: null },
+    });
+    views.props.SourcesView.onContinue();
+    await settle();
+    return host;
+  }
+
+  it('hands the connected sources to the build with blanks and to Ask as ids', async () => {
+    await walkToFirstAsk({ deployment_mode: 'cloud' });
+    expect(views.props.BuildMemoryView.connectors).toEqual(['google drive', 'local folders']);
+    views.props.BuildMemoryView.onDone(312);
+    await settle();
+    expect(shownView()).toEqual(['AskView']);
+    expect(views.props.AskView).toMatchObject({ connectors: ['google_drive', 'local_folders'], docCount: 312, anthropicKey: '' });
+  });
+
+  it.each([
+    [0, 247],
+    [undefined, 247],
+  ])('a build done with %s documents leaves the count at %s', async (count, shown) => {
+    await walkToFirstAsk({ deployment_mode: 'cloud' });
+    views.props.BuildMemoryView.onDone(count);
+    await settle();
+    expect(views.props.AskView.docCount).toBe(shown);
+  });
+
+  it('the first question hands off to the briefing with onboarding_done saved, later ones without', async () => {
+    const host = await walkToFirstAsk({ deployment_mode: 'cloud', onboarding_done: false });
+    views.props.BuildMemoryView.onDone(100);
+    await settle();
+    expect(sidebar()).toBeNull();
+
+    await act(() => views.props.AskView.onOpenBriefing());
+    await settle();
+    expect(host.callsOf('save_config')).toEqual([{ config: { deployment_mode: 'cloud', onboarding_done: true } }]);
+    expect(shownView()).toEqual(['BriefingView']);
+
+    await act(() => views.props.BriefingView.onAsk());
+    await settle();
+    await act(() => views.props.AskView.onOpenBriefing());
+    await settle();
+    expect(host.callsOf('save_config')).toHaveLength(1);
+  });
+
+  it('the briefing sets onboarding_done on the way to Ask when it is not yet true', async () => {
+    const host = await boot({ load_config: { deployment_mode: 'cloud', onboarding_done: 'yes' } });
+    await act(() => host.emit('tray://briefing'));
+    await act(() => views.props.BriefingView.onAsk());
+    await settle();
+    expect(host.callsOf('save_config')).toEqual([{ config: { deployment_mode: 'cloud', onboarding_done: true } }]);
+    expect(shownView()).toEqual(['AskView']);
+  });
+
+  it('a tray event during the first question keeps the Ask view and onboarding unfinished', async () => {
+    const host = await walkToFirstAsk({ deployment_mode: 'cloud' });
+    views.props.BuildMemoryView.onDone(100);
+    await settle();
+    await act(() => host.emit('tray://ask'));
+    expect(sidebar()).not.toBeNull();
+    expect(views.mounts.AskView).toBe(1);
+    expect(host.callsOf('save_config')).toEqual([]);
+  });
+
+  it('the sidebar marks the current page, and pressing it again changes nothing', async () => {
+    await boot({ load_config: Onboarded });
+    const current = () => screen.getAllByRole('button').filter((b) => b.getAttribute('aria-current') === 'page').map((b) => b.title);
+    expect(current()).toEqual(['Home']);
+    fireEvent.click(screen.getByTitle('Home'));
+    await settle();
+    expect(views.mounts.HomeView).toBe(1);
+    fireEvent.click(screen.getByTitle('Sources'));
+    await settle();
+    expect(current()).toEqual(['Sources']);
+    expect(views.props.SourcesView.embedded).toBe(true);
+    views.props.SourcesView.onContinue();
+    await settle();
+    expect(shownView()).toEqual(['HomeView']);
+  });
+});
+
+describe('health probe', () => {
+  it('waits for the configuration, then probes at once and every 30 s', async () => {
+    const load = deferred();
+    await boot({ load_config: () => load.promise });
+    await advance(60_000);
+    expect(healthCalls()).toEqual([]);
+
+    load.resolve(Onboarded);
+    await settle();
+    expect(healthCalls()).toEqual([`${Onboarded.api_url}/health`]);
+    await advance(29_999);
+    expect(healthCalls()).toHaveLength(1);
+    await advance(1);
+    expect(healthCalls()).toHaveLength(2);
+  });
+
+  it('starts again on every replacement of the configuration, at the new address', async () => {
+    await boot({ load_config: Onboarded });
+    fireEvent.click(screen.getByTitle('Settings'));
+    await advance(20_000);
+    expect(healthCalls()).toHaveLength(1);
+
+    await act(() => views.props.SettingsView.onSave({ api_url: 'http://127.0.0.1:9002' }));
+    await settle();
+    expect(healthCalls()).toEqual([`${Onboarded.api_url}/health`, 'http://127.0.0.1:9002/health']);
+    await advance(10_000);
+    expect(healthCalls()).toHaveLength(2);
+    await advance(20_000);
+    expect(healthCalls()).toHaveLength(3);
+
+    await act(() => views.props.SettingsView.onReset());
+    await settle();
+    expect(healthCalls().at(-1)).toBe('http://localhost:8000/health');
+  });
+
+  it.each<[string, string, Reply, number]>([
+    ['a 37-ms answer', 'Online · 37ms', { status: 200, delayMs: 37 }, 37],
+    ['status 500', 'Offline', { status: 500 }, 0],
+    ['a network failure', 'Offline', 'network-error', 0],
+    ['no answer within 5 s', 'Offline', 'silent', 5_000],
+  ])('%s shows "%s" in the titlebar', async (_, text, reply, takesMs) => {
+    healthReply = reply;
+    await boot({ load_config: Onboarded });
+    if (takesMs > 0) {
+      await advance(takesMs - 1);
+      expect(healthText()).toBe('Connecting');
+      await advance(1);
+    }
+    expect(healthText()).toBe(text);
+  });
+
+  it('drops the answer of a probe whose schedule was replaced', async () => {
+    healthReply = { status: 200, delayMs: 1_000 };
+    await boot({ load_config: Onboarded });
+    fireEvent.click(screen.getByTitle('Settings'));
+    healthReply = 'network-error';
+    await act(() => views.props.SettingsView.onSave({ api_url: 'http://127.0.0.1:9003' }));
+    await settle();
+    expect(healthText()).toBe('Offline');
+    await advance(1_000);
+    expect(healthText()).toBe('Offline');
+  });
+});
+
+describe('tray listeners', () => {
+  it('keep one listener per event when the configuration arrives while the first registrations are under way', async () => {
+    const load = deferred();
+    const host = await boot({ load_config: () => load.promise }, { holdRegistrations: true });
+    // The first registration, for the default address, is still out when the
+    // stored address replaces it.
+    load.resolve({ ...Onboarded, tenant_id: 't-1' });
+    await settle();
+    for (let i = 0; i < 6; i++) {
+      await act(() => host.completeRegistration());
+      await settle();
+    }
+    for (const event of ['tray://ask', 'tray://briefing', 'tray://sync']) expect(host.active(event)).toHaveLength(1);
+
+    await act(() => host.emit('tray://sync'));
+    const syncs = fetchMock.mock.calls.filter(([url]) => String(url).endsWith('/sync'));
+    expect(syncs).toHaveLength(1);
+    const [url, init] = syncs[0];
+    expect(url).toBe(`${Onboarded.api_url}/connectors/google-drive/sync`);
+    expect(init).toMatchObject({ method: 'POST', body: JSON.stringify({ tenant_id: 't-1' }) });
+  });
+
+  it('sync waits as long as the service does and shows nothing', async () => {
+    const host = await boot({ load_config: Onboarded });
+    fetchMock.mockImplementationOnce((_url: string, init: RequestInit) => new Promise((_, reject) => init.signal?.addEventListener('abort', reject)));
+    const before = document.body.innerHTML;
+    await act(() => host.emit('tray://sync'));
+    await advance(10 * 60_000);
+    const [, init] = fetchMock.mock.calls.find(([url]) => String(url).endsWith('/sync'))!;
+    expect((init as RequestInit).signal?.aborted).toBe(false);
+    expect(document.body.innerHTML).toBe(before);
+  });
+
+  it.each([
+    ['tray://ask', 'AskView'],
+    ['tray://briefing', 'BriefingView'],
+  ])('%s opens %s with the sidebar', async (event, view) => {
+    const host = await boot({ load_config: { deployment_mode: 'cloud' } });
+    expect(sidebar()).toBeNull();
+    await act(() => host.emit(event));
+    expect(shownView()).toEqual([view]);
+    expect(sidebar()).not.toBeNull();
+  });
+});

@@ -1,0 +1,128 @@
+import { AskView, BriefingView, BuildMemoryView, HomeView, ModeChooserView, SettingsView, SourcesView } from '../views';
+import { configText } from './configUpdate';
+import type { ConfigObject, ConnectorStates, HealthState, ViewId } from './types';
+
+/** What the views may ask of the shell; each is carried out by the shell alone. */
+export interface ShellActions {
+  show: (view: ViewId) => void;
+  updateConfig: (fields: ConfigObject) => Promise<ConfigObject>;
+  reset: () => Promise<void>;
+  setDocCount: (count: number) => void;
+  setConnectorStates: (states: ConnectorStates) => void;
+  /** Read at the moment of the call, not of the render. */
+  currentConfig: () => ConfigObject | null;
+}
+
+interface ViewHostProps {
+  view: ViewId;
+  config: ConfigObject;
+  apiBase: string;
+  tenantId: string;
+  health: HealthState;
+  docCount: number;
+  connectorStates: ConnectorStates;
+  actions: ShellActions;
+}
+
+const FallbackDocCount = 247;
+
+function connectedIds(states: ConnectorStates): string[] {
+  return Object.keys(states).filter((id) => states[id]?.connected === true);
+}
+
+// "firstAsk" and "ask" render the same Ask view in the same place, as do
+// "connect" and "sources" with the Sources view, so switching between them
+// keeps the view's state.
+export function ViewHost({ view, config, apiBase, tenantId, health, docCount, connectorStates, actions }: ViewHostProps) {
+  const { show, updateConfig } = actions;
+  const workspaceName = configText(config, 'workspace_name');
+
+  switch (view) {
+    case 'mode':
+      return (
+        <ModeChooserView
+          onSelect={async (mode) => {
+            await updateConfig({ deployment_mode: mode });
+            show('connect');
+          }}
+        />
+      );
+    case 'connect':
+    case 'sources': {
+      const next = view === 'connect' ? 'build' : 'home';
+      return (
+        <SourcesView
+          apiBase={apiBase}
+          tenantId={tenantId}
+          embedded={view === 'sources'}
+          onStateChange={actions.setConnectorStates}
+          onContinue={() => show(next)}
+          onSkip={() => show(next)}
+        />
+      );
+    }
+    case 'build':
+      return (
+        <BuildMemoryView
+          apiBase={apiBase}
+          connectors={connectedIds(connectorStates).map((id) => id.replaceAll('_', ' '))}
+          onDone={(count) => {
+            actions.setDocCount(count || FallbackDocCount);
+            show('firstAsk');
+          }}
+        />
+      );
+    case 'firstAsk':
+    case 'ask':
+      return (
+        <AskView
+          apiBase={apiBase}
+          tenantId={tenantId}
+          anthropicKey={configText(config, 'anthropic_key')}
+          docCount={docCount}
+          workspaceName={workspaceName}
+          connectors={connectedIds(connectorStates)}
+          onOpenSettings={() => show('settings')}
+          onOpenBriefing={async () => {
+            // Leaving the first question for the briefing finishes onboarding.
+            if (view === 'firstAsk') await updateConfig({ onboarding_done: true });
+            show('briefing');
+          }}
+        />
+      );
+    case 'briefing':
+      return (
+        <BriefingView
+          apiBase={apiBase}
+          tenantId={tenantId}
+          workspaceName={workspaceName}
+          onAsk={async () => {
+            if (actions.currentConfig()?.onboarding_done !== true) await updateConfig({ onboarding_done: true });
+            show('ask');
+          }}
+        />
+      );
+    case 'home':
+      return (
+        <HomeView
+          apiBase={apiBase}
+          workspaceName={workspaceName}
+          health={health}
+          onAsk={() => show('ask')}
+          onBriefing={() => show('briefing')}
+        />
+      );
+    case 'settings':
+      return (
+        <SettingsView
+          config={config}
+          connectorStates={connectorStates}
+          onSave={(fields) => updateConfig(fields)}
+          onManageConnectors={() => show('sources')}
+          onReset={actions.reset}
+        />
+      );
+    case 'loading':
+      return null;
+  }
+}

@@ -1,0 +1,37 @@
+import { useEffect, useState } from 'preact/hooks';
+import { getHealth } from '../api';
+import type { ConfigObject, HealthState } from './types';
+
+export const ProbeIntervalMs = 30_000;
+export const ProbeTimeoutMs = 5_000;
+
+export const InitialHealth: HealthState = { status: 'checking', latency: null };
+
+/**
+ * Probes the memory service at once and every 30 s. Nothing is probed before
+ * the configuration is stored, and every replacement of it starts the
+ * schedule again, since the address may have changed with it.
+ */
+export function useHealthProbe(apiBase: string, config: ConfigObject | null): HealthState {
+  const [health, setHealth] = useState<HealthState>(InitialHealth);
+
+  useEffect(() => {
+    if (config === null) return;
+    // A probe still out when its schedule is replaced asked the old address:
+    // its answer would misreport the current one.
+    let current = true;
+    const probe = async () => {
+      const result = await getHealth(apiBase, { timeoutMs: ProbeTimeoutMs });
+      if (!current) return;
+      setHealth(result.kind === 'ok' ? { status: 'ok', latency: result.value.latencyMs } : { status: 'offline', latency: null });
+    };
+    void probe();
+    const timer = setInterval(() => void probe(), ProbeIntervalMs);
+    return () => {
+      current = false;
+      clearInterval(timer);
+    };
+  }, [apiBase, config]);
+
+  return health;
+}

@@ -1,0 +1,58 @@
+import { Palette } from './palette';
+
+// Rendered at the top of both screens, after the index page's style sheet, so
+// it wins wherever both set the same property.
+export const globalCss = `
+*, *::before, *::after { box-sizing: border-box; margin: 0; padding: 0; }
+html, body, #root {
+  height: 100%; width: 100%; overflow: hidden;
+  background: ${Palette.bg0}; color: #f2f6ff;
+  font-family: 'Sora', 'DM Sans', sans-serif;
+  -webkit-font-smoothing: antialiased; -moz-osx-font-smoothing: grayscale;
+}
+::selection { background: rgba(0,223,162,0.25); }
+
+input, textarea, select, button { font-family: inherit; }
+input::placeholder, textarea::placeholder { color: ${Palette.ink3}; }
+
+:focus { outline: none; }
+input:focus, textarea:focus { outline: 2px solid ${Palette.jade}; outline-offset: 2px; }
+button:focus-visible { outline: 2px solid ${Palette.jade}; outline-offset: 2px; }
+
+button {
+  cursor: pointer; border: none; background: none;
+  transition: opacity .15s, transform .1s, background .15s, border-color .15s;
+}
+button:hover { opacity: .88; }
+button:active { transform: scale(.985); }
+
+::-webkit-scrollbar { width: 10px; height: 10px; }
+::-webkit-scrollbar-track { background: transparent; }
+::-webkit-scrollbar-thumb { background: ${Palette.bg4}; border-radius: 6px; border: 2px solid ${Palette.bg0}; }
+::-webkit-scrollbar-thumb:hover { background: #243050; }
+
+/* The host moves the window on presses on these; a drag must not select text. */
+[data-quorix-drag-region] { -webkit-user-select: none; user-select: none; cursor: default; }
+
+@keyframes fadeUp { from { opacity: 0; transform: translateY(14px); } to { opacity: 1; transform: none; } }
+@keyframes fadeIn { from { opacity: 0; } to { opacity: 1; } }
+@keyframes spin { to { transform: rotate(360deg); } }
+@keyframes blink { 0%, 100% { opacity: 1; } 50% { opacity: .25; } }
+@keyframes pulse { 0%, 100% { transform: scale(1); opacity: 1; } 50% { transform: scale(1.55); opacity: .35; } }
+
+/* Important, as the widgets set their animations inline. One short run with no
+   delay, so endless spinners and pulses stop and entrances finish at once. */
+@media (prefers-reduced-motion: reduce) {
+  *, *::before, *::after {
+    animation-duration: .01ms !important;
+    animation-delay: 0s !important;
+    animation-iteration-count: 1 !important;
+    transition-duration: .01ms !important;
+    transition-delay: 0s !important;
+  }
+}
+`;
+
+export function GlobalStyle() {
+  return <style>{globalCss}</style>;
+}

@@ -1,0 +1,48 @@
+// Debian's Chromium driven through playwright-core, with a fake host bridge in
+// every page and a record of every request the page makes.
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+import { fakeHostScript } from './fakeHost.mjs';
+
+export const chromiumPath = process.env.QUORIX_CHROMIUM ?? '/usr/bin/chromium';
+
+export function launchChromium() {
+  return chromium.launch({
+    executablePath: chromiumPath,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+}
+
+/**
+ * Opens the document with a fake host.
+ * @param {import('playwright-core').Browser} browser
+ * @param {string} documentUrl
+ * @param {Parameters<typeof fakeHostScript>[0]} host
+ * @param {{ reducedMotion?: 'reduce' | 'no-preference' }} [options]
+ */
+export async function openDocument(browser, documentUrl, host, { reducedMotion = 'no-preference' } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 720 }, reducedMotion });
+  const page = await context.newPage();
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  await page.addInitScript(fakeHostScript, host);
+  await page.goto(documentUrl);
+  return { page, requests, close: () => context.close() };
+}
+
+/** Saves a screenshot when QUORIX_SCREENSHOT_DIR names a folder. */
+export async function screenshot(page, name) {
+  const dir = process.env.QUORIX_SCREENSHOT_DIR;
+  if (!dir) return;
+  mkdirSync(dir, { recursive: true });
+  await page.screenshot({ path: join(dir, `${name}.png`) });
+}

@@ -1,0 +1,191 @@
+// The built document in Chromium, with a fake host bridge injected into the
+// page and the fake memory service on loopback.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, describe, it } from 'node:test';
+import { startFakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
+import { launchChromium, openDocument, screenshot } from './lib/browser.mjs';
+import { startDocumentServer } from './lib/documentServer.mjs';
+import { defaultRecord } from './lib/fakeHost.mjs';
+
+const DefaultTenant = '00000000-0000-0000-0000-000000000001';
+const TestTimeout = { timeout: 30_000 };
+
+let browser;
+let documentServer;
+let service;
+let opened = [];
+
+before(async () => {
+  [browser, documentServer, service] = await Promise.all([launchChromium(), startDocumentServer(), startFakeMemoryService({ port: 0 })]);
+});
+
+after(async () => {
+  await Promise.all([browser?.close(), documentServer?.close(), service?.close()]);
+});
+
+afterEach(async () => {
+  await Promise.all(opened.map((document) => document.close()));
+  opened = [];
+  service.control.reset();
+});
+
+async function open(host, options) {
+  const document = await openDocument(browser, documentServer.url, { appVersion: '0.3.0', ...host }, options);
+  opened.push(document);
+  return document;
+}
+
+const onboarded = (fields = {}) => defaultRecord(service.url, { onboarding_done: true, ...fields });
+const titlebar = (page) => page.locator('header[data-quorix-drag-region]');
+const view = (page, name) => page.getByRole('region', { name });
+const currentPage = (page) => page.locator('nav[aria-label="Main"] button[aria-current="page"]');
+
+async function healthText(page, pattern) {
+  const pill = titlebar(page).getByText(pattern);
+  await pill.waitFor();
+  return pill.textContent();
+}
+
+describe('boot and titlebar', () => {
+  it('a first run shows the boot screen, then onboarding without a sidebar and "Connecting" until the probe ends', TestTimeout, async () => {
+    service.control.set('health', { delayMs: 'never' });
+    const { page } = await open({ config: defaultRecord(service.url), holdLoadConfig: true });
+
+    await page.getByText('QUORIX', { exact: true }).waitFor();
+    assert.equal(await titlebar(page).count(), 0);
+    await screenshot(page, 'boot-screen');
+
+    await page.evaluate(() => window.__fakeHost.releaseLoadConfig());
+    await view(page, 'SourcesView').waitFor();
+    assert.equal(await view(page, 'SourcesView').locator('[data-input="embedded"]').textContent(), 'false');
+    assert.equal(await page.getByRole('navigation', { name: 'Main' }).count(), 0);
+    await service.control.waitForRequests('health', 1);
+    assert.equal(await healthText(page, /^(Connecting|Offline|Online.*)$/), 'Connecting');
+  });
+
+  it('a service answering in 37 ms shows "Online · {latency}ms" with the measured value', TestTimeout, async () => {
+    service.control.set('health', { delayMs: 37 });
+    const { page } = await open({ config: onboarded({ workspace_name: 'Acme Corp' }) });
+
+    const text = await healthText(page, /^Online · \d+ms$/);
+    const latency = Number(/(\d+)ms/.exec(text)[1]);
+    assert.ok(latency >= 37 && latency < 2_000, `latency ${latency}`);
+    assert.match(await titlebar(page).textContent(), /^Quorix Desktop·Acme Corp/);
+    await page.evaluate(() => document.fonts.ready);
+    await screenshot(page, 'main-screen');
+  });
+
+  for (const [name, override] of [
+    ['status 500', { status: 500 }],
+    ['a silent service', { delayMs: 'never' }],
+  ]) {
+    it(`${name} gives "Offline"`, TestTimeout, async () => {
+      service.control.set('health', override);
+      const { page } = await open({ config: onboarded() });
+      assert.equal(await healthText(page, /^(Offline|Online.*)$/), 'Offline');
+    });
+  }
+
+  it('an empty workspace name shows no "·", and a failing get_app_version shows "v0.2.0"', TestTimeout, async () => {
+    const { page } = await open({ config: onboarded({ workspace_name: '' }), appVersion: 'fail' });
+    await view(page, 'HomeView').waitFor();
+    const text = await titlebar(page).textContent();
+    assert.match(text, /^Quorix Desktop(Connecting|Offline|Online · \d+ms)v0\.2\.0$/);
+    assert.doesNotMatch(text, /·(?! \d)/);
+  });
+
+  it('the version comes from the host, the titlebar is the drag region and nothing leaves loopback', TestTimeout, async () => {
+    const { page, requests } = await open({ config: onboarded() });
+    await titlebar(page).getByText('v0.3.0').waitFor();
+    assert.equal(await titlebar(page).evaluate((bar) => getComputedStyle(bar).userSelect), 'none');
+
+    await page.evaluate(() => document.fonts.ready);
+    const loaded = await page.evaluate(() => [...document.fonts].filter((font) => font.status === 'loaded').map((font) => `${font.family} ${font.weight}`));
+    assert.ok(loaded.includes('"DM Sans" 400') || loaded.includes('DM Sans 400'), loaded.join(', '));
+    assert.deepEqual(requests.filter((url) => new URL(url).hostname !== '127.0.0.1'), []);
+    assert.deepEqual(await page.evaluate(() => window.__policyViolations), []);
+  });
+});
+
+describe('navigation', () => {
+  it('a button shows the jade focus outline only when reached from the keyboard', TestTimeout, async () => {
+    const { page } = await open({ config: onboarded() });
+    const outline = () => page.evaluate(() => getComputedStyle(document.activeElement).outline);
+    await page.getByRole('button', { name: 'Ask', exact: true }).click();
+    assert.match(await outline(), /none|0px/);
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.title), 'Briefing');
+    assert.equal(await outline(), 'rgb(0, 223, 162) solid 2px');
+  });
+
+  it('sidebar presses change the view and mark the current page', TestTimeout, async () => {
+    const { page } = await open({ config: onboarded() });
+    await view(page, 'HomeView').waitFor();
+    assert.deepEqual(await currentPage(page).evaluateAll((buttons) => buttons.map((b) => b.title)), ['Home']);
+
+    for (const [label, name] of [
+      ['Ask', 'AskView'],
+      ['Briefing', 'BriefingView'],
+      ['Sources', 'SourcesView'],
+      ['Settings', 'SettingsView'],
+      ['Home', 'HomeView'],
+    ]) {
+      await page.getByRole('button', { name: label, exact: true }).click();
+      await view(page, name).waitFor();
+      assert.deepEqual(await currentPage(page).evaluateAll((buttons) => buttons.map((b) => b.title)), [label]);
+    }
+  });
+
+  it('tray events open Ask and Briefing, from onboarding too', TestTimeout, async () => {
+    const { page } = await open({ config: defaultRecord(service.url) });
+    await view(page, 'SourcesView').waitFor();
+    await page.waitForFunction(() => window.__fakeHost.listenerCount('tray://briefing') === 1);
+
+    await page.evaluate(() => window.__emitHostEvent('tray://ask'));
+    await view(page, 'AskView').waitFor();
+    await page.getByRole('navigation', { name: 'Main' }).waitFor();
+    await page.evaluate(() => window.__emitHostEvent('tray://briefing'));
+    await view(page, 'BriefingView').waitFor();
+    assert.equal(await currentPage(page).getAttribute('title'), 'Briefing');
+  });
+
+  it('"tray://sync" posts the Google Drive sync to the service', TestTimeout, async () => {
+    const { page } = await open({ config: onboarded() });
+    // Until the stored address is in force the listener posts to the default
+    // one; the first probe goes out in the same pass that replaces it.
+    await service.control.waitForRequests('health', 1);
+    await page.waitForFunction(() => window.__fakeHost.listenerCount('tray://sync') === 1);
+    await page.evaluate(() => window.__emitHostEvent('tray://sync'));
+    // The page's preflight is recorded under the same endpoint.
+    let sync;
+    for (let count = 1; !sync; count++) sync = (await service.control.waitForRequests('sync', count)).find((r) => r.method === 'POST');
+    assert.equal(sync.path, '/connectors/google-drive/sync');
+    assert.deepEqual(sync.body, { tenant_id: DefaultTenant });
+  });
+});
+
+describe('motion', () => {
+  // Runs in the page: the play states of the first element animated by each keyframe animation.
+  function playStates() {
+    return Object.fromEntries(
+      ['spin', 'pulse'].map((name) => {
+        const element = [...document.querySelectorAll('span')].find((span) => getComputedStyle(span).animationName === name);
+        return [name, element ? element.getAnimations().map((animation) => animation.playState) : null];
+      }),
+    );
+  }
+
+  for (const [reducedMotion, expected] of [
+    ['no-preference', { spin: ['running'], pulse: ['running'] }],
+    ['reduce', { spin: [], pulse: [] }],
+  ]) {
+    it(`with reduced motion "${reducedMotion}" the spinner and the status dot ${expected.spin.length ? 'run' : 'stop'}`, TestTimeout, async () => {
+      const { page } = await open({ config: defaultRecord(service.url) }, { reducedMotion });
+      await view(page, 'SourcesView').getByRole('button', { name: 'onContinue' }).click();
+      await view(page, 'BuildMemoryView').waitFor();
+      await healthText(page, /^Online · \d+ms$/);
+      await page.waitForFunction(`JSON.stringify((${playStates})()) === ${JSON.stringify(JSON.stringify(expected))}`, null, { timeout: 5_000 }).catch(() => {});
+      assert.deepEqual(await page.evaluate(playStates), expected);
+    });
+  }
+});
