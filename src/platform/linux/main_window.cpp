@@ -42,6 +42,11 @@ MainWindow create_main_window(GtkApplication* app, const AssetService& assets,
   main.view = create_document_web_view(assets);
   gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(main.view));
   attach_window_frame(main.window, main.view);
+#ifdef QUORIX_AUTOMATION
+  // A WebDriver session that ends closes its browsing context: the program
+  // ends with it. The ordinary program never lets the page close the window.
+  g_signal_connect_swapped(main.view, "close", G_CALLBACK(gtk_widget_destroy), main.window);
+#endif
   connect(main.view);
   webkit_web_view_load_uri(main.view, document_address(settings.page).c_str());
   gtk_widget_show_all(GTK_WIDGET(main.window));
