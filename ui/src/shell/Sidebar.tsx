@@ -1,6 +1,7 @@
 import type { JSX } from 'preact';
 import { Palette } from '../theme/palette';
 import { MONOGRAM_PATH } from '../widgets/LogoMark';
+import { StrokeIcon } from '../widgets/StrokeIcon';
 import type { ViewId } from './types';
 
 // The monogram's own extent in its 24-unit box, fitted uniformly into the
@@ -147,20 +148,9 @@ function SidebarEntry({ item, active, onPress }: SidebarEntryProps) {
           }}
         />
       )}
-      <svg
-        width={17}
-        height={17}
-        viewBox="0 0 24 24"
-        fill="none"
-        stroke="currentColor"
-        stroke-width={GlyphStroke}
-        stroke-linecap="round"
-        stroke-linejoin="round"
-        aria-hidden="true"
-        focusable="false"
-      >
+      <StrokeIcon size={17} color="currentColor" strokeWidth={GlyphStroke}>
         <Glyph />
-      </svg>
+      </StrokeIcon>
       <span style={{ fontSize: 9.5, fontFamily: Palette.mono, letterSpacing: '0.04em' }}>{item.label}</span>
     </button>
   );

@@ -1,4 +1,5 @@
 import { Palette } from '../theme/palette';
+import { StrokeIcon } from './StrokeIcon';
 
 interface ArrowIconProps {
   color?: string;
@@ -7,20 +8,14 @@ interface ArrowIconProps {
 
 export function ArrowIcon({ color = Palette.bg0, dir = 'right' }: ArrowIconProps) {
   return (
-    <svg
-      width={14}
-      height={14}
-      viewBox="0 0 16 16"
-      fill="none"
-      stroke={color}
-      stroke-width={1.6}
-      stroke-linecap="round"
-      stroke-linejoin="round"
-      aria-hidden="true"
-      focusable="false"
-      style={{ flexShrink: 0, transform: dir === 'left' ? 'rotate(180deg)' : undefined }}
+    <StrokeIcon
+      size={14}
+      box={16}
+      color={color}
+      strokeWidth={1.6}
+      style={{ transform: dir === 'left' ? 'rotate(180deg)' : undefined }}
     >
       <path d="M3 8h10M9 4l4 4-4 4" />
-    </svg>
+    </StrokeIcon>
   );
 }

@@ -1,4 +1,5 @@
 import { Palette } from '../theme/palette';
+import { StrokeIcon } from './StrokeIcon';
 
 // The monogram's one open stroke: a "Q" whose bowl stops short at the lower
 // right and whose tail runs out from inside it. Shared with the sidebar's Ask glyph.
@@ -11,20 +12,8 @@ interface LogoMarkProps {
 
 export function LogoMark({ size = 20, color = Palette.jade }: LogoMarkProps) {
   return (
-    <svg
-      width={size}
-      height={size}
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke={color}
-      stroke-width={2.2}
-      stroke-linecap="round"
-      stroke-linejoin="round"
-      aria-hidden="true"
-      focusable="false"
-      style={{ flexShrink: 0, display: 'block' }}
-    >
+    <StrokeIcon size={size} color={color} strokeWidth={2.2} style={{ display: 'block' }}>
       <path d={MONOGRAM_PATH} />
-    </svg>
+    </StrokeIcon>
   );
 }

@@ -1,4 +1,5 @@
 import type { JSX } from 'preact';
+import { StrokeIcon } from './StrokeIcon';
 
 // The outline of each catalogue source, in a 24-unit box.
 const Shapes: Record<string, () => JSX.Element> = {
@@ -38,20 +39,8 @@ interface SourceIconProps {
 export function SourceIcon({ id, size = 18, color = 'currentColor' }: SourceIconProps) {
   const Shape = Object.hasOwn(Shapes, id) ? Shapes[id] : Fallback;
   return (
-    <svg
-      width={size}
-      height={size}
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke={color}
-      stroke-width={1.6}
-      stroke-linecap="round"
-      stroke-linejoin="round"
-      aria-hidden="true"
-      focusable="false"
-      style={{ flexShrink: 0, display: 'block' }}
-    >
+    <StrokeIcon size={size} color={color} strokeWidth={1.6} style={{ display: 'block' }}>
       <Shape />
-    </svg>
+    </StrokeIcon>
   );
 }
