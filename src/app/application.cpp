@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "app/manifest.h"
 #include "app/setup_hook.h"
 #include "assets/asset_service.h"
 #include "bridge/bridge.h"
@@ -12,10 +11,8 @@
 #include "commands/service_commands.h"
 #include "common/worker_pool.h"
 #include "config/config_paths.h"
-#include "platform/linux/libsecret_credentials.h"
-#include "platform/linux/xdg_autostart.h"
-#include "platform/main_loop.h"
-#include "platform/shell.h"
+#include "manifest/document_policy.h"
+#include "manifest/manifest.h"
 
 namespace quorix {
 namespace {
@@ -27,39 +24,50 @@ int fail_to_start(const std::string& description) {
 
 }  // namespace
 
-int run_application(int argc, char** argv) {
-  // The facilities, in the order they initialise:
-  // 1. the shell opener and 2. native dialogs are ready to serve the document;
-  // 3. file system access and 5. notifications are offered to nobody;
-  // 4. the key-value store needs its file's place;
-  auto config_file = config_file_path();
-  if (!config_file) return fail_to_start(config_file.error());
-  // 6. login-item autostart, used by nobody yet;
-  XdgAutostart autostart = XdgAutostart::for_this_program();
-  (void)autostart;
-  // 7. single instance: the shell hands a second start over to the first.
+int run_application(int argc, char** argv, Platform platform, const EmbeddedContent& embedded) {
+  // The facilities, in the order they initialise: the opener and the folder
+  // picker serve the document; the configuration store needs its file's
+  // place; the login item (platform.autostart) is offered to nobody yet;
+  // the shell gives single instance.
+  auto settings_folder = platform.files->settings_folder();
+  if (!settings_folder) return fail_to_start(settings_folder.error());
+  ConfigStore store(config_file_in(settings_folder.value()), *platform.files);
 
-  LibsecretCredentials credentials;
-  WorkerPool workers;
+  // Configuration work has a thread of its own, so it runs in the order it
+  // was asked for and never waits behind a slow network.
+  WorkerPool config_thread(1);
+  WorkerPool network_threads(4);
   EventHub events;
-  CommandRegistry registry;
-  add_config_commands(registry, {config_file.value(), credentials});
-  add_service_commands(registry);
-  add_facility_operations(registry, events);
+  OperationRegistry registry;
+  add_config_commands(registry, store, *platform.credentials);
+  add_service_commands(registry, *platform.opener);
+  add_facility_operations(registry, events, *platform.folder_picker, *platform.opener);
+  MainLoop& main_loop = *platform.main_loop;
   Bridge bridge(
-      registry, [&workers](std::function<void()> task) { workers.run(std::move(task)); }, post_to_main_loop);
+      registry,
+      {
+          .event_loop = [&main_loop](std::function<void()> task) { main_loop.post(std::move(task)); },
+          .config_thread = [&config_thread](std::function<void()> task) { config_thread.run(std::move(task)); },
+          .network_thread = [&network_threads](std::function<void()> task) { network_threads.run(std::move(task)); },
+      });
+  AssetService assets(embedded.document, configured_document_policy());
 
-  AssetService assets(embedded_asset_table(), manifest::configured_content_security_policy());
-  auto shell = make_platform_shell(assets, bridge, events);
-
+  Shell& shell = *platform.shell;
   std::unique_ptr<TrayIcon> tray;
-  TrayTarget tray_target{
-      .show_main_window = [&shell](bool restore) { shell->show_main_window(restore); },
-      .emit_event_with_null_payload = [&events](const std::string& event) { events.emit(event, nullptr); },
-      .quit = [&shell] { shell->quit(0); },
+  SetupContext setup{
+      .tray_host = *platform.tray,
+      .tray_icon_png = embedded.window_icon_png,
+      .tray_target = {
+          .show_main_window = [&shell](bool restore) { shell.show_main_window(restore); },
+          .emit_event_with_null_payload = [&events](const std::string& event) { events.emit(event, nullptr); },
+          .quit = [&shell] { shell.quit(0); },
+      },
+      .store = store,
+      .credentials = *platform.credentials,
+      .tray = tray,
   };
-  ShellRun run =
-      shell->run(argc, argv, [&] { return run_setup_hook(config_file.value(), credentials, tray_target, tray); });
+  ShellRun run = shell.run(argc, argv, {assets, bridge, events}, [&] { return run_setup_hook(setup); });
+  tray.reset();
   if (run.build_error) return fail_to_start(*run.build_error);
   if (run.setup_error) {
     std::cerr << "Failed to setup app: error encountered during setup hook: " << *run.setup_error << std::endl;

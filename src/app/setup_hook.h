@@ -1,20 +1,29 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
+#include <span>
 
 #include "common/result.h"
+#include "config/config_store.h"
 #include "platform/credentials.h"
 #include "platform/tray_icon.h"
 #include "tray/tray_menu.h"
 
 namespace quorix {
 
+struct SetupContext {
+  TrayHost& tray_host;
+  std::span<const unsigned char> tray_icon_png;
+  TrayTarget tray_target;
+  ConfigStore& store;
+  CredentialStore& credentials;
+  // The icon lands here; the caller keeps it for the life of the program.
+  std::unique_ptr<TrayIcon>& tray;
+};
+
 // Runs once on the event loop after the window `main` exists and before the
-// document's first command: builds the tray, then seeds the configuration.
-// The tray icon lands in `tray`, which the caller keeps for the life of the
-// program.
-Status run_setup_hook(const std::filesystem::path& config_file, CredentialStore& credentials, TrayTarget tray_target,
-                      std::unique_ptr<TrayIcon>& tray);
+// document's first command: builds the tray, then loads and seeds the
+// configuration.
+Status run_setup_hook(SetupContext context);
 
 }  // namespace quorix

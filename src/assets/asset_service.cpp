@@ -2,15 +2,10 @@
 
 #include <brotli/decode.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace quorix {
 namespace {
-
-bool ends_with(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -37,16 +32,6 @@ Result<std::string> decompress(const EmbeddedAsset& asset) {
   return plain;
 }
 
-std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
-  std::vector<std::string_view> parts;
-  for (size_t start = 0;;) {
-    size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + separator.size();
-  }
-}
-
 }  // namespace
 
 std::string percent_decode(std::string_view text) {
@@ -67,20 +52,20 @@ std::string percent_decode(std::string_view text) {
 }
 
 std::string content_type_for(std::string_view path) {
-  if (ends_with(path, ".html")) return "text/html";
-  if (ends_with(path, ".js") || ends_with(path, ".mjs")) return "text/javascript";
-  if (ends_with(path, ".css")) return "text/css";
-  if (ends_with(path, ".woff2")) return "font/woff2";
-  if (ends_with(path, ".woff")) return "font/woff";
-  if (ends_with(path, ".svg")) return "image/svg+xml";
-  if (ends_with(path, ".png")) return "image/png";
-  if (ends_with(path, ".json")) return "application/json";
+  if (path.ends_with(".html")) return "text/html";
+  if (path.ends_with(".js") || path.ends_with(".mjs")) return "text/javascript";
+  if (path.ends_with(".css")) return "text/css";
+  if (path.ends_with(".woff2")) return "font/woff2";
+  if (path.ends_with(".woff")) return "font/woff";
+  if (path.ends_with(".svg")) return "image/svg+xml";
+  if (path.ends_with(".png")) return "image/png";
+  if (path.ends_with(".json")) return "application/json";
   return "application/octet-stream";
 }
 
 std::optional<std::string> resolve_asset_path(const AssetTable& table, std::string_view request_path) {
   std::string_view trimmed = request_path;
-  if (ends_with(trimmed, "/")) trimmed.remove_suffix(1);
+  if (trimmed.ends_with("/")) trimmed.remove_suffix(1);
   std::string path = percent_decode(trimmed);
   if (path.empty()) path = "/index.html";
   for (const std::string& candidate : {path, path + ".html", path + "/index.html", std::string("/index.html")}) {
@@ -89,36 +74,7 @@ std::optional<std::string> resolve_asset_path(const AssetTable& table, std::stri
   return std::nullopt;
 }
 
-std::string with_script_sources(std::string_view policy, std::span<const std::string_view> hashes) {
-  std::vector<std::string> directives;
-  bool had_script_src = false;
-  for (std::string_view directive : split(policy, ";")) {
-    while (!directive.empty() && directive.front() == ' ') directive.remove_prefix(1);
-    while (!directive.empty() && directive.back() == ' ') directive.remove_suffix(1);
-    if (directive.empty()) continue;
-    std::string text(directive);
-    if (directive.substr(0, directive.find(' ')) == "script-src") {
-      had_script_src = true;
-      auto sources = split(directive, " ");
-      if (std::find(sources.begin() + 1, sources.end(), "'self'") == sources.end()) text += " 'self'";
-      for (auto hash : hashes) (text += ' ') += hash;
-    }
-    directives.push_back(std::move(text));
-  }
-  if (!had_script_src) {
-    std::string text = "script-src 'self'";
-    for (auto hash : hashes) (text += ' ') += hash;
-    directives.push_back(std::move(text));
-  }
-  std::string joined;
-  for (const auto& directive : directives) {
-    if (!joined.empty()) joined += "; ";
-    joined += directive;
-  }
-  return joined;
-}
-
-AssetService::AssetService(const AssetTable& table, std::string configured_policy)
+AssetService::AssetService(const AssetTable& table, DocumentPolicy configured_policy)
     : table_(table), configured_policy_(std::move(configured_policy)) {}
 
 const EmbeddedAsset* AssetService::find(std::string_view path) const { return find_in(table_, path); }
@@ -128,7 +84,7 @@ std::string AssetService::policy_for_page(std::string_view page) const {
   for (const auto& entry : table_.inline_script_hashes) {
     if (entry.page == page) hashes.insert(hashes.end(), entry.hashes.begin(), entry.hashes.end());
   }
-  return with_script_sources(configured_policy_, hashes);
+  return policy_text(with_script_sources(configured_policy_, hashes));
 }
 
 Result<AssetResponse> AssetService::serve(std::string_view request_path) const {
@@ -137,7 +93,7 @@ Result<AssetResponse> AssetService::serve(std::string_view request_path) const {
   auto plain = decompress(*find(*path));
   if (!plain) return Error{plain.error()};
   AssetResponse response{*path, std::move(plain.value()), content_type_for(*path), std::nullopt};
-  if (ends_with(*path, ".html")) response.content_security_policy = policy_for_page(*path);
+  if (path->ends_with(".html")) response.content_security_policy = policy_for_page(*path);
   return response;
 }
 

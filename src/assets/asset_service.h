@@ -8,6 +8,7 @@
 
 #include "assets/asset_table.h"
 #include "common/result.h"
+#include "manifest/document_policy.h"
 
 namespace quorix {
 
@@ -20,9 +21,9 @@ struct AssetResponse {
 
 class AssetService {
  public:
-  // `configured_policy` holds the directives without "script-src"; the
-  // service adds one per page from the table's hashes.
-  AssetService(const AssetTable& table, std::string configured_policy);
+  // The service adds "script-src" to `configured_policy` per page, from the
+  // table's hashes.
+  AssetService(const AssetTable& table, DocumentPolicy configured_policy);
 
   Result<AssetResponse> serve(std::string_view request_path) const;
 
@@ -33,7 +34,7 @@ class AssetService {
   const EmbeddedAsset* find(std::string_view path) const;
 
   const AssetTable& table_;
-  std::string configured_policy_;
+  DocumentPolicy configured_policy_;
 };
 
 // The table entry a request path resolves to, or nothing when even the index
@@ -43,9 +44,5 @@ std::optional<std::string> resolve_asset_path(const AssetTable& table, std::stri
 
 std::string percent_decode(std::string_view text);
 std::string content_type_for(std::string_view path);
-
-// Adds "'self'" and `hashes` to the policy's "script-src" directive, creating
-// the directive when the policy has none.
-std::string with_script_sources(std::string_view policy, std::span<const std::string_view> hashes);
 
 }  // namespace quorix

@@ -1,18 +1,18 @@
 #include "bridge/access_check.h"
 
-#include <algorithm>
-
-#include "app/manifest.h"
+#include "manifest/manifest.h"
 
 namespace quorix {
 
-bool is_facility_call(std::string_view name) { return name.substr(0, kFacilityPrefix.size()) == kFacilityPrefix; }
+bool is_facility_call(std::string_view name) { return name.starts_with(kFacilityPrefix); }
 
-bool is_call_allowed(std::string_view name, std::string_view window_label) {
-  if (!is_facility_call(name)) return true;
-  const auto& granted = manifest::kMainWindowPermissions;
-  return window_label == manifest::kMainWindow.label &&
-         std::find(granted.begin(), granted.end(), name) != granted.end();
+bool is_call_allowed(std::string_view name, const Operation* operation, std::string_view window_label) {
+  if (!operation) return !is_facility_call(name);  // an unknown command is answered "not found"
+  switch (operation->access) {
+    case Access::every_window: return true;
+    case Access::main_window: return window_label == manifest::kMainWindow.label;
+  }
+  return false;
 }
 
 std::string access_error(std::string_view name, std::string_view window_label) {

@@ -9,29 +9,26 @@ namespace quorix {
 
 std::string unknown_command_error(std::string_view name) { return "command " + std::string(name) + " not found"; }
 
-Bridge::Bridge(const CommandRegistry& registry, TaskRunner on_worker, TaskRunner on_event_loop)
-    : registry_(registry), on_worker_(std::move(on_worker)), on_event_loop_(std::move(on_event_loop)) {}
+Bridge::Bridge(const OperationRegistry& registry, TaskRunners runners)
+    : registry_(registry), runners_(std::move(runners)) {}
 
 void Bridge::handle(std::string_view window_label, std::string_view message, Reply reply) const {
   auto call = parse_bridge_message(message);
   if (!call) return reply(Error{call.error()});
   const std::string& name = call.value().name;
-  if (!is_call_allowed(name, window_label)) return reply(Error{access_error(name, window_label)});
+  const Operation* operation = registry_.find(name);
+  if (!is_call_allowed(name, operation, window_label)) return reply(Error{access_error(name, window_label)});
+  if (!operation) return reply(Error{unknown_command_error(name)});
+  if (operation->runs_on == RunsOn::event_loop) return operation->run(call.value().args, std::move(reply));
 
-  if (is_facility_call(name)) {
-    const FacilityOperation* operation = registry_.find_facility_operation(name);
-    if (!operation) return reply(Error{unknown_command_error(name)});
-    return (*operation)(call.value().args, std::move(reply));
-  }
-
-  const Command* command = registry_.find_command(name);
-  if (!command) return reply(Error{unknown_command_error(name)});
-  if (command->runs_on == RunsOn::event_loop) return reply(command->run(call.value().args));
-
+  const TaskRunner& runner =
+      operation->runs_on == RunsOn::config_thread ? runners_.config_thread : runners_.network_thread;
   auto args = std::make_shared<nlohmann::json>(std::move(call.value().args));
-  on_worker_([run = command->run, args, reply = std::move(reply), back = on_event_loop_]() mutable {
-    auto outcome = std::make_shared<CommandResult>(run(*args));
-    back([reply = std::move(reply), outcome] { reply(std::move(*outcome)); });
+  runner([run = operation->run, args, reply = std::move(reply), back = runners_.event_loop]() mutable {
+    run(*args, [reply = std::move(reply), back](CommandResult outcome) {
+      auto shared = std::make_shared<CommandResult>(std::move(outcome));
+      back([reply, shared] { reply(std::move(*shared)); });
+    });
   });
 }
 

@@ -1,31 +1,34 @@
 #pragma once
-// Routes a call from a window's document to the command or facility
-// operation it names, after the access check, and answers exactly once on
-// the event loop.
+// Routes a call from a window's document to the operation it names, after the
+// access check, on the thread its registration asks for, and answers exactly
+// once on the event loop.
 
 #include <functional>
 #include <string_view>
 
-#include "bridge/command_registry.h"
+#include "bridge/operation_registry.h"
 
 namespace quorix {
 
 using TaskRunner = std::function<void(std::function<void()>)>;
 
+struct TaskRunners {
+  TaskRunner event_loop;      // brings answers back; must run tasks later, never inside the call
+  TaskRunner config_thread;   // one thread, in order
+  TaskRunner network_thread;  // any number at once
+};
+
 class Bridge {
  public:
-  // `on_worker` runs blocking work off the event loop; `on_event_loop` brings
-  // its answer back.
-  Bridge(const CommandRegistry& registry, TaskRunner on_worker, TaskRunner on_event_loop);
+  Bridge(const OperationRegistry& registry, TaskRunners runners);
 
   // Called on the event loop with the raw message text from the document of
   // the window `window_label`.
   void handle(std::string_view window_label, std::string_view message, Reply reply) const;
 
  private:
-  const CommandRegistry& registry_;
-  TaskRunner on_worker_;
-  TaskRunner on_event_loop_;
+  const OperationRegistry& registry_;
+  TaskRunners runners_;
 };
 
 // The shell's answer to a name that is neither a command nor an operation.

@@ -1,55 +1,12 @@
 #include "bridge/event_hub.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace quorix {
-namespace {
 
-Result<std::string> event_argument(const nlohmann::json& args, std::string_view command) {
-  auto name = text_argument(args, "event", command);
-  if (!name) return name;
-  if (!EventHub::is_valid_event_name(name.value())) {
-    return argument_error("event", command, "event names hold only letters, digits, '-', '/', ':' and '_'");
-  }
-  return name;
-}
+void EventHub::listen(const std::string& event, std::int64_t handler) { listeners_.emplace(event, handler); }
 
-Result<std::int64_t> handler_argument(const nlohmann::json& args, const char* key, std::string_view command) {
-  auto it = args.find(key);
-  if (it == args.end() || !it->is_number_integer()) {
-    return argument_error(key, command, "expected the handler's whole-number id");
-  }
-  return it->get<std::int64_t>();
-}
-
-}  // namespace
-
-bool EventHub::is_valid_event_name(const std::string& name) {
-  return !name.empty() && name.size() <= 256 && std::all_of(name.begin(), name.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '/' || c == ':' || c == '_';
-  });
-}
-
-CommandResult EventHub::listen(const nlohmann::json& args) {
-  constexpr std::string_view command = "plugin:event|listen";
-  auto event = event_argument(args, command);
-  if (!event) return Error{event.error()};
-  auto handler = handler_argument(args, "handler", command);
-  if (!handler) return Error{handler.error()};
-  listeners_.emplace(event.value(), handler.value());
-  return nlohmann::ordered_json(handler.value());
-}
-
-CommandResult EventHub::unlisten(const nlohmann::json& args) {
-  constexpr std::string_view command = "plugin:event|unlisten";
-  auto event = event_argument(args, command);
-  if (!event) return Error{event.error()};
-  auto handler = handler_argument(args, "eventId", command);
-  if (!handler) return Error{handler.error()};
-  auto [first, last] = listeners_.equal_range(event.value());
-  for (auto it = first; it != last;) it = it->second == handler.value() ? listeners_.erase(it) : std::next(it);
-  return nlohmann::ordered_json(nullptr);
+void EventHub::unlisten(const std::string& event, std::int64_t handler) {
+  auto [first, last] = listeners_.equal_range(event);
+  for (auto it = first; it != last;) it = it->second == handler ? listeners_.erase(it) : std::next(it);
 }
 
 void EventHub::emit(const std::string& event, const nlohmann::json& payload) const {

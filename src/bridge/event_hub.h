@@ -1,7 +1,7 @@
 #pragma once
-// Host events for the document: which handlers listen to which event, and
-// the one message per emission that reaches them. Listeners belong to the
-// page that registered them and are forgotten when a new page loads.
+// Host events for the document: which page handlers listen to which event,
+// and the one message per emission that reaches them. Listeners belong to
+// the page that registered them and are forgotten when a new page loads.
 
 #include <nlohmann/json.hpp>
 
@@ -9,8 +9,6 @@
 #include <functional>
 #include <map>
 #include <string>
-
-#include "bridge/command_registry.h"
 
 namespace quorix {
 
@@ -21,17 +19,13 @@ class EventHub {
 
   void set_delivery(Delivery delivery) { delivery_ = std::move(delivery); }
 
-  // "plugin:event|listen": {"event": name, "handler": page handler id}
-  CommandResult listen(const nlohmann::json& args);
-  // "plugin:event|unlisten": {"event": name, "eventId": page handler id}
-  CommandResult unlisten(const nlohmann::json& args);
+  void listen(const std::string& event, std::int64_t handler);
+  void unlisten(const std::string& event, std::int64_t handler);
 
   // To every listener of `event`; nothing when there is none.
   void emit(const std::string& event, const nlohmann::json& payload) const;
 
   void forget_page();
-
-  static bool is_valid_event_name(const std::string& name);
 
  private:
   std::multimap<std::string, std::int64_t> listeners_;  // event → handler ids

@@ -1,18 +1,13 @@
 #pragma once
 // load_config, save_config, reset_config and get_app_version.
 
-#include <filesystem>
-
-#include "bridge/command_registry.h"
+#include "bridge/operation_registry.h"
+#include "config/config_store.h"
 #include "platform/credentials.h"
 
 namespace quorix {
 
-struct ConfigCommandsContext {
-  std::filesystem::path config_file;
-  CredentialStore& credentials;
-};
-
-void add_config_commands(CommandRegistry& registry, ConfigCommandsContext context);
+// The store and the credentials must outlive the registry's use.
+void add_config_commands(OperationRegistry& registry, ConfigStore& store, CredentialStore& credentials);
 
 }  // namespace quorix

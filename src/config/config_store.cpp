@@ -1,10 +1,7 @@
 #include "config/config_store.h"
 
 #include <fstream>
-#include <map>
 #include <sstream>
-
-#include "platform/atomic_file.h"
 
 namespace quorix {
 namespace {
@@ -21,18 +18,14 @@ nlohmann::json load_map(const std::filesystem::path& file) {
 
 }  // namespace
 
-Result<std::shared_ptr<ConfigStore>> ConfigStore::open(const std::filesystem::path& file) {
-  static std::mutex registry_mutex;
-  static std::map<std::filesystem::path, std::shared_ptr<ConfigStore>> registry;
-  std::lock_guard lock(registry_mutex);
-  auto key = std::filesystem::absolute(file).lexically_normal();
-  auto& store = registry[key];
-  if (!store) store = std::make_shared<ConfigStore>(key);
-  return store;
+ConfigStore::ConfigStore(std::filesystem::path file, Files& files) : file_(std::move(file)), files_(files) {
+  timer_ = std::thread([this] { run_auto_save(); });
 }
 
-ConfigStore::ConfigStore(std::filesystem::path file) : file_(std::move(file)), map_(load_map(file_)) {
-  timer_ = std::thread([this] { run_auto_save(); });
+void ConfigStore::load() {
+  auto loaded = load_map(file_);
+  std::lock_guard lock(map_mutex_);
+  map_ = std::move(loaded);
 }
 
 ConfigStore::~ConfigStore() {
@@ -74,7 +67,7 @@ Status ConfigStore::save() {
     std::lock_guard lock(map_mutex_);
     text = serialise(map_);
   }
-  return write_file_atomically(file_, text);
+  return files_.replace_atomically(file_, text);
 }
 
 std::string ConfigStore::serialise(const nlohmann::json& map) {

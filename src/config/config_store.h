@@ -8,13 +8,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "common/result.h"
+#include "platform/files.h"
 
 namespace quorix {
 
@@ -22,16 +22,15 @@ class ConfigStore {
  public:
   static constexpr std::chrono::milliseconds kAutoSaveDelay{100};
 
-  // The shared store for `file`: the first opening in the process loads the
-  // file (missing or unparsable reads as empty); later openings of the same
-  // file return the same store.
-  static Result<std::shared_ptr<ConfigStore>> open(const std::filesystem::path& file);
-
-  // A private store, for tests that need a fresh one per case.
-  explicit ConfigStore(std::filesystem::path file);
+  // The program builds one store and hands it to whoever needs it. Nothing
+  // is read until load().
+  ConfigStore(std::filesystem::path file, Files& files);
   ~ConfigStore();
   ConfigStore(const ConfigStore&) = delete;
   ConfigStore& operator=(const ConfigStore&) = delete;
+
+  // Reads the file into memory; a missing or unparsable file reads as empty.
+  void load();
 
   std::optional<nlohmann::json> get(const std::string& key) const;
   void set(const std::string& key, nlohmann::json value);
@@ -46,6 +45,7 @@ class ConfigStore {
   void run_auto_save();
 
   const std::filesystem::path file_;
+  Files& files_;
 
   mutable std::mutex map_mutex_;
   nlohmann::json map_ = nlohmann::json::object();

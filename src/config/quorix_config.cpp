@@ -1,6 +1,6 @@
 #include "config/quorix_config.h"
 
-#include "app/manifest.h"
+#include "manifest/manifest.h"
 
 namespace quorix {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// Starting the program at login. Nothing calls this today; it is installed so
-// the login item can be offered later, and is not granted to the document.
+// Starting the program at login. The host calls none of this yet and does
+// not grant it to the document; the login item can be offered later.
 
 #include "common/result.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The operating system's credential store, holding the sign-in token as one
-// credential of this application.
+// credential of this application. Calls may block: use them off the main loop.
 
 #include <optional>
 #include <string>

@@ -2,8 +2,7 @@
 
 #include <functional>
 #include <string>
-
-#include "bridge/command_registry.h"
+#include <vector>
 
 namespace quorix {
 
@@ -13,8 +12,13 @@ struct FolderPickerOptions {
   std::string title;
 };
 
-// Shows the native chooser over the main window and answers, on the event
-// loop, with null when cancelled, else one path, or a list with `multiple`.
-void show_folder_picker(const FolderPickerOptions& options, Reply done);
+// The native chooser of folders or files, over the main window.
+class FolderPicker {
+ public:
+  virtual ~FolderPicker() = default;
+  // Called on the event loop; `done` runs there once the user has chosen,
+  // with the chosen paths, or with none when the user cancelled.
+  virtual void show(const FolderPickerOptions& options, std::function<void(std::vector<std::string>)> done) = 0;
+};
 
 }  // namespace quorix

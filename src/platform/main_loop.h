@@ -4,7 +4,13 @@
 
 namespace quorix {
 
-// Runs `task` on the event-loop thread, soon; callable from any thread.
-void post_to_main_loop(std::function<void()> task);
+// The event loop of the window and the tray.
+class MainLoop {
+ public:
+  virtual ~MainLoop() = default;
+  // Runs `task` on the event-loop thread, soon, never inside this call;
+  // callable from any thread.
+  virtual void post(std::function<void()> task) = 0;
+};
 
 }  // namespace quorix

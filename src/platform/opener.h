@@ -6,8 +6,14 @@
 
 namespace quorix {
 
-// Hands an address (http, https, mailto, tel, …) to the system's default
-// handler for its scheme. Fails with the handler's error text.
-Status open_with_default_handler(const std::string& address);
+// The system's default handlers for addresses (browser, mail, phone).
+class Opener {
+ public:
+  virtual ~Opener() = default;
+  // Hands `address` to the default handler of its scheme; fails with the
+  // handler's error text. Callers decide first what may leave the program
+  // (common/outside_address.h).
+  virtual Status open(const std::string& address) = 0;
+};
 
 }  // namespace quorix

@@ -3,7 +3,6 @@
 // window `main` with the embedded document, and the event loop.
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +21,13 @@ struct ShellRun {
   std::optional<std::string> setup_error;
 };
 
+// What the window shows and whom its document talks to.
+struct ShellContent {
+  const AssetService& assets;
+  const Bridge& bridge;
+  EventHub& events;
+};
+
 class Shell {
  public:
   virtual ~Shell() = default;
@@ -29,9 +35,9 @@ class Shell {
   // Runs until the program ends. A second start hands its arguments and
   // working directory to the running instance, which shows and focuses its
   // window, and returns 0 before creating anything. The first start creates
-  // the window `main` shown, then runs `setup` once before the event loop
+  // the window `main`, then runs `setup` once before the event loop
   // dispatches anything from the document.
-  virtual ShellRun run(int argc, char** argv, const std::function<Status()>& setup) = 0;
+  virtual ShellRun run(int argc, char** argv, const ShellContent& content, const std::function<Status()>& setup) = 0;
 
   // Shows the window `main` and gives it the focus; with `restore`, a
   // minimised window is restored first. Does nothing without a window.
@@ -40,9 +46,5 @@ class Shell {
   // Ends the event loop; run() then returns `status`.
   virtual void quit(int status) = 0;
 };
-
-// The document in the window talks to the host through `bridge`; `events`
-// reach its listeners.
-std::unique_ptr<Shell> make_platform_shell(const AssetService& assets, const Bridge& bridge, EventHub& events);
 
 }  // namespace quorix

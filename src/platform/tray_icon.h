@@ -35,8 +35,13 @@ class TrayIcon {
   virtual ~TrayIcon() = default;  // the icon disappears with the object
 };
 
-// Creates the icon on the event loop. Succeeds even when the desktop has no
-// tray host yet: the icon shows as soon as one appears.
-Result<std::unique_ptr<TrayIcon>> create_tray_icon(const TraySpec& spec, TrayHandlers handlers);
+// The desktop's notification area.
+class TrayHost {
+ public:
+  virtual ~TrayHost() = default;
+  // Creates the icon on the event loop. Succeeds even when the desktop has no
+  // tray host yet: the icon shows as soon as one appears.
+  virtual Result<std::unique_ptr<TrayIcon>> create_icon(const TraySpec& spec, TrayHandlers handlers) = 0;
+};
 
 }  // namespace quorix

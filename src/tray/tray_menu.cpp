@@ -2,17 +2,16 @@
 
 #include <utility>
 
-#include "app/manifest.h"
-#include "platform/window_icon.h"
+#include "manifest/manifest.h"
 
 namespace quorix {
 
-TraySpec quorix_tray_spec() {
+TraySpec quorix_tray_spec(std::span<const unsigned char> icon_png) {
   TraySpec spec;
   spec.id = kTrayId;
   spec.title = manifest::kProductName;
   spec.tooltip = kTrayTooltip;
-  spec.icon_png = window_icon_png();
+  spec.icon_png = icon_png;
   spec.menu = {
       {"open", "Open Quorix"}, {"ask", "Ask Quorix"}, {"briefing", "View Morning Briefing"}, {"sync", "Sync Now"}, {},
       {"quit", "Quit Quorix"},
@@ -36,14 +35,15 @@ void on_tray_menu_item(const std::string& id, TrayTarget& target) {
   }
 }
 
-Result<std::unique_ptr<TrayIcon>> create_tray(TrayTarget target) {
+Result<std::unique_ptr<TrayIcon>> create_tray(TrayHost& host, std::span<const unsigned char> icon_png,
+                                              TrayTarget target) {
   // Both handlers share one target that lives as long as the icon.
   auto shared = std::make_shared<TrayTarget>(std::move(target));
   TrayHandlers handlers{
       .activate = [shared] { on_tray_activate(*shared); },
       .menu_item = [shared](const std::string& id) { on_tray_menu_item(id, *shared); },
   };
-  return create_tray_icon(quorix_tray_spec(), std::move(handlers));
+  return host.create_icon(quorix_tray_spec(icon_png), std::move(handlers));
 }
 
 }  // namespace quorix

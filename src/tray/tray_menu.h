@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,9 @@ struct TrayTarget {
   std::function<void()> quit;
 };
 
-// `TrayMenuItems`: open, ask, briefing, sync, a separator, quit.
-TraySpec quorix_tray_spec();
+// `TrayMenuItems`: open, ask, briefing, sync, a separator, quit; the icon is
+// the window icon.
+TraySpec quorix_tray_spec(std::span<const unsigned char> icon_png);
 
 // A left click on the icon: show and focus, without restoring.
 void on_tray_activate(TrayTarget& target);
@@ -35,8 +37,9 @@ void on_tray_activate(TrayTarget& target);
 // A chosen menu entry; an id that is not in the menu does nothing.
 void on_tray_menu_item(const std::string& id, TrayTarget& target);
 
-// Builds the icon with its menu and handlers. The icon stays on the desktop
-// while the returned object lives.
-Result<std::unique_ptr<TrayIcon>> create_tray(TrayTarget target);
+// Builds the icon with its menu and handlers in `host`. The icon stays on the
+// desktop while the returned object lives.
+Result<std::unique_ptr<TrayIcon>> create_tray(TrayHost& host, std::span<const unsigned char> icon_png,
+                                              TrayTarget target);
 
 }  // namespace quorix

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/manifest.h"
+#include "manifest/document_policy.h"
+#include "manifest/manifest.h"
 
 namespace quorix {
 namespace {
@@ -44,7 +45,7 @@ struct FixtureTable {
   }
 };
 
-const std::string kConfigured = "default-src 'self'; img-src 'self' data:";
+const DocumentPolicy kConfigured{{"default-src", {"'self'"}}, {"img-src", {"'self'", "data:"}}};
 
 struct ResolveCase {
   std::string request;
@@ -114,19 +115,20 @@ TEST(AssetService, ATableWithoutTheIndexPageFailsUnknownPaths) {
 
 TEST(ScriptSources, ExtendAnExistingScriptSrc) {
   std::vector<std::string_view> hashes{"'sha256-X='"};
-  EXPECT_EQ(with_script_sources("default-src 'self'; script-src https://a.example", hashes),
-            "default-src 'self'; script-src https://a.example 'self' 'sha256-X='");
-  EXPECT_EQ(with_script_sources("script-src 'self' 'wasm-unsafe-eval'", hashes),
+  EXPECT_EQ(policy_text(with_script_sources(
+                {{"default-src", {"'self'"}}, {"script-src", {"https://a.example"}}, {"img-src", {"data:"}}}, hashes)),
+            "default-src 'self'; script-src https://a.example 'self' 'sha256-X='; img-src data:");
+  EXPECT_EQ(policy_text(with_script_sources({{"script-src", {"'self'", "'wasm-unsafe-eval'"}}}, hashes)),
             "script-src 'self' 'wasm-unsafe-eval' 'sha256-X='");
 }
 
 TEST(ConfiguredPolicy, AdmitsTheServiceWhereverTheUserPointsIt) {
-  const std::string policy = manifest::configured_content_security_policy();
+  const std::string policy = policy_text(configured_document_policy());
   const std::string hosted = manifest::origin_of(manifest::hosted_api_url());
+  // Fonts are bundled and nothing registers an "asset:" scheme: neither is admitted.
   EXPECT_EQ(policy, "default-src 'self'; connect-src 'self' https://api.anthropic.com " + hosted +
-                        " https://fonts.googleapis.com https://fonts.gstatic.com http: https:; "
-                        "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com; "
-                        "font-src 'self' https://fonts.gstatic.com; img-src 'self' data: asset: https:");
+                        " http: https:; style-src 'self' 'unsafe-inline'; font-src 'self'; "
+                        "img-src 'self' data: https:");
   EXPECT_EQ(policy.find("script-src"), std::string::npos);
   EXPECT_EQ(manifest::origin_of("https://api.example.com:8443/v1/"), "https://api.example.com:8443");
 }

@@ -7,37 +7,38 @@
 #include "bridge/access_check.h"
 #include "bridge/bridge_message.h"
 #include "bridge/event_hub.h"
+#include "commands/facility_operations.h"
+#include "fake_platform.h"
 
 namespace quorix {
 namespace {
 
 using nlohmann::json;
 
-// A bridge whose worker and event-loop runners run tasks at once, with a
-// command of each kind and the four granted operations.
+// A bridge whose runners run tasks at once and count them, with a command
+// of each kind and the program's real facility operations on fake ports.
 struct BridgeFixture {
-  CommandRegistry registry;
+  OperationRegistry registry;
   EventHub events;
+  FakeFolderPicker picker;
+  FakeOpener opener;
   std::vector<std::string> delivered;
-  int worker_tasks = 0;
-  Bridge bridge{registry, [this](std::function<void()> task) { ++worker_tasks, task(); },
-                [](std::function<void()> task) { task(); }};
+  std::vector<std::string> ran_on;
+  Bridge bridge{registry,
+                {
+                    .event_loop = [](std::function<void()> task) { task(); },
+                    .config_thread = [this](std::function<void()> task) { ran_on.push_back("config"), task(); },
+                    .network_thread = [this](std::function<void()> task) { ran_on.push_back("network"), task(); },
+                }};
 
   BridgeFixture() {
-    registry.add_command("echo", {RunsOn::worker_thread,
-                                  [](const json& args) -> CommandResult { return nlohmann::ordered_json(args); }});
-    registry.add_command(
-        "version", {RunsOn::event_loop, [](const json&) -> CommandResult { return nlohmann::ordered_json("0.3.0"); }});
-    for (const char* name : {"plugin:dialog|open", "plugin:shell|open"}) {
-      registry.add_facility_operation(name, [](const json&, Reply reply) { reply(nlohmann::ordered_json("granted")); });
-    }
-    registry.add_facility_operation("plugin:event|listen",
-                                    [this](const json& args, Reply reply) { reply(events.listen(args)); });
-    registry.add_facility_operation("plugin:event|unlisten",
-                                    [this](const json& args, Reply reply) { reply(events.unlisten(args)); });
-    // An operation that exists but is not granted must still be refused.
-    registry.add_facility_operation("plugin:event|emit",
-                                    [](const json&, Reply reply) { reply(nlohmann::ordered_json("emitted")); });
+    registry.add("echo", command(RunsOn::network_thread,
+                                 [](const json& args) -> CommandResult { return nlohmann::ordered_json(args); }));
+    registry.add("store", command(RunsOn::config_thread,
+                                  [](const json&) -> CommandResult { return nlohmann::ordered_json(nullptr); }));
+    registry.add("version", command(RunsOn::event_loop,
+                                    [](const json&) -> CommandResult { return nlohmann::ordered_json("0.3.0"); }));
+    add_facility_operations(registry, events, picker, opener);
     events.set_delivery([this](const std::string& message) { delivered.push_back(message); });
   }
 
@@ -60,6 +61,9 @@ struct AccessCase {
 };
 
 TEST(AccessCheck, GrantsExactlyTheFourOperationsToMain) {
+  BridgeFixture f;
+  f.registry.add("save_config", command(RunsOn::config_thread,
+                                        [](const json&) -> CommandResult { return nlohmann::ordered_json(nullptr); }));
   for (const auto& c : std::vector<AccessCase>{
            {"plugin:event|listen", "main", true},
            {"plugin:event|unlisten", "main", true},
@@ -79,7 +83,7 @@ TEST(AccessCheck, GrantsExactlyTheFourOperationsToMain) {
            {"save_config", "other", true},
            {"no_such_command", "main", true},
        }) {
-    EXPECT_EQ(is_call_allowed(c.name, c.window), c.allowed) << c.name << " from " << c.window;
+    EXPECT_EQ(is_call_allowed(c.name, f.registry.find(c.name), c.window), c.allowed) << c.name << " from " << c.window;
   }
 }
 
@@ -88,17 +92,17 @@ TEST(Bridge, RunsCommandsWhereTheyBelong) {
   auto echoed = f.call(R"({"cmd":"echo","args":{"a":[1,2]}})");
   ASSERT_TRUE(echoed) << echoed.error();
   EXPECT_EQ(json(echoed.value()), json({{"a", {1, 2}}}));
-  EXPECT_EQ(f.worker_tasks, 1);
+  ASSERT_TRUE(f.call(R"({"cmd":"store"})"));
   auto version = f.call(R"({"cmd":"version"})");
   ASSERT_TRUE(version);
   EXPECT_EQ(version.value(), "0.3.0");
-  EXPECT_EQ(f.worker_tasks, 1) << "event-loop commands run in place";
+  EXPECT_EQ(f.ran_on, (std::vector<std::string>{"network", "config"})) << "event-loop commands run in place";
 }
 
 TEST(Bridge, RefusesWhatIsNotGrantedAndNamesWhatIsUnknown) {
   BridgeFixture f;
   EXPECT_TRUE(f.call(R"({"cmd":"plugin:dialog|open","args":{}})"));
-  EXPECT_TRUE(f.call(R"({"cmd":"plugin:shell|open","args":{}})"));
+  EXPECT_TRUE(f.call(R"({"cmd":"plugin:shell|open","args":{"path":"https://example.com"}})"));
   for (const char* refused : {"plugin:event|emit", "plugin:store|get", "plugin:fs|read_file"}) {
     auto outcome = f.call(json{{"cmd", refused}, {"args", json::object()}}.dump());
     ASSERT_FALSE(outcome) << refused;
@@ -160,6 +164,44 @@ TEST(EventHub, ChecksItsArguments) {
     ASSERT_FALSE(outcome) << args;
     EXPECT_EQ(outcome.error().rfind("invalid args `", 0), 0u) << outcome.error();
   }
+}
+
+TEST(FacilityOperations, TheFolderPickerAnswersNullOnePathOrAList) {
+  const struct {
+    const char* args;
+    std::vector<std::string> chosen;
+    json expected;
+  } cases[] = {
+      {R"({"options":{"directory":true}})", {}, nullptr},
+      {R"({"options":{"directory":true}})", {"/home/u/docs", "/x"}, "/home/u/docs"},
+      {R"({"options":{"directory":true,"multiple":true}})", {"/a", "/b"}, json::array({"/a", "/b"})},
+      {R"({})", {"/a"}, "/a"},
+  };
+  for (const auto& c : cases) {
+    BridgeFixture f;
+    f.picker.answer = c.chosen;
+    auto outcome = f.call(std::string(R"({"cmd":"plugin:dialog|open","args":)") + c.args + "}");
+    ASSERT_TRUE(outcome) << c.args;
+    EXPECT_EQ(json(outcome.value()), c.expected) << c.args;
+  }
+  BridgeFixture f;
+  ASSERT_TRUE(f.call(R"({"cmd":"plugin:dialog|open","args":{"options":{"multiple":false,"title":"Pick"}}})"));
+  EXPECT_EQ(f.picker.shown.back().title, "Pick");
+  EXPECT_TRUE(f.picker.shown.back().directory) << "folders unless told otherwise";
+  EXPECT_FALSE(f.call(R"({"cmd":"plugin:dialog|open","args":{"options":{"multiple":"yes"}}})"));
+}
+
+TEST(FacilityOperations, ShellOpenHandsOnlyLinksToTheSystem) {
+  BridgeFixture f;
+  ASSERT_TRUE(f.call(R"({"cmd":"plugin:shell|open","args":{"path":"mailto:team@example.com"}})"));
+  auto refused = f.call(R"({"cmd":"plugin:shell|open","args":{"path":"file:///etc/passwd"}})");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "only http, https, mailto and tel addresses can be opened");
+  f.opener.failure = "no handler for mailto";
+  auto failed = f.call(R"({"cmd":"plugin:shell|open","args":{"path":"mailto:x@example.com"}})");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "no handler for mailto");
+  EXPECT_EQ(f.opener.opened, std::vector<std::string>{"mailto:team@example.com"});
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/manifest.h"
 #include "config/quorix_config.h"
 #include "fake_credentials.h"
+#include "manifest/manifest.h"
+#include "platform/linux/posix_files.h"
 
 namespace quorix {
 namespace {
@@ -44,20 +45,31 @@ class ConfigCommands : public ::testing::TestWithParam<CommandCase> {
   fs::path file = fs::temp_directory_path() / ("quorix-commands-" + std::to_string(getpid())) /
                   ::testing::UnitTest::GetInstance()->current_test_info()->name() / "config.json";
   FakeCredentials credentials;
-  CommandRegistry registry;
+  PosixFiles files;
+  std::unique_ptr<ConfigStore> store;
+  OperationRegistry registry;
 
   void SetUp() override {
     fs::remove_all(file.parent_path());
-    add_config_commands(registry, {file, credentials});
+    store = std::make_unique<ConfigStore>(file, files);
+    store->load();
+    add_config_commands(registry, *store, credentials);
+  }
+
+  // Runs the command where it stands and returns its one answer.
+  CommandResult run(const std::string& name, const json& args) {
+    const Operation* operation = registry.find(name);
+    if (!operation) return Error{"no command " + name};
+    std::optional<CommandResult> answer;
+    operation->run(args, [&](CommandResult outcome) { answer.emplace(std::move(outcome)); });
+    return answer ? std::move(*answer) : CommandResult(Error{"no answer"});
   }
   void TearDown() override { fs::remove_all(file.parent_path()); }
 };
 
 TEST_P(ConfigCommands, AnswerAsSpecified) {
   for (const auto& call : GetParam().calls) {
-    const Command* command = registry.find_command(call.name);
-    ASSERT_TRUE(command) << call.name;
-    auto outcome = command->run(call.args);
+    auto outcome = run(call.name, call.args);
     if (call.value) {
       ASSERT_TRUE(outcome) << call.name << ": " << outcome.error();
       EXPECT_EQ(json(outcome.value()), *call.value) << call.name;
@@ -117,47 +129,45 @@ INSTANTIATE_TEST_SUITE_P(
                                       r["deployment_mode"] = "orbital";
                                       return r;
                                     }()}}},
-                      CommandCase{"version", {{"get_app_version", json::object(), json("0.3.0")}}}),
+                      CommandCase{"version", {{"get_app_version", json::object(), json(manifest::kVersion)}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ConfigCommands, LoadKeepsFieldOrderAndTheTokenComesFromTheCredential) {
   json record = saved_full();
   record["auth_token"] = "tok-123";
-  ASSERT_TRUE(registry.find_command("save_config")->run({{"config", record}}));
+  ASSERT_TRUE(run("save_config", {{"config", record}}));
   EXPECT_EQ(credentials.token, "tok-123");
-  auto loaded = registry.find_command("load_config")->run(json::object());
+  auto loaded = run("load_config", json::object());
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded.value()["auth_token"], "tok-123");
   std::vector<std::string> keys;
   for (auto& item : loaded.value().items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"deployment_mode", "workspace_name", "workspace_id", "api_url",
                                             "auth_token", "onboarding_done", "connected_sources", "first_launch"}));
-  ASSERT_TRUE(registry.find_command("reset_config")->run(json::object()));
+  ASSERT_TRUE(run("reset_config", json::object()));
   EXPECT_FALSE(credentials.token) << "a reset removes the credential";
 }
 
 TEST_F(ConfigCommands, AFailedWriteReportsTheStoreErrorAndKeepsTheValueInMemory) {
-  ASSERT_TRUE(registry.find_command("load_config")->run(json::object()));
+  ASSERT_TRUE(run("load_config", json::object()));
   // A file where the folder belongs: the write fails even for root.
   fs::create_directories(file.parent_path().parent_path());
   fs::remove_all(file.parent_path());
   std::ofstream(file.parent_path()) << "in the way";
-  auto saved = registry.find_command("save_config")->run({{"config", {{"deployment_mode", "hybrid"}}}});
+  auto saved = run("save_config", {{"config", {{"deployment_mode", "hybrid"}}}});
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error().rfind("invalid args", 0), std::string::npos) << saved.error();
-  auto loaded = registry.find_command("load_config")->run(json::object());
+  auto loaded = run("load_config", json::object());
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded.value()["deployment_mode"], "hybrid");
   fs::remove(file.parent_path());
 }
 
-TEST(ConfigCommandsRunOn, VersionOnTheEventLoopOthersOnWorkers) {
-  FakeCredentials credentials;
-  CommandRegistry registry;
-  add_config_commands(registry, {"/tmp/unused/config.json", credentials});
-  EXPECT_EQ(registry.find_command("get_app_version")->runs_on, RunsOn::event_loop);
+TEST_F(ConfigCommands, VersionOnTheEventLoopTheRecordOnTheConfigurationThread) {
+  EXPECT_EQ(registry.find("get_app_version")->runs_on, RunsOn::event_loop);
   for (const char* name : {"load_config", "save_config", "reset_config"}) {
-    EXPECT_EQ(registry.find_command(name)->runs_on, RunsOn::worker_thread) << name;
+    EXPECT_EQ(registry.find(name)->runs_on, RunsOn::config_thread) << name;
+    EXPECT_EQ(registry.find(name)->access, Access::every_window) << name;
   }
 }
 

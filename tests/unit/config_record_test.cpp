@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/manifest.h"
 #include "config/quorix_config.h"
+#include "manifest/manifest.h"
 
 namespace quorix {
 namespace {

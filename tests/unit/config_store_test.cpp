@@ -8,11 +8,12 @@
 #include <sstream>
 #include <thread>
 
-#include "app/manifest.h"
 #include "config/config_paths.h"
 #include "config/config_store.h"
 #include "config/stored_config.h"
 #include "fake_credentials.h"
+#include "manifest/manifest.h"
+#include "platform/linux/posix_files.h"
 
 namespace quorix {
 namespace {
@@ -38,13 +39,22 @@ class ConfigStoreTest : public ::testing::Test {
                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::path file = folder / "com.quorixos.desktop" / "config.json";
   FakeCredentials credentials;
+  PosixFiles files;
 
   void SetUp() override { fs::remove_all(folder); }
+
+  // The store as the setup hook finds it: loaded from the file.
+  std::unique_ptr<ConfigStore> open_store() {
+    auto store = std::make_unique<ConfigStore>(file, files);
+    store->load();
+    return store;
+  }
   void TearDown() override { fs::remove_all(folder); }
 };
 
 TEST_F(ConfigStoreTest, FirstStartSeedsTheTwelveLineFile) {
-  ConfigStore store(file);
+  auto opened = open_store();
+  ConfigStore& store = *opened;
   ASSERT_TRUE(seed_config(store, credentials));
   EXPECT_EQ(read_text(file),
             "{\n"
@@ -66,7 +76,8 @@ TEST_F(ConfigStoreTest, FirstStartSeedsTheTwelveLineFile) {
 TEST_F(ConfigStoreTest, SeedingNeverExaminesAStoredValue) {
   const std::string unreadable = "{\n  \"quorix_config\": {\"deployment_mode\": \"local\"}\n}";
   write_text(file, unreadable);
-  ConfigStore store(file);
+  auto opened = open_store();
+  ConfigStore& store = *opened;
   ASSERT_TRUE(seed_config(store, credentials));
   EXPECT_EQ(read_text(file), unreadable);
   EXPECT_EQ(load_stored_config(store, credentials), default_config());
@@ -75,7 +86,8 @@ TEST_F(ConfigStoreTest, SeedingNeverExaminesAStoredValue) {
 TEST_F(ConfigStoreTest, FilesThatAreNotAnObjectReadAsEmpty) {
   for (const char* content : {"not json at all", "[1, 2]", "", "{\"quorix_config\": "}) {
     write_text(file, content);
-    ConfigStore store(file);
+    auto opened = open_store();
+    ConfigStore& store = *opened;
     EXPECT_FALSE(store.get(kConfigKey)) << content;
     ASSERT_TRUE(seed_config(store, credentials));
     const json expected{{kConfigKey, json(config_to_json(default_config()))}};
@@ -85,7 +97,8 @@ TEST_F(ConfigStoreTest, FilesThatAreNotAnObjectReadAsEmpty) {
 
 TEST_F(ConfigStoreTest, OtherKeysSurviveEverySaveAndLeadingSpaceIsRead) {
   write_text(file, "  \n {\"window\": {\"x\": 3}, \"zz\": [true]}");
-  ConfigStore store(file);
+  auto opened = open_store();
+  ConfigStore& store = *opened;
   ASSERT_TRUE(seed_config(store, credentials));
   QuorixConfig config = default_config();
   config.workspace_name = "Acme";
@@ -97,7 +110,8 @@ TEST_F(ConfigStoreTest, OtherKeysSurviveEverySaveAndLeadingSpaceIsRead) {
 }
 
 TEST_F(ConfigStoreTest, TheTokenLivesInTheCredentialStore) {
-  ConfigStore store(file);
+  auto opened = open_store();
+  ConfigStore& store = *opened;
   QuorixConfig config = default_config();
   config.auth_token = "secret-token";
   ASSERT_TRUE(store_config(store, credentials, config));
@@ -116,14 +130,16 @@ TEST_F(ConfigStoreTest, AnOldFileTokenIsReadWhenNoCredentialExists) {
   auto old = json(config_to_json(default_config()));
   old["auth_token"] = "from-the-file";
   write_text(file, json{{kConfigKey, old}}.dump(2));
-  ConfigStore store(file);
+  auto opened = open_store();
+  ConfigStore& store = *opened;
   EXPECT_EQ(load_stored_config(store, credentials).auth_token, "from-the-file");
   credentials.token = "from-the-keyring";
   EXPECT_EQ(load_stored_config(store, credentials).auth_token, "from-the-keyring");
 }
 
 TEST_F(ConfigStoreTest, ATokenIsNeverWrittenInClearWhenTheCredentialStoreIsAway) {
-  ConfigStore store(file);
+  auto opened = open_store();
+  ConfigStore& store = *opened;
   ASSERT_TRUE(seed_config(store, credentials));
   const std::string before = read_text(file);
   credentials.reachable = false;
@@ -140,7 +156,8 @@ TEST_F(ConfigStoreTest, ATokenIsNeverWrittenInClearWhenTheCredentialStoreIsAway)
 }
 
 TEST_F(ConfigStoreTest, ASetIsSavedAutomaticallySoonAfter) {
-  ConfigStore store(file);
+  auto opened = open_store();
+  ConfigStore& store = *opened;
   store.set("k", 1);
   for (int i = 0; i < 200 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(fs::exists(file));
@@ -148,7 +165,8 @@ TEST_F(ConfigStoreTest, ASetIsSavedAutomaticallySoonAfter) {
 }
 
 TEST_F(ConfigStoreTest, ConcurrentWritersEndWithTheLastValueAndAReadableFile) {
-  ConfigStore store(file);
+  auto opened = open_store();
+  ConfigStore& store = *opened;
   std::vector<std::thread> writers;
   for (int t = 0; t < 8; ++t) {
     writers.emplace_back([&, t] {
@@ -171,7 +189,8 @@ TEST_F(ConfigStoreTest, ConcurrentWritersEndWithTheLastValueAndAReadableFile) {
 }
 
 TEST_F(ConfigStoreTest, AFailedSaveKeepsThePreviousFileAndTheNewValueInMemory) {
-  ConfigStore store(file);
+  auto opened = open_store();
+  ConfigStore& store = *opened;
   ASSERT_TRUE(seed_config(store, credentials));
   const std::string before = read_text(file);
 
@@ -200,41 +219,24 @@ TEST_F(ConfigStoreTest, AFailedSaveKeepsThePreviousFileAndTheNewValueInMemory) {
 TEST_F(ConfigStoreTest, AnUnwritableFolderFailsTheSeeding) {
   // A file where the folder should be: unwritable even for root.
   write_text(folder / "com.quorixos.desktop", "in the way");
-  ConfigStore store(file);
+  auto opened = open_store();
+  ConfigStore& store = *opened;
   auto seeded = seed_config(store, credentials);
   ASSERT_FALSE(seeded);
   EXPECT_NE(seeded.error().find("com.quorixos.desktop"), std::string::npos) << seeded.error();
 }
 
-TEST(ConfigStoreOpen, OpeningTheSameFileYieldsTheSameStore) {
-  auto a = ConfigStore::open("/tmp/quorix-shared-store-test/config.json");
-  auto b = ConfigStore::open("/tmp/quorix-shared-store-test/../quorix-shared-store-test/config.json");
-  ASSERT_TRUE(a && b);
-  EXPECT_EQ(a.value(), b.value());
+TEST_F(ConfigStoreTest, NothingIsReadUntilTheStoreIsLoaded) {
+  // A second start builds a store too and must never read or touch the file.
+  write_text(file, R"({"quorix_config": {"deployment_mode": "local"}})");
+  ConfigStore store(file, files);
+  EXPECT_FALSE(store.get(kConfigKey));
+  store.load();
+  EXPECT_EQ((*store.get(kConfigKey))["deployment_mode"], "local");
 }
 
-struct PathCase {
-  std::optional<std::string> xdg_config_home, home;
-  std::optional<std::string> expected;
-};
-
-TEST(ConfigPath, FollowsTheXdgRules) {
-  for (const auto& c : std::vector<PathCase>{
-           {"/x/conf", "/home/u", "/x/conf/com.quorixos.desktop/config.json"},
-           {std::nullopt, "/home/u", "/home/u/.config/com.quorixos.desktop/config.json"},
-           {"", "/home/u", "/home/u/.config/com.quorixos.desktop/config.json"},
-           {"relative/conf", "/home/u", "/home/u/.config/com.quorixos.desktop/config.json"},
-           {std::nullopt, std::nullopt, std::nullopt},
-       }) {
-    auto path = config_file_path(
-        [&](const char* name) { return std::string(name) == "XDG_CONFIG_HOME" ? c.xdg_config_home : c.home; });
-    if (c.expected) {
-      ASSERT_TRUE(path);
-      EXPECT_EQ(path.value(), *c.expected);
-    } else {
-      EXPECT_FALSE(path);
-    }
-  }
+TEST(ConfigPath, IsTheIdentifiersFolderInTheSettingsFolder) {
+  EXPECT_EQ(config_file_in("/home/u/.config"), "/home/u/.config/com.quorixos.desktop/config.json");
 }
 
 }  // namespace

@@ -3,19 +3,14 @@
 
 #include <algorithm>
 
-#include "app/manifest.h"
 #include "assets/asset_service.h"
 
 namespace quorix {
 namespace {
 
-bool ends_with(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 TEST(EmbeddedDocument, EveryFileDecompressesAndEveryScriptIsHashed) {
   const AssetTable& table = embedded_asset_table();
-  AssetService service(table, manifest::configured_content_security_policy());
+  AssetService service(table, configured_document_policy());
   size_t scripts = 0;
   for (const auto& asset : table.assets) {
     ASSERT_EQ(asset.path.front(), '/');
@@ -23,7 +18,7 @@ TEST(EmbeddedDocument, EveryFileDecompressesAndEveryScriptIsHashed) {
     ASSERT_TRUE(served) << asset.path;
     EXPECT_EQ(served.value().path, asset.path);
     EXPECT_EQ(served.value().bytes.size(), asset.plain_size) << asset.path;
-    if (ends_with(asset.path, ".js")) ++scripts;
+    if (asset.path.ends_with(".js")) ++scripts;
   }
   EXPECT_EQ(table.script_hashes.size(), scripts);
   EXPECT_TRUE(std::is_sorted(table.assets.begin(), table.assets.end(),
@@ -31,7 +26,7 @@ TEST(EmbeddedDocument, EveryFileDecompressesAndEveryScriptIsHashed) {
 }
 
 TEST(EmbeddedDocument, TheIndexPageLoadsItsScriptUnderThePolicy) {
-  AssetService service(embedded_asset_table(), manifest::configured_content_security_policy());
+  AssetService service(embedded_asset_table(), configured_document_policy());
   auto index = service.serve("/");
   ASSERT_TRUE(index);
   EXPECT_NE(index.value().bytes.find("<div id=\"root\"></div>"), std::string::npos);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "fake_platform.h"
+
 namespace quorix {
 
 namespace {
@@ -21,19 +23,7 @@ struct RecordingTarget {
   }
 };
 
-// The icon that create_tray builds, caught instead of put on a desktop.
-TraySpec last_spec;
-TrayHandlers last_handlers;
-
-}  // namespace
-
-Result<std::unique_ptr<TrayIcon>> create_tray_icon(const TraySpec& spec, TrayHandlers handlers) {
-  last_spec = spec;
-  last_handlers = std::move(handlers);
-  return std::make_unique<TrayIcon>();
-}
-
-namespace {
+const unsigned char kIcon[] = {0x89, 'P', 'N', 'G'};
 
 TEST(TrayMenu, EachEntryDoesItsEffectInOrder) {
   const struct {
@@ -65,7 +55,7 @@ TEST(TrayMenu, ClickOnTheIconShowsWithoutRestoring) {
 }
 
 TEST(TrayMenu, EveryEntryOfTheMenuHasAnEffect) {
-  for (const auto& entry : quorix_tray_spec().menu) {
+  for (const auto& entry : quorix_tray_spec(kIcon).menu) {
     if (entry.is_separator()) continue;
     RecordingTarget recorder;
     auto target = recorder.target();
@@ -76,16 +66,17 @@ TEST(TrayMenu, EveryEntryOfTheMenuHasAnEffect) {
 
 TEST(TrayMenu, CreateTrayWiresTheIconToTheTarget) {
   RecordingTarget recorder;
-  auto icon = create_tray(recorder.target());
+  FakeTrayHost host;
+  auto icon = create_tray(host, kIcon, recorder.target());
   ASSERT_TRUE(icon.ok());
-  EXPECT_EQ(last_spec.id, "quorix-tray");
-  EXPECT_FALSE(last_spec.icon_png.empty());
+  ASSERT_TRUE(host.spec);
+  EXPECT_EQ(host.spec->id, "quorix-tray");
+  EXPECT_EQ(host.spec->icon_png.size(), sizeof kIcon);
 
-  last_handlers.activate();
-  last_handlers.menu_item("briefing");
-  last_handlers.menu_item("quit");
+  host.handlers.activate();
+  host.handlers.menu_item("briefing");
+  host.handlers.menu_item("quit");
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"show", "show+restore", "emit tray://briefing", "quit"}));
-  last_handlers = {};
 }
 
 }  // namespace

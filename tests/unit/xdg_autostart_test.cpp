@@ -19,7 +19,7 @@ std::string read_text(const fs::path& file) {
   return text.str();
 }
 
-TEST(XdgAutostart, EnableWritesALoginEntryThatStartsMinimised) {
+TEST(XdgAutostart, EnableWritesALoginEntryWithItsArguments) {
   const fs::path folder = fs::temp_directory_path() / ("quorix-autostart-" + std::to_string(getpid()));
   const fs::path entry = folder / "autostart" / "com.quorixos.desktop.desktop";
   fs::remove_all(folder);

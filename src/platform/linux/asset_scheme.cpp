@@ -4,24 +4,21 @@
 
 #include <string>
 
-#include "app/manifest.h"
+#include "manifest/manifest.h"
 
 namespace quorix {
 namespace {
 
-constexpr std::string_view kHost = "app";
-
 void finish_with_error(WebKitURISchemeRequest* request, const std::string& message) {
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
+  g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
   webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto& assets = *static_cast<const AssetService*>(data);
   // Only the document's own host; the path is handed over still percent-encoded.
   g_autoptr(GUri) uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
-  if (!uri || !g_uri_get_host(uri) || kHost != g_uri_get_host(uri)) {
+  if (!uri || !g_uri_get_host(uri) || manifest::kAssetHost != g_uri_get_host(uri)) {
     finish_with_error(request, "asset not found");
     return;
   }
@@ -31,9 +28,10 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   auto& asset = response.value();
-  GBytes* bytes = g_bytes_new(asset.bytes.data(), asset.bytes.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* reply = webkit_uri_scheme_response_new(stream, static_cast<gint64>(asset.bytes.size()));
+  g_autoptr(GBytes) bytes = g_bytes_new(asset.bytes.data(), asset.bytes.size());
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_autoptr(WebKitURISchemeResponse) reply =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(asset.bytes.size()));
   webkit_uri_scheme_response_set_status(reply, 200, "OK");
   webkit_uri_scheme_response_set_content_type(reply, asset.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -43,9 +41,6 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   }
   webkit_uri_scheme_response_set_http_headers(reply, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, reply);
-  g_object_unref(reply);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
 }
 
 }  // namespace

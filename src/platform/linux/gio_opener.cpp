@@ -1,15 +1,13 @@
-#include <gio/gio.h>
+#include "platform/linux/gio_opener.h"
 
-#include "platform/opener.h"
+#include <gio/gio.h>
 
 namespace quorix {
 
-Status open_with_default_handler(const std::string& address) {
-  GError* error = nullptr;
+Status GioOpener::open(const std::string& address) {
+  g_autoptr(GError) error = nullptr;
   if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) {
-    std::string message = error ? error->message : "no handler for " + address;
-    g_clear_error(&error);
-    return Error{message};
+    return Error{error ? error->message : "no handler for " + address};
   }
   return ok_status();
 }

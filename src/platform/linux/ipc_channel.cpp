@@ -5,11 +5,10 @@
 #include <memory>
 
 #include "bridge/bridge_message.h"
+#include "platform/linux/embedded_scripts.h"
 #include "platform/linux/web_view.h"
 
 namespace quorix {
-
-const char* ipc_script_source();  // generated from ipc_script.js
 
 namespace {
 
@@ -25,18 +24,12 @@ std::string random_key() {
   return key;
 }
 
-std::string script_with_key(const std::string& key) {
-  std::string script = ipc_script_source();
-  script.replace(script.find("@KEY@"), 5, key);
-  return script;
-}
-
 }  // namespace
 
 IpcChannel::IpcChannel(WebKitWebView* view, std::string window_label, const Bridge& bridge, EventHub& events)
     : view_(view), window_label_(std::move(window_label)), bridge_(bridge), events_(events), key_(random_key()) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
-  WebKitUserScript* script = webkit_user_script_new(script_with_key(key_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  WebKitUserScript* script = webkit_user_script_new(ipc_script(key_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);

@@ -6,7 +6,7 @@ namespace quorix {
 
 // The sign-in token in the Secret Service (GNOME Keyring, KWallet, …) as one
 // password item of this application. Calls block: use them off the main loop.
-class LibsecretCredentials : public CredentialStore {
+class LibsecretCredentials final : public CredentialStore {
  public:
   Result<std::optional<std::string>> read_token() override;
   Status write_token(const std::string& token) override;

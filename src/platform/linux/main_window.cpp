@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "app/manifest.h"
+#include "assets/window_icon.h"
+#include "manifest/manifest.h"
+#include "platform/linux/automation.h"
 #include "platform/linux/web_view.h"
 #include "platform/linux/window_frame.h"
-#include "platform/window_icon.h"
 
 namespace quorix {
 namespace {
@@ -18,7 +19,7 @@ GdkPixbuf* default_window_icon() {
 
 }  // namespace
 
-MainWindow create_main_window(GtkApplication* app, const AssetService& assets,
+MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener,
                               const std::function<void(WebKitWebView*)>& connect) {
   const auto& settings = manifest::kMainWindow;
   MainWindow main;
@@ -34,19 +35,12 @@ MainWindow create_main_window(GtkApplication* app, const AssetService& assets,
   gtk_window_set_position(main.window, GTK_WIN_POS_CENTER);
   gtk_window_set_decorated(main.window, FALSE);
   gtk_window_set_resizable(main.window, TRUE);
-  if (GdkPixbuf* icon = default_window_icon()) {
-    gtk_window_set_icon(main.window, icon);
-    g_object_unref(icon);
-  }
+  if (g_autoptr(GdkPixbuf) icon = default_window_icon()) gtk_window_set_icon(main.window, icon);
 
-  main.view = create_document_web_view(assets);
+  main.view = create_document_web_view(assets, opener);
   gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(main.view));
   attach_window_frame(main.window, main.view);
-#ifdef QUORIX_AUTOMATION
-  // A WebDriver session that ends closes its browsing context: the program
-  // ends with it. The ordinary program never lets the page close the window.
-  g_signal_connect_swapped(main.view, "close", G_CALLBACK(gtk_widget_destroy), main.window);
-#endif
+  attach_automation(main.window, main.view);
   connect(main.view);
   webkit_web_view_load_uri(main.view, document_address(settings.page).c_str());
   gtk_widget_show_all(GTK_WIDGET(main.window));

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "assets/asset_service.h"
+#include "platform/opener.h"
 
 namespace quorix {
 
@@ -17,7 +18,7 @@ struct MainWindow {
 };
 
 // `connect` attaches the bridge to the web view before the document loads.
-MainWindow create_main_window(GtkApplication* app, const AssetService& assets,
+MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener,
                               const std::function<void(WebKitWebView*)>& connect);
 
 // Shows the window and gives it the input focus; with `restore`, a minimised

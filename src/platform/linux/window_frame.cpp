@@ -3,26 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/linux/embedded_scripts.h"
 #include "platform/linux/web_view.h"
 
 namespace quorix {
 namespace {
 
 constexpr int kEdge = 6;  // logical pixels of grab area inside each edge
-
-// The page reports presses on a drag region; the move itself must start from
-// the real press event (its button, position and time), which Wayland needs
-// to grant the move. The script runs in every page before the page's own.
-constexpr const char* kDragRegionScript = R"JS((() => {
-  const marker = 'data-quorix-drag-region';
-  document.addEventListener('mousedown', (event) => {
-    if (event.button !== 0) return;
-    const target = event.target;
-    // The element's own surface only: its texts and pills are child elements.
-    if (!(target instanceof Element) || !target.hasAttribute(marker)) return;
-    window.webkit.messageHandlers.quorixWindow.postMessage(event.detail === 2 ? 'toggle-maximize' : 'drag');
-  }, true);
-})();)JS";
 
 struct Frame {
   GtkWindow* window;
@@ -102,11 +89,12 @@ gboolean on_motion(GtkWidget* widget, GdkEventMotion* event, Frame* frame) {
 
 void on_frame_message(WebKitUserContentManager*, WebKitJavascriptResult* result, Frame* frame) {
   // Only our own document may move the window.
-  if (!is_document_address(webkit_web_view_get_uri(frame->view) ? webkit_web_view_get_uri(frame->view) : "")) return;
+  const char* uri = webkit_web_view_get_uri(frame->view);
+  if (!uri || !is_document_address(uri)) return;
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
   g_autofree char* request = jsc_value_to_string(value);
-  std::string action = request;
+  const std::string_view action = request;
   if (action == "toggle-maximize") {
     if (gtk_window_is_maximized(frame->window))
       gtk_window_unmaximize(frame->window);
@@ -136,7 +124,7 @@ void attach_window_frame(GtkWindow* window, WebKitWebView* view) {
   g_signal_connect(view, "motion-notify-event", G_CALLBACK(on_motion), frame);
 
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-  WebKitUserScript* script = webkit_user_script_new(kDragRegionScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  WebKitUserScript* script = webkit_user_script_new(drag_region_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);

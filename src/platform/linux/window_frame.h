@@ -1,14 +1,12 @@
 #pragma once
 // The jobs of the system frame that a frameless window must do itself:
 // resizing from its edges and corners, and moving or maximising it from the
-// document's drag regions (elements that carry "data-quorix-drag-region").
+// document's drag regions (elements carrying manifest::kDragRegionAttribute).
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 namespace quorix {
-
-inline constexpr const char* kDragRegionAttribute = "data-quorix-drag-region";
 
 void attach_window_frame(GtkWindow* window, WebKitWebView* view);
 

@@ -2,8 +2,8 @@
 
 #include <glib.h>
 
-#include "app/manifest.h"
-#include "platform/atomic_file.h"
+#include "manifest/manifest.h"
+#include "platform/linux/posix_files.h"
 
 namespace quorix {
 namespace {
@@ -55,7 +55,7 @@ XdgAutostart XdgAutostart::for_this_program() {
   auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
   return XdgAutostart(
       std::filesystem::path(g_get_user_config_dir()) / "autostart" / (std::string(manifest::kIdentifier) + ".desktop"),
-      ec ? std::string(manifest::kPackageName) : executable.string(), {"--minimized"});
+      ec ? std::string(manifest::kPackageName) : executable.string(), {});
 }
 
 }  // namespace quorix

@@ -17,7 +17,9 @@ class XdgAutostart : public Autostart {
   Status disable() override;
   Result<bool> is_enabled() override;
 
-  // The entry for the running program, started with "--minimized".
+  // The entry for the running program. It starts the program as any other
+  // start does, window shown: a hidden start would leave no way back on a
+  // desktop without a tray.
   static XdgAutostart for_this_program();
 
  private:

@@ -1,28 +1,25 @@
-// The Linux shell: a GtkApplication on the session bus gives single instance
-// per user session and application identifier; the first start owns the
-// window `main` and the event loop.
+#include "platform/linux/gtk_shell.h"
 
 #include <gtk/gtk.h>
 
 #include <optional>
 #include <string>
 
-#include "app/manifest.h"
+#include "manifest/manifest.h"
 #include "platform/linux/dmabuf_guard.h"
 #include "platform/linux/ipc_channel.h"
 #include "platform/linux/main_window.h"
-#include "platform/shell.h"
 
 namespace quorix {
 namespace {
 
-class GtkShell : public Shell {
+class GtkShell final : public Shell {
  public:
-  GtkShell(const AssetService& assets, const Bridge& bridge, EventHub& events)
-      : assets_(assets), bridge_(bridge), events_(events) {}
+  explicit GtkShell(Opener& opener) : opener_(opener) {}
 
-  ShellRun run(int argc, char** argv, const std::function<Status()>& setup) override {
+  ShellRun run(int argc, char** argv, const ShellContent& content, const std::function<Status()>& setup) override {
     guard_against_blank_dmabuf_renderer();
+    content_ = &content;
     setup_ = &setup;
     const std::string id(manifest::kIdentifier);
     g_set_prgname(id.c_str());
@@ -33,10 +30,9 @@ class GtkShell : public Shell {
 
     // Registering finds out whether another instance runs; a second start
     // then only forwards its command line and working directory.
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {
       outcome_.build_error = error ? error->message : "cannot register the application";
-      g_clear_error(&error);
       g_object_unref(app);
       outcome_.exit_status = 1;
       return outcome_;
@@ -65,8 +61,10 @@ class GtkShell : public Shell {
       quorix::show_main_window(self->main_, /*restore=*/false);
       return 0;
     }
-    self->main_ = create_main_window(GTK_APPLICATION(app), self->assets_, [self](WebKitWebView* view) {
-      self->ipc_ = std::make_unique<IpcChannel>(view, "main", self->bridge_, self->events_);
+    const ShellContent& content = *self->content_;
+    self->main_ = create_main_window(GTK_APPLICATION(app), content.assets, self->opener_, [&](WebKitWebView* view) {
+      self->ipc_ =
+          std::make_unique<IpcChannel>(view, std::string(manifest::kMainWindow.label), content.bridge, content.events);
     });
     g_signal_connect(self->main_.window, "destroy", G_CALLBACK(+[](GtkWidget*, GtkShell* shell) {
                        shell->ipc_.reset();
@@ -82,21 +80,18 @@ class GtkShell : public Shell {
     return 0;
   }
 
-  const AssetService& assets_;
-  const Bridge& bridge_;
-  EventHub& events_;
+  Opener& opener_;
+  const ShellContent* content_ = nullptr;
+  const std::function<Status()>* setup_ = nullptr;
   GtkApplication* app_ = nullptr;
   std::unique_ptr<IpcChannel> ipc_;
   std::optional<int> quit_status_;
-  const std::function<Status()>* setup_ = nullptr;
   MainWindow main_;
   ShellRun outcome_;
 };
 
 }  // namespace
 
-std::unique_ptr<Shell> make_platform_shell(const AssetService& assets, const Bridge& bridge, EventHub& events) {
-  return std::make_unique<GtkShell>(assets, bridge, events);
-}
+std::unique_ptr<Shell> make_gtk_shell(Opener& opener) { return std::make_unique<GtkShell>(opener); }
 
 }  // namespace quorix

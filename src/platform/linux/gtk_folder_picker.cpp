@@ -1,4 +1,4 @@
-#include "platform/folder_picker.h"
+#include "platform/linux/gtk_folder_picker.h"
 
 #include <gtk/gtk.h>
 
@@ -7,30 +7,25 @@
 namespace quorix {
 namespace {
 
-struct Pending {
-  bool multiple;
-  Reply done;
-};
+using Done = std::function<void(std::vector<std::string>)>;
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
-  std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-  nlohmann::ordered_json answer = nullptr;
+  std::unique_ptr<Done> done(static_cast<Done*>(data));
+  std::vector<std::string> paths;
   if (response == GTK_RESPONSE_ACCEPT) {
     GSList* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
-    nlohmann::ordered_json paths = nlohmann::ordered_json::array();
     for (GSList* item = files; item; item = item->next) {
-      if (g_autofree char* path = g_file_get_path(G_FILE(item->data))) paths.push_back(path);
+      if (g_autofree char* path = g_file_get_path(G_FILE(item->data))) paths.emplace_back(path);
     }
     g_slist_free_full(files, g_object_unref);
-    if (!paths.empty()) answer = pending->multiple ? paths : paths.front();
   }
   g_object_unref(dialog);
-  pending->done(answer);
+  (*done)(std::move(paths));
 }
 
 }  // namespace
 
-void show_folder_picker(const FolderPickerOptions& options, Reply done) {
+void GtkFolderPicker::show(const FolderPickerOptions& options, std::function<void(std::vector<std::string>)> done) {
   GtkWindow* parent = nullptr;
   if (GApplication* app = g_application_get_default(); app && GTK_IS_APPLICATION(app)) {
     parent = gtk_application_get_active_window(GTK_APPLICATION(app));
@@ -41,8 +36,7 @@ void show_folder_picker(const FolderPickerOptions& options, Reply done) {
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), options.multiple);
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  auto* pending = new Pending{options.multiple, std::move(done)};
-  g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
+  g_signal_connect(dialog, "response", G_CALLBACK(on_response), new Done(std::move(done)));
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 

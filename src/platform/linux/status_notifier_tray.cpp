@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/tray_icon.h"
+#include "platform/linux/status_notifier_tray.h"
 
 namespace quorix {
 namespace {
@@ -298,7 +298,7 @@ class StatusNotifierItem final : public TrayIcon {
 
 }  // namespace
 
-Result<std::unique_ptr<TrayIcon>> create_tray_icon(const TraySpec& spec, TrayHandlers handlers) {
+Result<std::unique_ptr<TrayIcon>> StatusNotifierTray::create_icon(const TraySpec& spec, TrayHandlers handlers) {
   auto pixmaps = icon_pixmaps(spec.icon_png);
   if (!pixmaps) return Error{pixmaps.error()};
   return std::unique_ptr<TrayIcon>(std::make_unique<StatusNotifierItem>(spec, std::move(handlers), pixmaps.value()));

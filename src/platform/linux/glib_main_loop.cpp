@@ -1,10 +1,10 @@
-#include "platform/main_loop.h"
+#include "platform/linux/glib_main_loop.h"
 
 #include <glib.h>
 
 namespace quorix {
 
-void post_to_main_loop(std::function<void()> task) {
+void GlibMainLoop::post(std::function<void()> task) {
   auto* boxed = new std::function<void()>(std::move(task));
   // Always deferred, even on the main thread, so a reply never runs inside
   // the call that asked for it.

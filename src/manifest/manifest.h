@@ -1,16 +1,16 @@
 #pragma once
-// The program's fixed description: identity, the one window, the document's
-// policy and the facility operations the document may call. Compiled in;
-// nothing here is read from disk.
+// The program's fixed description: identity and the one window. Compiled in;
+// nothing here is read from disk. Every layer may include this file.
 
-#include <array>
 #include <string>
 #include <string_view>
+
+#include "manifest/manifest_version.h"  // generated from the build's project version
 
 namespace quorix::manifest {
 
 inline constexpr std::string_view kProductName = "Quorix Desktop";
-inline constexpr std::string_view kVersion = "0.3.0";
+inline constexpr std::string_view kVersion = kProjectVersion;
 inline constexpr std::string_view kIdentifier = "com.quorixos.desktop";
 inline constexpr std::string_view kPackageName = "quorix-desktop";
 inline constexpr std::string_view kPackageAuthors = "QuorixOS";
@@ -19,6 +19,7 @@ inline constexpr std::string_view kPackageDescription = "Quorix Desktop — Comp
 // The document is served from this scheme and host; "'self'" in its policy
 // means this origin.
 inline constexpr std::string_view kAssetScheme = "quorix";
+inline constexpr std::string_view kAssetHost = "app";
 inline constexpr std::string_view kAssetOrigin = "quorix://app";
 
 struct WindowSettings {
@@ -31,22 +32,13 @@ struct WindowSettings {
 
 inline constexpr WindowSettings kMainWindow{"main", "Quorix Desktop", "index.html", 1100, 720, 900, 600};
 
-// The facility operations the window `main` may call on the bridge.
-inline constexpr std::array<std::string_view, 4> kMainWindowPermissions{
-    "plugin:event|listen",
-    "plugin:event|unlisten",
-    "plugin:dialog|open",
-    "plugin:shell|open",
-};
+// The element attribute that marks the document's drag regions (its title bar).
+inline constexpr std::string_view kDragRegionAttribute = "data-quorix-drag-region";
 
 // The hosted memory service, the default service address of a new workspace.
 std::string hosted_api_url();
 
 // "https://host[:port]" of an address: scheme and authority, no path.
 std::string origin_of(std::string_view url);
-
-// The configured directives of the document's policy; the asset service adds
-// "script-src" per page.
-std::string configured_content_security_policy();
 
 }  // namespace quorix::manifest

@@ -1,9 +1,10 @@
-#include "platform/atomic_file.h"
+#include "platform/linux/posix_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,18 @@ Error system_error(const std::string& what, const std::filesystem::path& path, i
 }
 
 }  // namespace
+
+std::optional<std::string> process_environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+Result<std::filesystem::path> xdg_config_home(const EnvironmentLookup& env) {
+  // A relative XDG_CONFIG_HOME is invalid and must be ignored.
+  if (auto xdg = env("XDG_CONFIG_HOME"); xdg && xdg->starts_with('/')) return std::filesystem::path(*xdg);
+  if (auto home = env("HOME"); home && !home->empty()) return std::filesystem::path(*home) / ".config";
+  return Error{"cannot find the configuration folder: neither XDG_CONFIG_HOME nor HOME is set"};
+}
 
 Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
   std::error_code ec;

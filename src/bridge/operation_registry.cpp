@@ -1,23 +1,23 @@
-#include "bridge/command_registry.h"
+#include "bridge/operation_registry.h"
 
 namespace quorix {
 
-void CommandRegistry::add_command(std::string name, Command command) {
-  commands_.insert_or_assign(std::move(name), std::move(command));
+Operation command(RunsOn runs_on, std::function<CommandResult(const nlohmann::json& args)> run) {
+  return {runs_on, Access::every_window,
+          [run = std::move(run)](const nlohmann::json& args, const Reply& reply) { reply(run(args)); }};
 }
 
-void CommandRegistry::add_facility_operation(std::string name, FacilityOperation operation) {
-  facility_operations_.insert_or_assign(std::move(name), std::move(operation));
+Operation main_window_facility(std::function<void(const nlohmann::json& args, Reply reply)> run) {
+  return {RunsOn::event_loop, Access::main_window, std::move(run)};
 }
 
-const Command* CommandRegistry::find_command(const std::string& name) const {
-  auto it = commands_.find(name);
-  return it == commands_.end() ? nullptr : &it->second;
+void OperationRegistry::add(std::string name, Operation operation) {
+  operations_.insert_or_assign(std::move(name), std::move(operation));
 }
 
-const FacilityOperation* CommandRegistry::find_facility_operation(const std::string& name) const {
-  auto it = facility_operations_.find(name);
-  return it == facility_operations_.end() ? nullptr : &it->second;
+const Operation* OperationRegistry::find(std::string_view name) const {
+  auto it = operations_.find(name);
+  return it == operations_.end() ? nullptr : &it->second;
 }
 
 Error argument_error(std::string_view argument, std::string_view command, std::string_view reason) {

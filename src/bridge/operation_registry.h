@@ -1,0 +1,61 @@
+#pragma once
+// The named operations the document can call: the program's own commands and
+// the shell facilities granted to it. Each is registered once, with where it
+// runs and who may call it, so the bridge and the access check read the same
+// record.
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace quorix {
+
+// Ordered, so records keep their field order on the wire.
+using CommandResult = Result<nlohmann::ordered_json>;
+// Called exactly once, on the event loop.
+using Reply = std::function<void(CommandResult)>;
+
+enum class RunsOn {
+  event_loop,      // quick work, or work that answers later (a dialog)
+  config_thread,   // the configuration: one thread, so calls apply in the order they came
+  network_thread,  // work that waits on the network; never delays the configuration
+};
+
+enum class Access {
+  every_window,  // the program's own commands
+  main_window,   // a facility operation the window `main` holds
+};
+
+struct Operation {
+  RunsOn runs_on;
+  Access access;
+  std::function<void(const nlohmann::json& args, Reply reply)> run;
+};
+
+// A command that answers with its result when it returns.
+Operation command(RunsOn runs_on, std::function<CommandResult(const nlohmann::json& args)> run);
+
+// A facility operation of the window `main`, run on the event loop.
+Operation main_window_facility(std::function<void(const nlohmann::json& args, Reply reply)> run);
+
+class OperationRegistry {
+ public:
+  void add(std::string name, Operation operation);
+  const Operation* find(std::string_view name) const;
+
+ private:
+  std::map<std::string, Operation, std::less<>> operations_;
+};
+
+// "invalid args `{argument}` for command `{command}`: {reason}"
+Error argument_error(std::string_view argument, std::string_view command, std::string_view reason);
+
+// The text argument `key` of `args`, or the argument error.
+Result<std::string> text_argument(const nlohmann::json& args, const char* key, std::string_view command);
+
+}  // namespace quorix

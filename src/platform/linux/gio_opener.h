@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/opener.h"
+
+namespace quorix {
+
+// The desktop's default handlers through GIO (xdg-open's rules, portals when sandboxed).
+class GioOpener final : public Opener {
+ public:
+  Status open(const std::string& address) override;
+};
+
+}  // namespace quorix

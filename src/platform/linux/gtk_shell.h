@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/opener.h"
+#include "platform/shell.h"
+
+namespace quorix {
+
+// A GtkApplication on the session bus: single instance per user session and
+// application identifier; the first start owns the window `main` and the
+// event loop. Outside addresses the document opens go to `opener`, which
+// must outlive the shell.
+std::unique_ptr<Shell> make_gtk_shell(Opener& opener);
+
+}  // namespace quorix

@@ -1,0 +1,27 @@
+#include "platform/linux/linux_platform.h"
+
+#include "platform/linux/gio_opener.h"
+#include "platform/linux/glib_main_loop.h"
+#include "platform/linux/gtk_folder_picker.h"
+#include "platform/linux/gtk_shell.h"
+#include "platform/linux/libsecret_credentials.h"
+#include "platform/linux/posix_files.h"
+#include "platform/linux/status_notifier_tray.h"
+#include "platform/linux/xdg_autostart.h"
+
+namespace quorix {
+
+Platform make_linux_platform() {
+  Platform platform;
+  platform.opener = std::make_unique<GioOpener>();
+  platform.shell = make_gtk_shell(*platform.opener);
+  platform.main_loop = std::make_unique<GlibMainLoop>();
+  platform.credentials = std::make_unique<LibsecretCredentials>();
+  platform.autostart = std::make_unique<XdgAutostart>(XdgAutostart::for_this_program());
+  platform.folder_picker = std::make_unique<GtkFolderPicker>();
+  platform.tray = std::make_unique<StatusNotifierTray>();
+  platform.files = std::make_unique<PosixFiles>();
+  return platform;
+}
+
+}  // namespace quorix

@@ -1,0 +1,31 @@
+#pragma once
+// The one seam between the portable program and the operating system: the
+// ports a platform backend provides. platform/linux builds them for GTK 3,
+// WebKitGTK, D-Bus and libsecret; tests build them from fakes.
+
+#include <memory>
+
+#include "platform/autostart.h"
+#include "platform/credentials.h"
+#include "platform/files.h"
+#include "platform/folder_picker.h"
+#include "platform/main_loop.h"
+#include "platform/opener.h"
+#include "platform/shell.h"
+#include "platform/tray_icon.h"
+
+namespace quorix {
+
+// Members go in reverse order, so the shell, which may use the others, goes first.
+struct Platform {
+  std::unique_ptr<MainLoop> main_loop;
+  std::unique_ptr<CredentialStore> credentials;
+  std::unique_ptr<Autostart> autostart;
+  std::unique_ptr<Opener> opener;
+  std::unique_ptr<FolderPicker> folder_picker;
+  std::unique_ptr<TrayHost> tray;
+  std::unique_ptr<Files> files;
+  std::unique_ptr<Shell> shell;  // the window, the document and the event loop
+};
+
+}  // namespace quorix

@@ -1,0 +1,164 @@
+// The portable program on fake ports: start-up order, the setup hook, the
+// bridge as a running document reaches it, and the exits.
+#include "app/application.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "config/quorix_config.h"
+#include "fake_platform.h"
+#include "manifest/manifest.h"
+#include "platform/linux/posix_files.h"
+
+namespace quorix {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// What the shell was asked to do; kept by the test, as the platform goes
+// with the program.
+struct ShellRecord {
+  std::optional<int> quit_status;
+  std::vector<bool> shown;
+};
+
+// Runs the setup hook, then whatever the test's document does, then ends.
+class FakeShell final : public Shell {
+ public:
+  explicit FakeShell(ShellRecord& record) : record_(record) {}
+  std::function<void(const ShellContent&)> document;
+
+  ShellRun run(int, char**, const ShellContent& content, const std::function<Status()>& setup) override {
+    ShellRun outcome;
+    if (auto done = setup(); !done) {
+      outcome.exit_status = 1;
+      outcome.setup_error = done.error();
+      return outcome;
+    }
+    if (document) document(content);
+    outcome.exit_status = record_.quit_status.value_or(0);
+    return outcome;
+  }
+  void show_main_window(bool restore) override { record_.shown.push_back(restore); }
+  void quit(int status) override { record_.quit_status = status; }
+
+ private:
+  ShellRecord& record_;
+};
+
+struct FakePlatform {
+  fs::path home = fs::temp_directory_path() / ("quorix-app-" + std::to_string(getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  bool has_home = true;
+  ShellRecord record;
+  // Valid until the program ends.
+  FakeShell* shell = nullptr;
+  FakeTrayHost* tray = nullptr;
+  FakeMainLoop* main_loop = nullptr;
+
+  FakePlatform() { fs::remove_all(home); }
+  ~FakePlatform() { fs::remove_all(home); }
+
+  Platform build() {
+    Platform platform;
+    auto owned_shell = std::make_unique<FakeShell>(record);
+    auto owned_tray = std::make_unique<FakeTrayHost>();
+    auto owned_loop = std::make_unique<FakeMainLoop>();
+    shell = owned_shell.get(), tray = owned_tray.get(), main_loop = owned_loop.get();
+    platform.shell = std::move(owned_shell);
+    platform.tray = std::move(owned_tray);
+    platform.main_loop = std::move(owned_loop);
+    platform.credentials = std::make_unique<FakeCredentials>();
+    platform.autostart = std::make_unique<FakeAutostart>();
+    platform.opener = std::make_unique<FakeOpener>();
+    platform.folder_picker = std::make_unique<FakeFolderPicker>();
+    platform.files = std::make_unique<PosixFiles>([this](const char* name) -> std::optional<std::string> {
+      if (std::string(name) == "HOME" && has_home) return home.string();
+      return std::nullopt;
+    });
+    return platform;
+  }
+};
+
+// Sends one call as the document of `window` would and waits for its answer.
+CommandResult call(const ShellContent& content, FakeMainLoop& loop, const std::string& message,
+                   const std::string& window = "main") {
+  std::optional<CommandResult> answer;
+  content.bridge.handle(window, message, [&](CommandResult outcome) { answer.emplace(std::move(outcome)); });
+  for (int i = 0; i < 500 && !answer; ++i) {
+    if (!loop.run_pending()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return answer ? std::move(*answer) : CommandResult(Error{"no answer"});
+}
+
+const AssetTable kNoDocument{};
+const unsigned char kIcon[] = {0x89, 'P', 'N', 'G'};
+
+int run(Platform platform) {
+  char name[] = "quorix-desktop";
+  char* argv[] = {name, nullptr};
+  return run_application(1, argv, std::move(platform), {kNoDocument, kIcon});
+}
+
+// What the program wrote to the standard error stream while `body` ran.
+std::string error_stream_of(const std::function<void()>& body) {
+  std::ostringstream captured;
+  auto* old = std::cerr.rdbuf(captured.rdbuf());
+  body();
+  std::cerr.rdbuf(old);
+  return captured.str();
+}
+
+TEST(Application, AFirstStartSeedsBeforeTheDocumentAsksAndQuitsFromTheTray) {
+  FakePlatform fake;
+  Platform platform = fake.build();
+  std::vector<CommandResult> answers;
+  fake.shell->document = [&](const ShellContent& content) {
+    answers.push_back(call(content, *fake.main_loop, R"({"cmd":"load_config"})"));
+    answers.push_back(call(content, *fake.main_loop, R"({"cmd":"get_app_version"})"));
+    answers.push_back(call(content, *fake.main_loop, R"({"cmd":"plugin:dialog|open"})", "settings"));
+    fake.tray->handlers.menu_item("ask");
+    fake.tray->handlers.menu_item("quit");
+  };
+  EXPECT_EQ(run(std::move(platform)), 0);
+
+  EXPECT_TRUE(fs::exists(fake.home / ".config/com.quorixos.desktop/config.json"));
+  ASSERT_EQ(answers.size(), 3u);
+  ASSERT_TRUE(answers[0]) << answers[0].error();
+  EXPECT_EQ(json(answers[0].value()), json(config_to_json(default_config())));
+  ASSERT_TRUE(answers[1]);
+  EXPECT_EQ(answers[1].value(), manifest::kVersion);
+  ASSERT_FALSE(answers[2]) << "only the window main holds the folder picker";
+  EXPECT_EQ(fake.record.shown, std::vector<bool>{true});
+  EXPECT_EQ(fake.record.quit_status, 0);
+}
+
+TEST(Application, FatalStartsSayWhyOnTheErrorStream) {
+  {
+    FakePlatform fake;
+    fake.has_home = false;
+    int status = 0;
+    std::string said = error_stream_of([&] { status = run(fake.build()); });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(said.rfind("error while running Quorix Desktop: cannot find the configuration folder", 0), 0u) << said;
+  }
+  {
+    FakePlatform fake;
+    Platform platform = fake.build();
+    fake.tray->failure = "no tray for you";
+    int status = 0;
+    std::string said = error_stream_of([&] { status = run(std::move(platform)); });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(said, "Failed to setup app: error encountered during setup hook: no tray for you\n");
+    EXPECT_FALSE(fs::exists(fake.home / ".config/com.quorixos.desktop/config.json")) << "no partial start";
+  }
+}
+
+}  // namespace
+}  // namespace quorix

@@ -1,0 +1,83 @@
+#pragma once
+// Stand-ins for the platform's ports, for tests of the portable program.
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_credentials.h"
+#include "platform/platform.h"
+
+namespace quorix {
+
+// Answers the next show() with `answer` (no paths: the user cancelled).
+class FakeFolderPicker final : public FolderPicker {
+ public:
+  std::vector<std::string> answer;
+  std::vector<FolderPickerOptions> shown;
+  void show(const FolderPickerOptions& options, std::function<void(std::vector<std::string>)> done) override {
+    shown.push_back(options);
+    done(answer);
+  }
+};
+
+// Records what it was asked to open; `failure` makes it fail with that text.
+class FakeOpener final : public Opener {
+ public:
+  std::vector<std::string> opened;
+  std::optional<std::string> failure;
+  Status open(const std::string& address) override {
+    if (failure) return Error{*failure};
+    opened.push_back(address);
+    return ok_status();
+  }
+};
+
+// Keeps the icon's spec and handlers instead of putting it on a desktop.
+class FakeTrayHost final : public TrayHost {
+ public:
+  std::optional<TraySpec> spec;
+  TrayHandlers handlers;
+  std::optional<std::string> failure;
+  Result<std::unique_ptr<TrayIcon>> create_icon(const TraySpec& given, TrayHandlers given_handlers) override {
+    if (failure) return Error{*failure};
+    spec = given;
+    handlers = std::move(given_handlers);
+    return std::make_unique<TrayIcon>();
+  }
+};
+
+// Tasks wait until run_pending(), as on a real event loop.
+class FakeMainLoop final : public MainLoop {
+ public:
+  void post(std::function<void()> task) override {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  // Runs what is queued, including what those tasks queue; false when idle.
+  bool run_pending() {
+    std::deque<std::function<void()>> batch;
+    {
+      std::lock_guard lock(mutex_);
+      batch.swap(tasks_);
+    }
+    for (auto& task : batch) task();
+    return !batch.empty();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+class FakeAutostart final : public Autostart {
+ public:
+  Status enable() override { return ok_status(); }
+  Status disable() override { return ok_status(); }
+  Result<bool> is_enabled() override { return false; }
+};
+
+}  // namespace quorix
