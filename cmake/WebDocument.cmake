@@ -1,5 +1,6 @@
 # Builds the web document in ui/ with Vite into the build tree, running
 # `npm ci` first when ui/node_modules is missing or older than the lock file.
+# The page's version comes from project(VERSION) in the top CMakeLists.txt.
 # The output folder feeds the embedded asset table.
 find_program(NPM_EXECUTABLE npm REQUIRED)
 
@@ -24,6 +25,8 @@ add_custom_command(
           ${QUORIX_UI_DIR}/package-lock.json
           ${QUORIX_UI_DIR}/vite.config.ts
           ${QUORIX_UI_DIR}/tsconfig.json
+          ${QUORIX_UI_DIR}/tools/projectVersion.mjs
+          ${CMAKE_SOURCE_DIR}/CMakeLists.txt
   COMMENT "Building the web document"
   VERBATIM)
 add_custom_target(web_document DEPENDS ${QUORIX_UI_STAMP})

@@ -16,7 +16,7 @@
 namespace quorix {
 
 // Calls larger than this are refused before they are parsed.
-inline constexpr std::size_t kMaxBridgeMessageBytes = 8 * 1024 * 1024;
+inline constexpr std::size_t kMaxBridgeMessageBytes = std::size_t{8} * 1024 * 1024;
 
 struct BridgeCall {
   std::string name;

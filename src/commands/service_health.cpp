@@ -19,7 +19,7 @@ constexpr long kTimeoutMs = 5000;
 constexpr long kMaxRedirects = 10;
 // A health reply is a few bytes; a service streaming more than this is not
 // healthy and must not grow our memory for five seconds.
-constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
+constexpr std::size_t kMaxBodyBytes = std::size_t{1024} * 1024;
 
 constexpr std::string_view kRunning = "Quorix services are running";
 constexpr std::string_view kTimedOut = "Service health check timed out";

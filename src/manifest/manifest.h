@@ -13,8 +13,6 @@ inline constexpr std::string_view kProductName = "Quorix Desktop";
 inline constexpr std::string_view kVersion = kProjectVersion;
 inline constexpr std::string_view kIdentifier = "com.quorixos.desktop";
 inline constexpr std::string_view kPackageName = "quorix-desktop";
-inline constexpr std::string_view kPackageAuthors = "QuorixOS";
-inline constexpr std::string_view kPackageDescription = "Quorix Desktop — Company Memory Operating System";
 
 // The document is served from this scheme and host; "'self'" in its policy
 // means this origin.

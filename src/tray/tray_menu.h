@@ -27,7 +27,7 @@ struct TrayTarget {
   std::function<void()> quit;
 };
 
-// `TrayMenuItems`: open, ask, briefing, sync, a separator, quit; the icon is
+// The icon and its menu: open, ask, briefing, sync, a separator, quit; the icon is
 // the window icon.
 TraySpec quorix_tray_spec(std::span<const unsigned char> icon_png);
 

@@ -1,26 +1,16 @@
 // The document's commands and facility calls through the real bridge.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, waitFor, readConfig, windowsNamed, x } from './lib/harness.mjs';
+import { sharedSessionWithService, waitFor, readConfig, windowsNamed, x } from './lib/harness.mjs';
 import { installRecordingHandler } from './lib/default_handler.mjs';
-import { startFakeMemoryService } from '../fixtures/fake-memory-service/server.mjs';
 
 const handler = installRecordingHandler();
-let session;
-let fake;
-before(async () => {
-  fake = await startFakeMemoryService({ port: 0 });
-  session = await startSession();
-});
-after(async () => {
-  await session?.close();
-  await fake?.close();
-});
+const shared = sharedSessionWithService();
 
 // Calls the host from the page; resolves to { value } or { error }. The
 // value travels as JSON text so that its key order survives.
 async function invoke(name, args) {
-  const outcome = await session.executeAsync(
+  const outcome = await shared.session.executeAsync(
     `const done = arguments[arguments.length - 1];
      window.__QUORIX_IPC__.invoke(arguments[0], arguments[1]).then(
        (value) => done({ text: value === undefined ? '"<undefined>"' : JSON.stringify(value) }),
@@ -63,9 +53,9 @@ test('the configuration commands round-trip', async () => {
 });
 
 test('two slow commands run at once and the window stays responsive', async () => {
-  fake.control.set('health', { delayMs: 1500 });
+  shared.fake.control.set('health', { delayMs: 1500 });
   const started = Date.now();
-  const both = await session.executeAsync(
+  const both = await shared.session.executeAsync(
     `const done = arguments[arguments.length - 1];
      const ipc = window.__QUORIX_IPC__;
      const ticks = [];
@@ -73,10 +63,10 @@ test('two slow commands run at once and the window stays responsive', async () =
      Promise.all([ipc.invoke('check_service_health', { apiUrl: arguments[0] }),
                   ipc.invoke('check_service_health', { apiUrl: arguments[0] + '/' })])
        .then((r) => { clearInterval(timer); done({ r, ticks: ticks.length }); });`,
-    fake.url,
+    shared.fake.url,
   );
   const elapsed = Date.now() - started;
-  fake.control.reset();
+  shared.fake.control.reset();
   assert.equal(both.r[0].status, 'online');
   assert.equal(both.r[1].status, 'online');
   assert.ok(elapsed < 2900, `both probes overlapped (${elapsed} ms)`);
@@ -84,7 +74,7 @@ test('two slow commands run at once and the window stays responsive', async () =
 });
 
 test('the service commands answer with records and argument errors', async () => {
-  const health = (await invoke('check_service_health', { apiUrl: fake.url })).value;
+  const health = (await invoke('check_service_health', { apiUrl: shared.fake.url })).value;
   assert.deepEqual(Object.keys(health), ['status', 'latency_ms', 'version', 'message']);
   assert.match((await invoke('check_service_health', { apiUrl: 5 })).error, /^invalid args `apiUrl` for command `check_service_health`/);
   assert.deepEqual(await invoke('open_oauth', { url: 'https://accounts.example.com/o/auth?x=1&y=%20' }), { value: null });
@@ -103,7 +93,7 @@ test('facility calls pass the access check', async () => {
 });
 
 test('listening and unlistening pass the access check', async () => {
-  const id = await session.execute(`
+  const id = await shared.session.execute(`
     window.__received = [];
     return window.__QUORIX_IPC__.registerListener((e) => window.__received.push(e));`);
   assert.deepEqual(await invoke('plugin:event|listen', { event: 'tray://sync', handler: id }), { value: id });
@@ -112,7 +102,7 @@ test('listening and unlistening pass the access check', async () => {
 });
 
 test('malformed calls get an error reply, never a hang', async () => {
-  const outcomes = await session.executeAsync(`
+  const outcomes = await shared.session.executeAsync(`
     const done = arguments[arguments.length - 1];
     const post = (m) => window.webkit.messageHandlers.quorixIpc.postMessage(m).then((r) => JSON.parse(r), (e) => ({ rejected: String(e) }));
     const ipc = window.__QUORIX_IPC__;
@@ -133,7 +123,7 @@ test('malformed calls get an error reply, never a hang', async () => {
 });
 
 test('the folder picker opens with its title and answers null when cancelled', async () => {
-  const pending = session.executeAsync(
+  const pending = shared.session.executeAsync(
     `const done = arguments[arguments.length - 1];
      window.__QUORIX_IPC__.invoke('plugin:dialog|open', { options: { directory: true, multiple: true, title: 'Choose folders to index' } })
        .then((v) => done({ value: v }), (e) => done({ failure: String(e) }));`,

@@ -1,25 +1,15 @@
 // What the document's policy lets it reach: the memory service wherever the
 // user points it — loopback on any port, or a plain-http address on the
 // local network — and images only from https and data addresses.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { startSession, waitFor } from './lib/harness.mjs';
-import { startFakeMemoryService } from '../fixtures/fake-memory-service/server.mjs';
+import { sharedSessionWithService, waitFor } from './lib/harness.mjs';
 
-let session;
-let fake;
-before(async () => {
-  fake = await startFakeMemoryService({ port: 0 });
-  session = await startSession();
-});
-after(async () => {
-  await session?.close();
-  await fake?.close();
-});
+const shared = sharedSessionWithService();
 
 function fetchFromDocument(url) {
-  return session.executeAsync(
+  return shared.session.executeAsync(
     `const done = arguments[arguments.length - 1];
      let violation = null;
      document.addEventListener('securitypolicyviolation', (e) => { violation = e.violatedDirective; }, { once: true });
@@ -31,15 +21,15 @@ function fetchFromDocument(url) {
 }
 
 test('a memory service on loopback is reachable on any port', async () => {
-  const reply = await fetchFromDocument(`${fake.url}/health`);
+  const reply = await fetchFromDocument(`${shared.fake.url}/health`);
   assert.equal(reply.status, 200, JSON.stringify(reply));
   assert.equal(reply.violation, null);
-  const [request] = fake.control.requests('health');
+  const [request] = shared.fake.control.requests('health');
   assert.equal(request.headers.origin, 'quorix://app');
 });
 
 test('images load from data addresses but not from plain http', async () => {
-  const outcome = await session.executeAsync(
+  const outcome = await shared.session.executeAsync(
     `const done = arguments[arguments.length - 1];
      const load = (src) => new Promise((resolve) => {
        const img = new Image();
@@ -51,7 +41,7 @@ test('images load from data addresses but not from plain http', async () => {
        load('data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7'),
        load(arguments[0] + '/pixel.gif'),
      ]).then(done);`,
-    fake.url,
+    shared.fake.url,
   );
   assert.deepEqual(outcome, ['loaded', 'blocked']);
 });

@@ -1,7 +1,7 @@
 import { render } from 'preact';
-import { loadBridge } from './bridge/loadBridge';
 import { AppShell } from './shell/AppShell';
 
-// The bridge modules load before the first render; without them every command
-// fails and listening registers nothing, and the shell falls back on its own.
-void loadBridge().then((bridge) => render(<AppShell bridge={bridge} />, document.getElementById('root')!));
+// The shell reaches the host through src/api/host.ts, which loads the bridge
+// modules on its first call; without a host every call fails with a reason
+// and the shell falls back on its own.
+render(<AppShell />, document.getElementById('root')!);

@@ -68,7 +68,7 @@ gboolean IpcChannel::on_message(WebKitUserContentManager*, JSCValue* message, We
 
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
-  self->bridge_.handle(self->window_label_, call, [reply, context](CommandResult outcome) {
+  self->bridge_.handle(self->window_label_, call, [reply, context](const CommandResult& outcome) {
     g_autoptr(JSCValue) value = jsc_value_new_string(context, bridge_reply_text(outcome).c_str());
     webkit_script_message_reply_return_value(reply, value);
     webkit_script_message_reply_unref(reply);

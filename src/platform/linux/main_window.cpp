@@ -13,7 +13,8 @@ namespace {
 
 GdkPixbuf* default_window_icon() {
   auto png = window_icon_png();
-  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_data(png.data(), png.size(), nullptr);
+  g_autoptr(GInputStream) stream =
+      g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr);
   return gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
 }
 

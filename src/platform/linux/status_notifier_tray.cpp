@@ -68,7 +68,8 @@ GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nu
 
 // The icon as IconPixmap wants it: ARGB32 pixels, network byte order.
 Result<GVariant*> icon_pixmaps(std::span<const unsigned char> png) {
-  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_data(png.data(), png.size(), nullptr);
+  g_autoptr(GInputStream) stream =
+      g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr);
   GError* error = nullptr;
   g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, &error);
   if (!pixbuf) {

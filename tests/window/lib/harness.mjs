@@ -5,6 +5,8 @@ import { createServer } from 'node:net';
 import { promisify } from 'node:util';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
+import { startFakeMemoryService } from '../../fixtures/fake-memory-service/server.mjs';
 
 const run = promisify(execFile);
 
@@ -136,4 +138,23 @@ export function closeWindow(windowId) {
 
 export function readConfig() {
   return existsSync(configFile) ? readFileSync(configFile, 'utf8') : null;
+}
+
+/**
+ * For a test file whose cases share one program: starts the fake memory
+ * service on loopback and a WebDriver session of the program before the
+ * first case, and ends both after the last. Read `.session` and `.fake`
+ * inside the cases.
+ */
+export function sharedSessionWithService() {
+  const shared = { session: null, fake: null };
+  before(async () => {
+    shared.fake = await startFakeMemoryService({ port: 0 });
+    shared.session = await startSession();
+  });
+  after(async () => {
+    await shared.session?.close();
+    await shared.fake?.close();
+  });
+  return shared;
 }

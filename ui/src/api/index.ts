@@ -1,6 +1,19 @@
-// The views reach the memory service and the AI provider only through here.
+// The document reaches the host, the memory service and the AI provider only
+// through here.
 
 export type { ApiFailure, ApiOk, ApiRefused, ApiResult, RequestOptions } from './http';
+export {
+  appVersion,
+  listenToHost,
+  loadConfig,
+  resetConfig,
+  saveConfig,
+  type ConfigObject,
+  type DocumentSettings,
+  type HostResult,
+  type HostUnlisten,
+  type QuorixConfig,
+} from './host';
 export { fractionToPercent, roundHalfUp, scoreToPercent } from './percent';
 export {
   ConnectorSlugs,

@@ -120,8 +120,8 @@ describe('askProvider', () => {
       'anthropic-dangerous-direct-browser-access': 'true',
     });
     expect(received.headers).not.toHaveProperty('cookie');
-    const body = JSON.parse(received.rawBody);
-    expect(Object.keys(body)).toEqual(['model', 'max_tokens', 'system', 'messages']);
+    const body: unknown = JSON.parse(received.rawBody);
+    expect(Object.keys(body as object)).toEqual(['model', 'max_tokens', 'system', 'messages']);
     expect(body).toEqual({
       model: 'claude-sonnet-4-6',
       max_tokens: 1000,
@@ -132,9 +132,9 @@ describe('askProvider', () => {
 
   it("goes to the provider's fixed host unless a test says otherwise", async () => {
     const urls: string[] = [];
-    const refusing: typeof fetch = async (url) => {
-      urls.push(String(url));
-      throw new TypeError('offline');
+    const refusing: typeof fetch = (url) => {
+      urls.push(url instanceof Request ? url.url : url.toString());
+      return Promise.reject(new TypeError('offline'));
     };
     await askProvider(input, { fetch: refusing });
     expect(urls).toEqual([`${ProviderApiBase}/v1/messages`]);
@@ -186,7 +186,7 @@ describe('askProvider', () => {
     it('gives up 25 s after the start, not before', async () => {
       // A provider that never answers and honours the abort, as fetch does.
       const silent: typeof fetch = (_, init) =>
-        new Promise((_, reject) => init?.signal?.addEventListener('abort', () => reject(init.signal?.reason)));
+        new Promise((_, reject) => init?.signal?.addEventListener('abort', () => reject(init.signal?.reason as DOMException)));
       let outcome: unknown;
       void askProvider(input, { fetch: silent }).then((result) => {
         outcome = result;

@@ -142,7 +142,7 @@ export const EmptyIngestStatus: IngestStatus = {
 
 // List entries that are not objects carry nothing to show and are left out.
 function objectEntries(value: unknown): Fields[] {
-  return Array.isArray(value) ? value.filter((entry) => fieldsOf(entry) === entry) : [];
+  return Array.isArray(value) ? value.filter((entry: unknown): entry is Fields => fieldsOf(entry) === entry) : [];
 }
 
 export function readIngestStatus(reply: unknown): IngestStatus {

@@ -1,18 +1,32 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Bridge } from '../bridge/loadBridge';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeHost, type FakeHostOptions, type FakeOutcome } from '../../tests/fakeHost.mjs';
+import type { HostResult } from '../api';
+import { NO_HOST_ERROR } from '../bridge/host';
+import type * as Props from '../views/props';
 import { AppShell } from './AppShell';
+
+/** The props each view was last given, by the name the shell renders it under. */
+interface ViewProps {
+  ModeChooserView: Props.ModeChooserViewProps;
+  SourcesView: Props.SourcesViewProps;
+  BuildMemoryView: Props.BuildMemoryViewProps;
+  AskView: Props.AskViewProps;
+  BriefingView: Props.BriefingViewProps;
+  HomeView: Props.HomeViewProps;
+  SettingsView: Props.SettingsViewProps;
+}
 
 // The views are stand-ins that record the props the shell gave them and how
 // often each was mounted.
-const views = vi.hoisted(() => ({ props: {} as Record<string, any>, mounts: {} as Record<string, number> }));
+const views = vi.hoisted((): { props: ViewProps; mounts: Record<string, number> } => ({ props: {} as ViewProps, mounts: {} }));
 
 vi.mock('../views', async () => {
   const { h } = await import('preact');
   const { useEffect } = await import('preact/hooks');
   const stub = (name: string) =>
-    function View(props: any) {
-      views.props[name] = props;
+    function View(props: object) {
+      Object.assign(views.props, { [name]: props });
       useEffect(() => {
         views.mounts[name] = (views.mounts[name] ?? 0) + 1;
       }, []);
@@ -22,73 +36,16 @@ vi.mock('../views', async () => {
   return Object.fromEntries(names.map((name) => [name, stub(name)]));
 });
 
-// --- A host whose answers and registrations the test holds and releases -----
+// --- The host: the shared fake bridge, with answers the test may hold ------
 
-interface Deferred<T> {
-  promise: Promise<T>;
-  resolve: (value: T) => void;
-  reject: (reason: unknown) => void;
-}
-
-function deferred<T = unknown>(): Deferred<T> {
-  let resolve!: (value: T) => void;
-  let reject!: (reason: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
-
-type Answer = unknown | ((args: Record<string, unknown>) => Promise<unknown>);
-const Fails = (): Promise<never> => Promise.reject('command failed');
-
-interface Listener {
-  event: string;
-  handler: () => void;
-  removed: boolean;
-}
-
-function fakeHost(answers: Record<string, Answer>, options: { holdRegistrations?: boolean } = {}) {
-  const calls: Array<[string, Record<string, unknown> | undefined]> = [];
-  const listeners: Listener[] = [];
-  const heldRegistrations: Array<() => void> = [];
-  const bridge: Bridge = {
-    invoke: ((name: string, args?: Record<string, unknown>) => {
-      calls.push([name, args]);
-      const answer = Object.hasOwn(answers, name) ? answers[name] : Fails;
-      return typeof answer === 'function' ? answer(args ?? {}) : Promise.resolve(answer);
-    }) as Bridge['invoke'],
-    listen: ((event: string, handler: () => void) => {
-      const listener: Listener = { event, handler, removed: false };
-      const unlisten = async () => {
-        listener.removed = true;
-      };
-      const register = () => {
-        listeners.push(listener);
-        return unlisten;
-      };
-      if (!options.holdRegistrations) return Promise.resolve(register());
-      const done = deferred<typeof unlisten>();
-      heldRegistrations.push(() => done.resolve(register()));
-      return done.promise;
-    }) as Bridge['listen'],
-  };
-  return {
-    bridge,
-    calls,
-    callsOf: (name: string) => calls.filter(([called]) => called === name).map(([, args]) => args),
-    active: (event: string) => listeners.filter((l) => l.event === event && !l.removed),
-    emit: (event: string) => listeners.filter((l) => l.event === event && !l.removed).forEach((l) => l.handler()),
-    completeRegistration: () => heldRegistrations.shift()?.(),
-  };
-}
+const ok = (value: unknown): FakeOutcome => ({ value });
+const Fails: FakeOutcome = { error: 'command failed' };
 
 // --- The network, as the memory service would answer -----------------------
 
 type Reply = { status: number; delayMs?: number } | 'network-error' | 'silent';
 let healthReply: Reply;
-const fetchMock = vi.fn();
+const fetchMock = vi.fn<(url: string, init: RequestInit) => Promise<Response>>();
 
 function installFetch() {
   fetchMock.mockImplementation((url: string, init: RequestInit) => {
@@ -96,7 +53,7 @@ function installFetch() {
     const reply = healthReply;
     if (reply === 'network-error') return Promise.reject(new TypeError('Failed to fetch'));
     return new Promise((resolve, reject) => {
-      init.signal?.addEventListener('abort', () => reject(init.signal!.reason));
+      init.signal?.addEventListener('abort', () => reject(init.signal!.reason as DOMException));
       if (reply === 'silent') return;
       const answer = () => resolve(new Response(null, { status: reply.status }));
       if (reply.delayMs) setTimeout(answer, reply.delayMs);
@@ -126,9 +83,9 @@ async function advance(ms: number) {
 
 const Onboarded = { deployment_mode: 'cloud', onboarding_done: true, workspace_name: '', api_url: 'http://127.0.0.1:9000' };
 
-async function boot(answers: Record<string, Answer>, options?: { holdRegistrations?: boolean }) {
-  const host = fakeHost({ get_app_version: '0.3.1', save_config: null, reset_config: null, ...answers }, options);
-  render(<AppShell bridge={host.bridge} />);
+async function boot(answers: Record<string, FakeOutcome>, held: FakeHostOptions['held'] = []) {
+  const host = installFakeHost({ answers: { get_app_version: ok('0.3.1'), ...answers }, held });
+  render(<AppShell />);
   await settle();
   return host;
 }
@@ -137,16 +94,24 @@ const shownView = () => screen.queryAllByRole('region').map((region) => region.g
 const sidebar = () => screen.queryByRole('navigation', { name: 'Main' });
 const healthText = () => screen.queryByText(/^(Connecting|Offline|Online · \d+ms)$/)?.textContent;
 
+// The host door loads the bridge modules on its first call. Loaded here once,
+// under the real clock, the shell's calls find them at once: under the fake
+// clock a first load would finish at no predictable point of a test.
+beforeAll(async () => {
+  await Promise.all([import('../bridge/core'), import('../bridge/event')]);
+});
+
 beforeEach(() => {
   vi.useFakeTimers();
   healthReply = { status: 200 };
   installFetch();
-  views.props = {};
+  views.props = {} as ViewProps;
   views.mounts = {};
 });
 
 afterEach(() => {
   cleanup();
+  window.__fakeHost?.uninstall();
   vi.useRealTimers();
   vi.unstubAllGlobals();
   fetchMock.mockReset();
@@ -154,29 +119,28 @@ afterEach(() => {
 
 describe('boot', () => {
   it.each([
-    ['no mode', {}, 'ModeChooserView', false],
-    ['a mode without onboarding_done', { deployment_mode: 'hybrid' }, 'SourcesView', false],
-    ['a mode with onboarding_done false', { deployment_mode: 'cloud', onboarding_done: false }, 'SourcesView', false],
-    ['an empty mode and onboarding_done', { deployment_mode: '', onboarding_done: true }, 'ModeChooserView', false],
-    ['both set', { deployment_mode: 'local', onboarding_done: true }, 'HomeView', true],
-    ['load_config failing', Fails, 'ModeChooserView', false],
-    ['load_config yielding nothing', null, 'ModeChooserView', false],
-  ])('with %s shows %s', async (_, loaded, view, withSidebar) => {
+    ['no mode', 'ModeChooserView', ok({}), false],
+    ['a mode without onboarding_done', 'SourcesView', ok({ deployment_mode: 'hybrid' }), false],
+    ['a mode with onboarding_done false', 'SourcesView', ok({ deployment_mode: 'cloud', onboarding_done: false }), false],
+    ['an empty mode and onboarding_done', 'ModeChooserView', ok({ deployment_mode: '', onboarding_done: true }), false],
+    ['both set', 'HomeView', ok({ deployment_mode: 'local', onboarding_done: true }), true],
+    ['load_config failing', 'ModeChooserView', Fails, false],
+    ['load_config yielding nothing', 'ModeChooserView', ok(null), false],
+  ])('with %s shows %s', async (_, view, loaded, withSidebar) => {
     await boot({ load_config: loaded });
     expect(shownView()).toEqual([view]);
     expect(sidebar() !== null).toBe(withSidebar);
   });
 
   it('shows the boot screen until the configuration is stored, then routes over a tray event that came meanwhile', async () => {
-    const load = deferred();
-    const host = await boot({ load_config: () => load.promise });
+    const host = await boot({}, ['load_config']);
     expect(screen.getByText('QUORIX')).toBeTruthy();
 
     await act(() => host.emit('tray://ask'));
     expect(screen.getByText('QUORIX')).toBeTruthy();
     expect(shownView()).toEqual([]);
 
-    load.resolve({ deployment_mode: 'cloud', onboarding_done: false });
+    host.release('load_config', ok({ deployment_mode: 'cloud', onboarding_done: false }));
     await settle();
     expect(screen.queryByText('QUORIX')).toBeNull();
     expect(shownView()).toEqual(['SourcesView']);
@@ -184,27 +148,61 @@ describe('boot', () => {
   });
 
   it.each([
-    ['answers', '1.4.2', 'v1.4.2'],
-    ['fails', Fails, 'v0.2.0'],
-  ])('when get_app_version %s the label reads %s', async (_, answer, label) => {
-    await boot({ load_config: Onboarded, get_app_version: answer });
+    ['answers', 'v1.4.2', ok('1.4.2')],
+    ['fails', `v${__QUORIX_VERSION__}`, Fails],
+    ['answers empty text', `v${__QUORIX_VERSION__}`, ok('')],
+  ])('when get_app_version %s the label reads %s', async (_, label, answer) => {
+    await boot({ load_config: ok(Onboarded), get_app_version: answer });
     expect(screen.getByText(label)).toBeTruthy();
   });
 
   it('shows the workspace name after a "·" only when it is not empty', async () => {
-    await boot({ load_config: { ...Onboarded, workspace_name: 'Acme' } });
+    await boot({ load_config: ok({ ...Onboarded, workspace_name: 'Acme' }) });
     expect(screen.getByText('Acme')).toBeTruthy();
     expect(screen.getByText('·')).toBeTruthy();
     cleanup();
-    await boot({ load_config: Onboarded });
+    await boot({ load_config: ok(Onboarded) });
     expect(screen.queryByText('·')).toBeNull();
+  });
+
+  it.each([
+    ['a record', ok(Onboarded), null],
+    ['the host failing', { error: 'config.json: permission denied' }, 'config.json: permission denied'],
+    ['an answer that is not an object', ok(['cloud']), 'load_config answered with a list, not a configuration record'],
+  ])('keeps why the load failed for Settings, after %s', async (_, loaded, reason) => {
+    const host = await boot({ load_config: loaded });
+    await act(() => host.emit('tray://ask'));
+    fireEvent.click(screen.getByTitle('Settings'));
+    await settle();
+    expect(views.props.SettingsView.loadFailure).toBe(reason);
+  });
+
+  it('without a host boots on an empty configuration with the build\'s version, and saves change only the page', async () => {
+    render(<AppShell />);
+    await settle();
+    expect(shownView()).toEqual(['ModeChooserView']);
+    expect(screen.getByText(`v${__QUORIX_VERSION__}`)).toBeTruthy();
+
+    await act(() => views.props.ModeChooserView.onSelect('hybrid'));
+    await settle();
+    expect(shownView()).toEqual(['SourcesView']);
+    await act(() => views.props.SourcesView.onContinue());
+    views.props.BuildMemoryView.onDone(5);
+    await settle();
+    views.props.AskView.onOpenSettings();
+    await settle();
+    expect(views.props.SettingsView.loadFailure).toBe(NO_HOST_ERROR);
+    expect(views.props.SettingsView.config).toEqual({ deployment_mode: 'hybrid' });
+    await expect(views.props.SettingsView.onSave({ workspace_name: 'Acme' })).resolves.toEqual({
+      config: { deployment_mode: 'hybrid', workspace_name: 'Acme' },
+      saved: { ok: false, error: NO_HOST_ERROR },
+    });
   });
 });
 
 describe('config update and reset', () => {
   it('a mode choice saves the loaded record with the mode, and opens "connect" only once the save is answered', async () => {
-    const save = deferred();
-    const host = await boot({ load_config: Fails, save_config: () => save.promise });
+    const host = await boot({ load_config: Fails }, ['save_config']);
     expect(shownView()).toEqual(['ModeChooserView']);
 
     const chosen = views.props.ModeChooserView.onSelect('local');
@@ -212,35 +210,37 @@ describe('config update and reset', () => {
     expect(host.callsOf('save_config')).toEqual([{ config: { deployment_mode: 'local' } }]);
     expect(shownView()).toEqual(['ModeChooserView']);
 
-    save.resolve(null);
+    host.release('save_config');
     await chosen;
     await settle();
     expect(shownView()).toEqual(['SourcesView']);
   });
 
-  it('shows merged fields at once, hands the merged object back after the save, and keeps unknown keys', async () => {
-    const save = deferred();
-    const loaded = { ...Onboarded, workspace_id: 'w-1', connected_sources: ['x'] };
-    const host = await boot({ load_config: loaded, save_config: () => save.promise });
+  it.each<[string, FakeOutcome, HostResult<null>]>([
+    ['fails', { error: 'disk full' }, { ok: false, error: 'disk full' }],
+    ['succeeds', ok(null), { ok: true, value: null }],
+  ])('when the save %s: shows merged fields at once, then hands back the merged object, unknown keys kept, and the outcome', async (_, answer, saved) => {
+    const loaded = { ...Onboarded, workspace_id: 'w-1', connected_sources: ['x'], beta_flag: 'on' };
+    const host = await boot({ load_config: ok(loaded) }, ['save_config']);
     fireEvent.click(screen.getByTitle('Settings'));
     await settle();
 
     let handedBack: unknown;
-    void views.props.SettingsView.onSave({ workspace_name: 'Acme', anthropic_key: 'k' }).then((merged: unknown) => (handedBack = merged));
+    void views.props.SettingsView.onSave({ workspace_name: 'Acme', anthropic_key: 'k' }).then((update: unknown) => (handedBack = update));
     await settle();
     expect(screen.getByText('Acme')).toBeTruthy();
     expect(handedBack).toBeUndefined();
 
-    save.reject('disk full');
+    host.release('save_config', answer);
     await settle();
     const merged = { ...loaded, workspace_name: 'Acme', anthropic_key: 'k' };
-    expect(handedBack).toEqual(merged);
+    expect(handedBack).toEqual({ config: merged, saved });
     expect(host.callsOf('save_config')).toEqual([{ config: merged }]);
     expect(views.props.SettingsView.config).toEqual(merged);
   });
 
   it('two updates in a row both land in the saved object', async () => {
-    const host = await boot({ load_config: Onboarded });
+    const host = await boot({ load_config: ok(Onboarded) });
     fireEvent.click(screen.getByTitle('Settings'));
     await settle();
     const { onSave } = views.props.SettingsView;
@@ -252,19 +252,23 @@ describe('config update and reset', () => {
     });
   });
 
-  it.each([
-    ['answers', null],
-    ['fails', Fails],
-  ])('a reset whose command %s empties the config, opens the mode chooser and keeps the version', async (_, answer) => {
-    const host = await boot({ load_config: { ...Onboarded, tenant_id: 't-9' }, reset_config: answer });
+  it.each<[string, FakeOutcome, HostResult<null>]>([
+    ['answers', ok(null), { ok: true, value: null }],
+    ['fails', Fails, { ok: false, error: 'command failed' }],
+  ])('a reset whose command %s empties the config, opens the mode chooser, keeps the version and hands back the outcome', async (_, answer, outcome) => {
+    const host = await boot({ load_config: ok({ ...Onboarded, tenant_id: 't-9' }), reset_config: answer });
     views.props.HomeView.onAsk();
     await settle();
     expect(views.props.AskView).toMatchObject({ tenantId: 't-9', apiBase: Onboarded.api_url });
     fireEvent.click(screen.getByTitle('Settings'));
     await settle();
 
-    await act(() => views.props.SettingsView.onReset());
+    let handedBack: unknown;
+    await act(async () => {
+      handedBack = await views.props.SettingsView.onReset();
+    });
     await settle();
+    expect(handedBack).toEqual(outcome);
     expect(host.callsOf('reset_config')).toHaveLength(1);
     expect(shownView()).toEqual(['ModeChooserView']);
     expect(sidebar()).toBeNull();
@@ -279,7 +283,7 @@ describe('config update and reset', () => {
 
 describe('view callbacks', () => {
   async function walkToFirstAsk(loaded: object) {
-    const host = await boot({ load_config: loaded });
+    const host = await boot({ load_config: ok(loaded) });
     views.props.SourcesView.onStateChange({
       google_drive: { connected: true, lastSync: null, errors: 0, lastError: null },
       gmail: { connected: false, lastSync: null, errors: 0, lastError: null },
@@ -328,7 +332,7 @@ describe('view callbacks', () => {
   });
 
   it('the briefing sets onboarding_done on the way to Ask when it is not yet true', async () => {
-    const host = await boot({ load_config: { deployment_mode: 'cloud', onboarding_done: 'yes' } });
+    const host = await boot({ load_config: ok({ deployment_mode: 'cloud', onboarding_done: 'yes' }) });
     await act(() => host.emit('tray://briefing'));
     await act(() => views.props.BriefingView.onAsk());
     await settle();
@@ -347,7 +351,7 @@ describe('view callbacks', () => {
   });
 
   it('the sidebar marks the current page, and pressing it again changes nothing', async () => {
-    await boot({ load_config: Onboarded });
+    await boot({ load_config: ok(Onboarded) });
     const current = () => screen.getAllByRole('button').filter((b) => b.getAttribute('aria-current') === 'page').map((b) => b.title);
     expect(current()).toEqual(['Home']);
     fireEvent.click(screen.getByTitle('Home'));
@@ -365,12 +369,11 @@ describe('view callbacks', () => {
 
 describe('health probe', () => {
   it('waits for the configuration, then probes at once and every 30 s', async () => {
-    const load = deferred();
-    await boot({ load_config: () => load.promise });
+    const host = await boot({}, ['load_config']);
     await advance(60_000);
     expect(healthCalls()).toEqual([]);
 
-    load.resolve(Onboarded);
+    host.release('load_config', ok(Onboarded));
     await settle();
     expect(healthCalls()).toEqual([`${Onboarded.api_url}/health`]);
     await advance(29_999);
@@ -380,12 +383,14 @@ describe('health probe', () => {
   });
 
   it('starts again on every replacement of the configuration, at the new address', async () => {
-    await boot({ load_config: Onboarded });
+    await boot({ load_config: ok(Onboarded) });
     fireEvent.click(screen.getByTitle('Settings'));
     await advance(20_000);
     expect(healthCalls()).toHaveLength(1);
 
-    await act(() => views.props.SettingsView.onSave({ api_url: 'http://127.0.0.1:9002' }));
+    await act(async () => {
+      await views.props.SettingsView.onSave({ api_url: 'http://127.0.0.1:9002' });
+    });
     await settle();
     expect(healthCalls()).toEqual([`${Onboarded.api_url}/health`, 'http://127.0.0.1:9002/health']);
     await advance(10_000);
@@ -393,7 +398,9 @@ describe('health probe', () => {
     await advance(20_000);
     expect(healthCalls()).toHaveLength(3);
 
-    await act(() => views.props.SettingsView.onReset());
+    await act(async () => {
+      await views.props.SettingsView.onReset();
+    });
     await settle();
     expect(healthCalls().at(-1)).toBe('http://localhost:8000/health');
   });
@@ -405,7 +412,7 @@ describe('health probe', () => {
     ['no answer within 5 s', 'Offline', 'silent', 5_000],
   ])('%s shows "%s" in the titlebar', async (_, text, reply, takesMs) => {
     healthReply = reply;
-    await boot({ load_config: Onboarded });
+    await boot({ load_config: ok(Onboarded) });
     if (takesMs > 0) {
       await advance(takesMs - 1);
       expect(healthText()).toBe('Connecting');
@@ -416,10 +423,12 @@ describe('health probe', () => {
 
   it('drops the answer of a probe whose schedule was replaced', async () => {
     healthReply = { status: 200, delayMs: 1_000 };
-    await boot({ load_config: Onboarded });
+    await boot({ load_config: ok(Onboarded) });
     fireEvent.click(screen.getByTitle('Settings'));
     healthReply = 'network-error';
-    await act(() => views.props.SettingsView.onSave({ api_url: 'http://127.0.0.1:9003' }));
+    await act(async () => {
+      await views.props.SettingsView.onSave({ api_url: 'http://127.0.0.1:9003' });
+    });
     await settle();
     expect(healthText()).toBe('Offline');
     await advance(1_000);
@@ -429,20 +438,19 @@ describe('health probe', () => {
 
 describe('tray listeners', () => {
   it('keep one listener per event when the configuration arrives while the first registrations are under way', async () => {
-    const load = deferred();
-    const host = await boot({ load_config: () => load.promise }, { holdRegistrations: true });
+    const host = await boot({}, ['load_config', 'plugin:event|listen']);
     // The first registration, for the default address, is still out when the
     // stored address replaces it.
-    load.resolve({ ...Onboarded, tenant_id: 't-1' });
+    host.release('load_config', ok({ ...Onboarded, tenant_id: 't-1' }));
     await settle();
-    for (let i = 0; i < 6; i++) {
-      await act(() => host.completeRegistration());
+    while (host.heldCount('plugin:event|listen') > 0) {
+      await act(() => void host.release('plugin:event|listen'));
       await settle();
     }
-    for (const event of ['tray://ask', 'tray://briefing', 'tray://sync']) expect(host.active(event)).toHaveLength(1);
+    for (const event of ['tray://ask', 'tray://briefing', 'tray://sync']) expect(host.listenerCount(event)).toBe(1);
 
     await act(() => host.emit('tray://sync'));
-    const syncs = fetchMock.mock.calls.filter(([url]) => String(url).endsWith('/sync'));
+    const syncs = fetchMock.mock.calls.filter(([url]) => url.endsWith('/sync'));
     expect(syncs).toHaveLength(1);
     const [url, init] = syncs[0];
     expect(url).toBe(`${Onboarded.api_url}/connectors/google-drive/sync`);
@@ -450,13 +458,13 @@ describe('tray listeners', () => {
   });
 
   it('sync waits as long as the service does and shows nothing', async () => {
-    const host = await boot({ load_config: Onboarded });
+    const host = await boot({ load_config: ok(Onboarded) });
     fetchMock.mockImplementationOnce((_url: string, init: RequestInit) => new Promise((_, reject) => init.signal?.addEventListener('abort', reject)));
     const before = document.body.innerHTML;
     await act(() => host.emit('tray://sync'));
     await advance(10 * 60_000);
-    const [, init] = fetchMock.mock.calls.find(([url]) => String(url).endsWith('/sync'))!;
-    expect((init as RequestInit).signal?.aborted).toBe(false);
+    const [, init] = fetchMock.mock.calls.find(([url]) => url.endsWith('/sync'))!;
+    expect(init.signal?.aborted).toBe(false);
     expect(document.body.innerHTML).toBe(before);
   });
 
@@ -464,7 +472,7 @@ describe('tray listeners', () => {
     ['tray://ask', 'AskView'],
     ['tray://briefing', 'BriefingView'],
   ])('%s opens %s with the sidebar', async (event, view) => {
-    const host = await boot({ load_config: { deployment_mode: 'cloud' } });
+    const host = await boot({ load_config: ok({ deployment_mode: 'cloud' }) });
     expect(sidebar()).toBeNull();
     await act(() => host.emit(event));
     expect(shownView()).toEqual([view]);

@@ -1,10 +1,9 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { serviceAddress, tenantIdOf } from '../api';
-import type { Bridge } from '../bridge/loadBridge';
+import { appVersion as hostAppVersion, loadConfig, resetConfig, saveConfig, serviceAddress, tenantIdOf } from '../api';
 import { GlobalStyle } from '../theme/GlobalStyle';
 import { Palette } from '../theme/palette';
 import { BootScreen } from './BootScreen';
-import { configText, loadedConfigOf, mergeConfig } from './configUpdate';
+import { configText, mergeConfig } from './configUpdate';
 import { isOnboardingView, routeFor } from './routing';
 import { Sidebar } from './Sidebar';
 import { Titlebar } from './Titlebar';
@@ -13,18 +12,18 @@ import { useHealthProbe } from './useHealthProbe';
 import { useTrayListeners } from './useTrayListeners';
 import { ViewHost, type ShellActions } from './ViewHost';
 
-export const InitialAppVersion = '0.2.0';
+/** The build's own version, shown until the host gives its own, and kept when it gives none. */
+export const InitialAppVersion = __QUORIX_VERSION__;
 export const InitialDocCount = 247;
-
-interface AppShellProps {
-  bridge: Bridge;
-}
 
 // The root of the document. It alone talks to the host, changes the view and
 // saves or resets the configuration; the views report back through callbacks.
-export function AppShell({ bridge }: AppShellProps) {
+export function AppShell() {
   const [view, setView] = useState<ViewId>('loading');
   const [config, setConfig] = useState<ConfigObject | null>(null);
+  // Why load_config failed, when it did: the shell then runs on an empty
+  // configuration, which a save would write over the stored record.
+  const [loadFailure, setLoadFailure] = useState<string | null>(null);
   const [appVersion, setAppVersion] = useState(InitialAppVersion);
   const [docCount, setDocCount] = useState(InitialDocCount);
   const [connectorStates, setConnectorStates] = useState<ConnectorStates>({});
@@ -40,56 +39,45 @@ export function AppShell({ bridge }: AppShellProps) {
   const apiBase = serviceAddress(config?.api_url);
   const tenantId = tenantIdOf(config?.tenant_id);
   const health = useHealthProbe(apiBase, config);
-  useTrayListeners(bridge.listen, apiBase, tenantId, setView);
+  useTrayListeners(apiBase, tenantId, setView);
 
   useEffect(() => {
     void (async () => {
-      let loaded: unknown = null;
-      try {
-        loaded = await bridge.invoke('load_config');
-      } catch {
-        // An empty configuration: the mode chooser opens.
-      }
-      try {
-        const version = await bridge.invoke('get_app_version');
-        if (typeof version === 'string' && version !== '') setAppVersion(version);
-      } catch {
-        // The label keeps its initial version.
-      }
-      const stored = loadedConfigOf(loaded);
+      const loaded = await loadConfig();
+      const version = await hostAppVersion();
+      // Without the host's version the label keeps the build's own.
+      if (version.ok) setAppVersion(version.value);
+      // A failed load boots on an empty configuration, so the mode chooser opens.
+      if (!loaded.ok) setLoadFailure(loaded.error);
+      const stored = loaded.ok ? loaded.value : {};
       storeConfig(stored);
       // Replaces any view a tray event chose meanwhile.
       setView(routeFor(stored));
     })();
-  }, [bridge, storeConfig]);
+  }, [storeConfig]);
 
   const actions = useMemo<ShellActions>(
     () => ({
       show: setView,
       updateConfig: async (fields) => {
         const merged = mergeConfig(configRef.current, fields);
+        // Shown at once; a failed save leaves the change in the running
+        // document and hands the reason to the caller.
         storeConfig(merged);
-        try {
-          await bridge.invoke('save_config', { config: merged });
-        } catch {
-          // The running document keeps the change either way.
-        }
-        return merged;
+        return { config: merged, saved: await saveConfig(merged) };
       },
       reset: async () => {
-        try {
-          await bridge.invoke('reset_config');
-        } catch {
-          // Reset the running document regardless.
-        }
+        const outcome = await resetConfig();
+        // The running document is reset whatever the host answered.
         storeConfig({});
         setView('mode');
+        return outcome;
       },
       setDocCount,
       setConnectorStates,
       currentConfig: () => configRef.current,
     }),
-    [bridge, storeConfig],
+    [storeConfig],
   );
 
   if (view === 'loading' || config === null) {
@@ -126,6 +114,7 @@ export function AppShell({ bridge }: AppShellProps) {
               health={health}
               docCount={docCount}
               connectorStates={connectorStates}
+              loadFailure={loadFailure}
               actions={actions}
             />
           </main>

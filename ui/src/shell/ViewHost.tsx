@@ -1,12 +1,15 @@
 import { AskView, BriefingView, BuildMemoryView, HomeView, ModeChooserView, SettingsView, SourcesView } from '../views';
+import type { HostResult } from '../api';
 import { configText } from './configUpdate';
-import type { ConfigObject, ConnectorStates, HealthState, ViewId } from './types';
+import type { ConfigObject, ConfigUpdate, ConnectorStates, HealthState, ViewId } from './types';
 
 /** What the views may ask of the shell; each is carried out by the shell alone. */
 export interface ShellActions {
   show: (view: ViewId) => void;
-  updateConfig: (fields: ConfigObject) => Promise<ConfigObject>;
-  reset: () => Promise<void>;
+  /** Lays the fields over the current configuration, shows the result at once and saves it; resolves once the host has answered. */
+  updateConfig: (fields: ConfigObject) => Promise<ConfigUpdate>;
+  /** Empties the running configuration and opens the mode chooser whatever the host answered; resolves with its answer. */
+  reset: () => Promise<HostResult<null>>;
   setDocCount: (count: number) => void;
   setConnectorStates: (states: ConnectorStates) => void;
   /** Read at the moment of the call, not of the render. */
@@ -21,6 +24,7 @@ interface ViewHostProps {
   health: HealthState;
   docCount: number;
   connectorStates: ConnectorStates;
+  loadFailure: string | null;
   actions: ShellActions;
 }
 
@@ -33,7 +37,7 @@ function connectedIds(states: ConnectorStates): string[] {
 // "firstAsk" and "ask" render the same Ask view in the same place, as do
 // "connect" and "sources" with the Sources view, so switching between them
 // keeps the view's state.
-export function ViewHost({ view, config, apiBase, tenantId, health, docCount, connectorStates, actions }: ViewHostProps) {
+export function ViewHost({ view, config, apiBase, tenantId, health, docCount, connectorStates, loadFailure, actions }: ViewHostProps) {
   const { show, updateConfig } = actions;
   const workspaceName = configText(config, 'workspace_name');
 
@@ -117,7 +121,8 @@ export function ViewHost({ view, config, apiBase, tenantId, health, docCount, co
         <SettingsView
           config={config}
           connectorStates={connectorStates}
-          onSave={(fields) => updateConfig(fields)}
+          loadFailure={loadFailure}
+          onSave={updateConfig}
           onManageConnectors={() => show('sources')}
           onReset={actions.reset}
         />

@@ -1,4 +1,5 @@
 // The records the shell holds and hands to the views.
+import type { ConfigObject, HostResult } from '../api/host';
 
 /** The ten screens; the first is the boot screen. */
 export type ViewId =
@@ -15,12 +16,18 @@ export type ViewId =
 
 export type DeploymentMode = 'cloud' | 'hybrid' | 'local';
 
+export type { ConfigObject } from '../api/host';
+
 /**
- * The configuration object: the host's record as load_config returned it,
- * plus what the document has set since. Keys the document does not read are
- * carried along untouched, so values are read defensively.
+ * What a configuration update gives back once the host has answered the save:
+ * the merged object, already shown, and the save's outcome. A failed save
+ * leaves the change in the running document only, and `saved.error` says why
+ * in the host's words.
  */
-export type ConfigObject = Readonly<Record<string, unknown>>;
+export interface ConfigUpdate {
+  config: ConfigObject;
+  saved: HostResult<null>;
+}
 
 export type HealthState = { status: 'checking'; latency: null } | { status: 'ok'; latency: number } | { status: 'offline'; latency: null };
 

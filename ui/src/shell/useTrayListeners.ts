@@ -1,23 +1,15 @@
 import { useEffect } from 'preact/hooks';
-import { syncConnector } from '../api';
-import type { Bridge } from '../bridge/loadBridge';
-import type { UnlistenFn } from '../bridge/event';
+import { listenToHost, syncConnector, type HostUnlisten } from '../api';
 import type { ViewId } from './types';
-
-function removeQuietly(unlisten: UnlistenFn) {
-  try {
-    unlisten().catch(() => {});
-  } catch {
-    // A failed removal leaves nothing for us to do.
-  }
-}
 
 /**
  * Listens for the tray menu's three events. The sync posts to the current
  * service address for the current tenant, so a change of either removes the
- * listeners and registers them again.
+ * listeners and registers them again. A registration the host refuses (or a
+ * page with no host) leaves that event without a listener; a failed removal
+ * leaves nothing for the page to do.
  */
-export function useTrayListeners(listen: Bridge['listen'], apiBase: string, tenantId: string, open: (view: ViewId) => void) {
+export function useTrayListeners(apiBase: string, tenantId: string, open: (view: ViewId) => void) {
   useEffect(() => {
     const handlers: Array<[string, () => void]> = [
       ['tray://ask', () => open('ask')],
@@ -25,30 +17,26 @@ export function useTrayListeners(listen: Bridge['listen'], apiBase: string, tena
       // Fire and forget: no time-out, and nothing is shown whatever happens.
       ['tray://sync', () => void syncConnector({ apiBase, tenantId }, 'google-drive')],
     ];
-    const registered: UnlistenFn[] = [];
+    const registered: HostUnlisten[] = [];
     let removed = false;
 
     void (async () => {
       for (const [event, handler] of handlers) {
-        let unlisten: UnlistenFn;
-        try {
-          unlisten = await listen(event, handler);
-        } catch {
-          continue;
-        }
+        const listening = await listenToHost(event, handler);
+        if (!listening.ok) continue;
         // The removal overtook this registration: undo it now, so each event
         // keeps exactly one listener, and register nothing more.
         if (removed) {
-          removeQuietly(unlisten);
+          void listening.value();
           return;
         }
-        registered.push(unlisten);
+        registered.push(listening.value);
       }
     })();
 
     return () => {
       removed = true;
-      registered.splice(0).forEach(removeQuietly);
+      registered.splice(0).forEach((unlisten) => void unlisten());
     };
-  }, [listen, apiBase, tenantId, open]);
+  }, [apiBase, tenantId, open]);
 }

@@ -1,7 +1,8 @@
 // What the shell gives each view. A view reports back only through these
 // callbacks: the shell alone changes the view, saves the configuration and
 // talks to the host.
-import type { ConfigObject, ConnectorStates, DeploymentMode, HealthState } from '../shell/types';
+import type { HostResult } from '../api';
+import type { ConfigObject, ConfigUpdate, ConnectorStates, DeploymentMode, HealthState } from '../shell/types';
 
 export interface ModeChooserViewProps {
   /** The shell saves the mode, waits for the save, then opens "connect". */
@@ -56,8 +57,22 @@ export interface HomeViewProps {
 export interface SettingsViewProps {
   config: ConfigObject;
   connectorStates: ConnectorStates;
-  /** Resolves with the merged configuration once the host has answered the save. */
-  onSave: (fields: ConfigObject) => Promise<ConfigObject>;
+  /**
+   * Why the stored configuration could not be read at start, or null. The
+   * shell then runs on an empty configuration, so `config` is not what the
+   * host holds, and a save writes over the stored record.
+   */
+  loadFailure: string | null;
+  /**
+   * The shell merges the fields into its configuration, shows the result at
+   * once and saves it. Resolves once the host has answered, with
+   * `{ config, saved }`: the merged configuration, and the save's outcome,
+   * `{ ok: true, value: null }` or `{ ok: false, error }` with the host's
+   * reason ("save failed: {error}"). A failed save keeps the change in the
+   * running document.
+   */
+  onSave: (fields: ConfigObject) => Promise<ConfigUpdate>;
   onManageConnectors: () => void;
-  onReset: () => Promise<void>;
+  /** Resets the running document and opens the mode chooser whatever the host answers; resolves with its answer. */
+  onReset: () => Promise<HostResult<null>>;
 }

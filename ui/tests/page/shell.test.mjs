@@ -3,12 +3,16 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, it } from 'node:test';
 import { startFakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
+import { readProjectVersion } from '../../tools/projectVersion.mjs';
+import { defaultRecord } from '../fakeHost.mjs';
 import { launchChromium, openDocument, screenshot } from './lib/browser.mjs';
 import { startDocumentServer } from './lib/documentServer.mjs';
-import { defaultRecord } from './lib/fakeHost.mjs';
 
 const DefaultTenant = '00000000-0000-0000-0000-000000000001';
 const TestTimeout = { timeout: 30_000 };
+// Unlike the build's own version, so the label shows which of the two it took.
+const HostVersion = '1.4.2';
+const BuildVersion = readProjectVersion();
 
 let browser;
 let documentServer;
@@ -29,8 +33,18 @@ afterEach(async () => {
   service.control.reset();
 });
 
-async function open(host, options) {
-  const document = await openDocument(browser, documentServer.url, { appVersion: '0.3.0', ...host }, options);
+/**
+ * Opens the document with a host that answers load_config with `config` and
+ * get_app_version with `appVersion` ('fail' fails either), and holds the load
+ * until the test releases it when asked.
+ */
+async function open({ config, appVersion = HostVersion, holdLoadConfig = false }, options) {
+  const outcome = (value) => (value === 'fail' ? { error: 'the host could not answer' } : { value });
+  const host = {
+    answers: { load_config: outcome(config), get_app_version: outcome(appVersion) },
+    held: holdLoadConfig ? ['load_config'] : [],
+  };
+  const document = await openDocument(browser, documentServer.url, host, options);
   opened.push(document);
   return document;
 }
@@ -55,7 +69,7 @@ describe('boot and titlebar', () => {
     assert.equal(await titlebar(page).count(), 0);
     await screenshot(page, 'boot-screen');
 
-    await page.evaluate(() => window.__fakeHost.releaseLoadConfig());
+    await page.evaluate(() => window.__fakeHost.release('load_config'));
     await view(page, 'SourcesView').waitFor();
     assert.equal(await view(page, 'SourcesView').locator('[data-input="embedded"]').textContent(), 'false');
     assert.equal(await page.getByRole('navigation', { name: 'Main' }).count(), 0);
@@ -86,17 +100,17 @@ describe('boot and titlebar', () => {
     });
   }
 
-  it('an empty workspace name shows no "·", and a failing get_app_version shows "v0.2.0"', TestTimeout, async () => {
+  it("an empty workspace name shows no \"·\", and a failing get_app_version shows the build's own version", TestTimeout, async () => {
     const { page } = await open({ config: onboarded({ workspace_name: '' }), appVersion: 'fail' });
     await view(page, 'HomeView').waitFor();
     const text = await titlebar(page).textContent();
-    assert.match(text, /^Quorix Desktop(Connecting|Offline|Online · \d+ms)v0\.2\.0$/);
+    assert.match(text, new RegExp(`^Quorix Desktop(Connecting|Offline|Online · \\d+ms)v${BuildVersion.replaceAll('.', '\\.')}$`));
     assert.doesNotMatch(text, /·(?! \d)/);
   });
 
   it('the version comes from the host, the titlebar is the drag region and nothing leaves loopback', TestTimeout, async () => {
     const { page, requests } = await open({ config: onboarded() });
-    await titlebar(page).getByText('v0.3.0').waitFor();
+    await titlebar(page).getByText(`v${HostVersion}`).waitFor();
     assert.equal(await titlebar(page).evaluate((bar) => getComputedStyle(bar).userSelect), 'none');
 
     await page.evaluate(() => document.fonts.ready);
@@ -141,10 +155,10 @@ describe('navigation', () => {
     await view(page, 'SourcesView').waitFor();
     await page.waitForFunction(() => window.__fakeHost.listenerCount('tray://briefing') === 1);
 
-    await page.evaluate(() => window.__emitHostEvent('tray://ask'));
+    await page.evaluate(() => window.__fakeHost.emit('tray://ask'));
     await view(page, 'AskView').waitFor();
     await page.getByRole('navigation', { name: 'Main' }).waitFor();
-    await page.evaluate(() => window.__emitHostEvent('tray://briefing'));
+    await page.evaluate(() => window.__fakeHost.emit('tray://briefing'));
     await view(page, 'BriefingView').waitFor();
     assert.equal(await currentPage(page).getAttribute('title'), 'Briefing');
   });
@@ -155,7 +169,7 @@ describe('navigation', () => {
     // one; the first probe goes out in the same pass that replaces it.
     await service.control.waitForRequests('health', 1);
     await page.waitForFunction(() => window.__fakeHost.listenerCount('tray://sync') === 1);
-    await page.evaluate(() => window.__emitHostEvent('tray://sync'));
+    await page.evaluate(() => window.__fakeHost.emit('tray://sync'));
     // The page's preflight is recorded under the same endpoint.
     let sync;
     for (let count = 1; !sync; count++) sync = (await service.control.waitForRequests('sync', count)).find((r) => r.method === 'POST');

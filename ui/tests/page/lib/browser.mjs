@@ -3,7 +3,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { fakeHostScript } from './fakeHost.mjs';
+import { installFakeHost } from '../../fakeHost.mjs';
 
 export const chromiumPath = process.env.QUORIX_CHROMIUM ?? '/usr/bin/chromium';
 
@@ -22,11 +22,18 @@ export function launchChromium() {
   });
 }
 
+// Runs in the page before its scripts: keeps every policy violation for the test to read.
+function recordPolicyViolations() {
+  window.__policyViolations = [];
+  document.addEventListener('securitypolicyviolation', (event) => window.__policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`));
+}
+
 /**
- * Opens the document with a fake host.
+ * Opens the document with the shared fake host, driven from the test through
+ * `window.__fakeHost`.
  * @param {import('playwright-core').Browser} browser
  * @param {string} documentUrl
- * @param {Parameters<typeof fakeHostScript>[0]} host
+ * @param {import('../../fakeHost.d.mts').FakeHostOptions} host
  * @param {{ reducedMotion?: 'reduce' | 'no-preference' }} [options]
  */
 export async function openDocument(browser, documentUrl, host, { reducedMotion = 'no-preference' } = {}) {
@@ -34,7 +41,8 @@ export async function openDocument(browser, documentUrl, host, { reducedMotion =
   const page = await context.newPage();
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
-  await page.addInitScript(fakeHostScript, host);
+  await page.addInitScript(recordPolicyViolations);
+  await page.addInitScript(installFakeHost, host);
   await page.goto(documentUrl);
   return { page, requests, close: () => context.close() };
 }

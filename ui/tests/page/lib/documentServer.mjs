@@ -1,20 +1,33 @@
-// Serves the built document from 127.0.0.1 under the policy the host sends
-// with it, so a stray inline script or outside font would show up here too.
+// Serves the built document from 127.0.0.1 under the very policy the host
+// sends with it, so a stray inline script or outside font shows up here too.
+// The build writes that policy header to a file, whose path the test run
+// passes in QUORIX_DOCUMENT_POLICY_FILE.
 import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const distDir = resolve(process.env.QUORIX_UI_DIST ?? fileURLToPath(new URL('../../../dist', import.meta.url)));
 
-export const ContentSecurityPolicy = [
-  "default-src 'self'",
-  "script-src 'self'",
-  "style-src 'self' 'unsafe-inline'",
-  "font-src 'self'",
-  "img-src 'self' data: https:",
-  "connect-src 'self' http: https:",
-].join('; ');
+/** The Content-Security-Policy header the host sends with /index.html, as the build wrote it. */
+export function documentPolicy() {
+  const path = process.env.QUORIX_DOCUMENT_POLICY_FILE;
+  if (!path) {
+    throw new Error(
+      'QUORIX_DOCUMENT_POLICY_FILE is not set: it must name the file, written by the build, that holds the ' +
+        'Content-Security-Policy header the host sends with /index.html',
+    );
+  }
+  let policy;
+  try {
+    policy = readFileSync(path, 'utf8').trim();
+  } catch (error) {
+    throw new Error(`QUORIX_DOCUMENT_POLICY_FILE: cannot read ${path}: ${error.message}`, { cause: error });
+  }
+  if (policy === '' || /[\r\n]/.test(policy)) throw new Error(`QUORIX_DOCUMENT_POLICY_FILE: ${path} must hold the policy on one line`);
+  return policy;
+}
 
 const Types = {
   '.html': 'text/html; charset=utf-8',
@@ -26,6 +39,7 @@ const Types = {
 };
 
 export async function startDocumentServer() {
+  const policy = documentPolicy();
   const server = createServer(async (request, response) => {
     const path = new URL(request.url, 'http://127.0.0.1').pathname;
     const file = normalize(join(distDir, path === '/' ? 'index.html' : decodeURIComponent(path)));
@@ -35,9 +49,11 @@ export async function startDocumentServer() {
     }
     try {
       const body = await readFile(file);
+      const type = extname(file);
       response.writeHead(200, {
-        'Content-Type': Types[extname(file)] ?? 'application/octet-stream',
-        'Content-Security-Policy': ContentSecurityPolicy,
+        'Content-Type': Types[type] ?? 'application/octet-stream',
+        // Like the host, only the document carries the policy.
+        ...(type === '.html' ? { 'Content-Security-Policy': policy } : {}),
         'Cache-Control': 'no-store',
       });
       response.end(body);

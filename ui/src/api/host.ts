@@ -1,0 +1,145 @@
+// The document's one door to the host: the configuration commands, the
+// version, and the host's events. Every call settles with a value, the host's
+// answer or the reason it failed in the host's own words; nothing here throws.
+//
+// The command and event client modules are separate chunks, loaded on the
+// first call; a chunk that cannot be loaded is one more failure with a reason.
+import type { UnlistenFn } from '../bridge/event';
+import type { HostEvent } from '../bridge/host';
+
+export type HostResult<T> = { ok: true; value: T } | { ok: false; error: string };
+
+/** The host's stored workspace record: what load_config answers and save_config keeps. */
+export interface QuorixConfig {
+  /** A `DeploymentMode`; the host stores whatever text it is given. */
+  deployment_mode: string;
+  workspace_name: string;
+  workspace_id: string | null;
+  api_url: string;
+  auth_token: string | null;
+  onboarding_done: boolean;
+  connected_sources: string[];
+  first_launch: boolean;
+}
+
+/** Settings that live only in the running document: the host drops them on every save. */
+export interface DocumentSettings {
+  anthropic_key: string;
+  openai_key: string;
+  tenant_id: string;
+}
+
+/**
+ * The configuration object the document runs on: the host's record as it was
+ * loaded, the document's own settings, and any other key the host sent,
+ * carried along untouched. Any key may be missing: a failed load leaves none.
+ */
+export type ConfigObject = Readonly<Partial<QuorixConfig & DocumentSettings> & Record<string, unknown>>;
+
+/** Removes a listener at once; the promise says whether the host was told. */
+export type HostUnlisten = () => Promise<HostResult<null>>;
+
+const isText = (value: unknown) => typeof value === 'string';
+const isOptionalText = (value: unknown) => value === null || typeof value === 'string';
+const isTruth = (value: unknown) => typeof value === 'boolean';
+const isTextList = (value: unknown) => Array.isArray(value) && value.every(isText);
+
+const KnownKeys: Record<keyof (QuorixConfig & DocumentSettings), (value: unknown) => boolean> = {
+  deployment_mode: isText,
+  workspace_name: isText,
+  workspace_id: isOptionalText,
+  api_url: isText,
+  auth_token: isOptionalText,
+  onboarding_done: isTruth,
+  connected_sources: isTextList,
+  first_launch: isTruth,
+  anthropic_key: isText,
+  openai_key: isText,
+  tenant_id: isText,
+};
+
+/** The host's error text as it was given, or the best text we can make of another kind of failure. */
+export function errorText(reason: unknown): string {
+  if (typeof reason === 'string') return reason;
+  if (reason instanceof Error) return reason.message || reason.name;
+  try {
+    return JSON.stringify(reason) ?? String(reason);
+  } catch {
+    return String(reason);
+  }
+}
+
+function describe(value: unknown): string {
+  if (value === null) return 'null';
+  if (Array.isArray(value)) return 'a list';
+  if (typeof value === 'string') return value === '' ? 'empty text' : 'text';
+  return `a ${typeof value}`;
+}
+
+/**
+ * Reads load_config's answer: it must be an object. A known key whose value
+ * has the wrong type is dropped, as if the host had not sent it; the others,
+ * unknown keys included, are kept as they are.
+ */
+export function readConfigObject(answer: unknown): HostResult<ConfigObject> {
+  if (typeof answer !== 'object' || answer === null || Array.isArray(answer)) {
+    return { ok: false, error: `load_config answered with ${describe(answer)}, not a configuration record` };
+  }
+  const kept = Object.entries(answer).filter(([key, value]) => !Object.hasOwn(KnownKeys, key) || KnownKeys[key as keyof typeof KnownKeys](value));
+  return { ok: true, value: Object.fromEntries(kept) };
+}
+
+async function call(name: string, args: Record<string, unknown> = {}): Promise<HostResult<unknown>> {
+  try {
+    const { invoke } = await import('../bridge/core');
+    return { ok: true, value: await invoke(name, args) };
+  } catch (reason) {
+    return { ok: false, error: errorText(reason) };
+  }
+}
+
+const done = (result: HostResult<unknown>): HostResult<null> => (result.ok ? { ok: true, value: null } : result);
+
+export async function loadConfig(): Promise<HostResult<ConfigObject>> {
+  const answer = await call('load_config');
+  return answer.ok ? readConfigObject(answer.value) : answer;
+}
+
+/** Sends the whole configuration object; the host keeps the record's eight keys of it. */
+export async function saveConfig(config: ConfigObject): Promise<HostResult<null>> {
+  return done(await call('save_config', { config }));
+}
+
+/** The host stores its default record again. */
+export async function resetConfig(): Promise<HostResult<null>> {
+  return done(await call('reset_config'));
+}
+
+export async function appVersion(): Promise<HostResult<string>> {
+  const answer = await call('get_app_version');
+  if (!answer.ok) return answer;
+  if (typeof answer.value === 'string' && answer.value !== '') return { ok: true, value: answer.value };
+  return { ok: false, error: `get_app_version answered with ${describe(answer.value)}, not a version` };
+}
+
+/** Listens to one of the host's events until the returned removal is called. */
+export async function listenToHost<T = unknown>(event: string, handler: (event: HostEvent<T>) => void): Promise<HostResult<HostUnlisten>> {
+  let unlisten: UnlistenFn;
+  try {
+    const { listen } = await import('../bridge/event');
+    unlisten = await listen(event, handler);
+  } catch (reason) {
+    return { ok: false, error: errorText(reason) };
+  }
+  return {
+    ok: true,
+    value: async () => {
+      try {
+        await unlisten();
+        return { ok: true, value: null };
+      } catch (reason) {
+        return { ok: false, error: errorText(reason) };
+      }
+    },
+  };
+}

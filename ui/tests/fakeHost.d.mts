@@ -1,0 +1,48 @@
+// Types of the shared fake host (fakeHost.mjs) for the TypeScript tests.
+
+/** How the fake answers a command: with a JSON value, or by failing with an error text. */
+export type FakeOutcome = { value: unknown } | { error: string };
+
+export interface FakeHostOptions {
+  /**
+   * Outcomes by command name. save_config and reset_config answer null unless
+   * given; "plugin:event|listen" and "plugin:event|unlisten" are played like
+   * the host unless given; any other name without an outcome fails with
+   * "command {name} not found".
+   */
+  answers?: Record<string, FakeOutcome>;
+  /** Commands whose calls wait until `release` settles them, oldest first. */
+  held?: string[];
+}
+
+export interface FakeCall {
+  name: string;
+  /** A JSON copy of the arguments, as the host would have received them. */
+  args: Record<string, unknown>;
+}
+
+export interface FakeHost {
+  calls: FakeCall[];
+  callsOf(name: string): Array<Record<string, unknown>>;
+  /** Settles the oldest held call of `name` with `outcome`, or with its table outcome; false when none is held. */
+  release(name: string, outcome?: FakeOutcome): boolean;
+  heldCount(name: string): number;
+  /** Delivers an event to the page's listeners of it, as the tray does. */
+  emit(event: string, payload?: unknown): void;
+  /** Listeners of `event` that the host knows and the page still has a handler for. */
+  listenerCount(event: string): number;
+  /** Handlers the page has registered on the bridge, whether or not the host knows them. */
+  handlerCount(): number;
+  uninstall(): void;
+}
+
+export function installFakeHost(options?: FakeHostOptions): FakeHost;
+
+/** The record the host seeds on a first run, pointed at the given service. */
+export function defaultRecord(apiUrl: string, fields?: Record<string, unknown>): Record<string, unknown>;
+
+declare global {
+  interface Window {
+    __fakeHost?: FakeHost;
+  }
+}

@@ -1,0 +1,105 @@
+// The one stand-in for the host's injected bridge (window.__QUORIX_IPC__),
+// shared by the unit tests (called directly under jsdom) and the page tests
+// (handed to Playwright's addInitScript, which sends the function's source
+// text into the page). So the function is self-contained: it uses nothing
+// from outside its own body, and its options are plain JSON.
+//
+// It answers commands from a table of outcomes, plays the event facility
+// (listen and unlisten) like the host does, records every call with a JSON
+// copy of its arguments (what the host would have received), and can hold
+// calls of named commands until the test releases them.
+
+/**
+ * Installs the fake host into `window` and returns its controls, also left
+ * at `window.__fakeHost` for tests that drive it from outside the page.
+ * @param {import('./fakeHost.d.mts').FakeHostOptions} [options]
+ * @returns {import('./fakeHost.d.mts').FakeHost}
+ */
+export function installFakeHost(options = {}) {
+  const copy = (value) => (value === undefined ? undefined : JSON.parse(JSON.stringify(value)));
+  const answers = { save_config: { value: null }, reset_config: { value: null }, ...copy(options.answers ?? {}) };
+  const heldNames = new Set(options.held ?? []);
+  const held = [];
+  const calls = [];
+  const handlers = new Map();
+  const subscriptions = new Map();
+  let nextHandler = 1;
+
+  // The event facility as the host keeps it: which handler ids listen to which event.
+  const eventFacility = {
+    'plugin:event|listen': ({ event, handler }) => {
+      if (!subscriptions.has(event)) subscriptions.set(event, new Set());
+      subscriptions.get(event).add(handler);
+      return handler;
+    },
+    'plugin:event|unlisten': ({ event, eventId }) => {
+      subscriptions.get(event)?.delete(eventId);
+      return null;
+    },
+  };
+
+  // An outcome from the table wins over the event facility, so a test can
+  // refuse registrations; a name with neither fails as the host's own
+  // dispatcher does.
+  const answer = (name, args, outcome = answers[name]) => {
+    if (outcome === undefined && Object.hasOwn(eventFacility, name)) return Promise.resolve(eventFacility[name](args));
+    if (outcome === undefined) return Promise.reject(`command ${name} not found`);
+    if ('error' in outcome) return Promise.reject(outcome.error);
+    return Promise.resolve(copy(outcome.value));
+  };
+
+  window.__QUORIX_IPC__ = {
+    invoke(name, args = {}) {
+      const sent = copy(args);
+      calls.push({ name, args: sent });
+      if (!heldNames.has(name)) return Promise.resolve().then(() => answer(name, sent));
+      return new Promise((resolve) => held.push({ name, settle: (outcome) => resolve(answer(name, sent, outcome)) }));
+    },
+    registerListener(handler) {
+      const id = nextHandler++;
+      handlers.set(id, handler);
+      return id;
+    },
+    unregisterListener(id) {
+      handlers.delete(id);
+    },
+  };
+
+  const controls = {
+    calls,
+    callsOf: (name) => calls.filter((call) => call.name === name).map((call) => call.args),
+    release: (name, outcome) => {
+      const index = held.findIndex((call) => call.name === name);
+      if (index < 0) return false;
+      held.splice(index, 1)[0].settle(outcome === undefined ? undefined : copy(outcome));
+      return true;
+    },
+    heldCount: (name) => held.filter((call) => call.name === name).length,
+    emit: (event, payload = null) => {
+      for (const id of subscriptions.get(event) ?? []) handlers.get(id)?.({ event, id, payload });
+    },
+    listenerCount: (event) => [...(subscriptions.get(event) ?? [])].filter((id) => handlers.has(id)).length,
+    handlerCount: () => handlers.size,
+    uninstall: () => {
+      delete window.__QUORIX_IPC__;
+      delete window.__fakeHost;
+    },
+  };
+  window.__fakeHost = controls;
+  return controls;
+}
+
+/** The record the host seeds on a first run, pointed at the given service. */
+export function defaultRecord(apiUrl, fields = {}) {
+  return {
+    deployment_mode: 'cloud',
+    workspace_name: '',
+    workspace_id: null,
+    api_url: apiUrl,
+    auth_token: null,
+    onboarding_done: false,
+    connected_sources: [],
+    first_launch: true,
+    ...fields,
+  };
+}
