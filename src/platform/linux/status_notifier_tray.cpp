@@ -70,13 +70,9 @@ GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nu
 Result<GVariant*> icon_pixmaps(std::span<const unsigned char> png) {
   g_autoptr(GInputStream) stream =
       g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr);
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, &error);
-  if (!pixbuf) {
-    std::string message = std::string("cannot read the tray icon: ") + (error ? error->message : "unknown image");
-    g_clear_error(&error);
-    return Error{message};
-  }
+  if (!pixbuf) return Error{std::string("cannot read the tray icon: ") + (error ? error->message : "unknown image")};
   const int width = gdk_pixbuf_get_width(pixbuf);
   const int height = gdk_pixbuf_get_height(pixbuf);
   const int stride = gdk_pixbuf_get_rowstride(pixbuf);
@@ -160,26 +156,22 @@ class StatusNotifierItem final : public TrayIcon {
   }
 
   static void on_bus(GObject*, GAsyncResult* result, gpointer data) {
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     GDBusConnection* bus = g_bus_get_finish(result, &error);
     // Cancelled: the item is gone. Any other error: no session bus, so the
     // program runs without a tray icon.
-    if (!bus) {
-      g_clear_error(&error);
-      return;
-    }
+    if (!bus) return;
     static_cast<StatusNotifierItem*>(data)->export_on(bus);
   }
 
   void export_on(GDBusConnection* bus) {
     bus_ = bus;
     static const GDBusInterfaceVTable vtable{on_method_call, on_get_property, nullptr, {}};
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     registration_ =
         g_dbus_connection_register_object(bus_, kItemPath, item_interface(), &vtable, this, nullptr, &error);
     if (!registration_) {
       g_warning("tray icon: %s", error->message);
-      g_clear_error(&error);
       return;
     }
     // The menu goes on the bus before the name is asked for, so a host that
@@ -195,15 +187,11 @@ class StatusNotifierItem final : public TrayIcon {
   }
 
   static void on_name_requested(GObject* source, GAsyncResult* result, gpointer data) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    if (!reply) {
-      g_clear_error(&error);
-      return;
-    }
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (!reply) return;
     guint32 outcome = 0;
     g_variant_get(reply, "(u)", &outcome);
-    g_variant_unref(reply);
     constexpr guint32 kPrimaryOwner = 1;
     if (outcome != kPrimaryOwner) return;
     auto* self = static_cast<StatusNotifierItem*>(data);
@@ -233,12 +221,10 @@ class StatusNotifierItem final : public TrayIcon {
   }
 
   static void on_registered(GObject* source, GAsyncResult* result, gpointer) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     // A watcher that refuses the item leaves the program without a tray
     // icon, which it can live with.
-    if (reply) g_variant_unref(reply);
-    g_clear_error(&error);
   }
 
   static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
