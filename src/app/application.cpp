@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include <atomic>
 #include <iostream>
 
 #include "app/setup_hook.h"
@@ -35,12 +36,13 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
 
   // Configuration work has a thread of its own, so it runs in the order it
   // was asked for and never waits behind a slow network.
+  std::atomic<bool> closing = false;  // outlives the threads that read it
   WorkerPool config_thread(1);
   WorkerPool network_threads(4);
   EventHub events;
   OperationRegistry registry;
   add_config_commands(registry, store, *platform.credentials);
-  add_service_commands(registry, *platform.opener);
+  add_service_commands(registry, *platform.opener, closing);
   add_facility_operations(registry, events, *platform.folder_picker, *platform.opener);
   MainLoop& main_loop = *platform.main_loop;
   Bridge bridge(
@@ -63,10 +65,16 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
           .quit = [&shell] { shell.quit(0); },
       },
       .store = store,
-      .credentials = *platform.credentials,
       .tray = tray,
   };
   ShellRun run = shell.run(argc, argv, {assets, bridge, events}, [&] { return run_setup_hook(setup); });
+  // The window is gone: end quickly and write nothing more. Probes in flight
+  // stop, queued work is dropped, and the store refuses saves, so a late
+  // save never lands after a new start has begun.
+  closing = true;
+  network_threads.drop_queued();
+  config_thread.drop_queued();
+  store.close();
   tray.reset();
   if (run.build_error) return fail_to_start(*run.build_error);
   if (run.setup_error) {

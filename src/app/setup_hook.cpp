@@ -8,8 +8,8 @@ Status run_setup_hook(SetupContext context) {
   auto icon = create_tray(context.tray_host, context.tray_icon_png, std::move(context.tray_target));
   if (!icon) return Error{icon.error()};
   context.tray = std::move(icon.value());
-  context.store.load();
-  return seed_config(context.store, context.credentials);
+  if (auto loaded = context.store.load(); !loaded) return loaded;
+  return seed_config(context.store);
 }
 
 }  // namespace quorix

@@ -5,7 +5,6 @@
 
 #include "common/result.h"
 #include "config/config_store.h"
-#include "platform/credentials.h"
 #include "platform/tray_icon.h"
 #include "tray/tray_menu.h"
 
@@ -16,14 +15,13 @@ struct SetupContext {
   std::span<const unsigned char> tray_icon_png;
   TrayTarget tray_target;
   ConfigStore& store;
-  CredentialStore& credentials;
   // The icon lands here; the caller keeps it for the life of the program.
   std::unique_ptr<TrayIcon>& tray;
 };
 
 // Runs once on the event loop after the window `main` exists and before the
 // document's first command: builds the tray, then loads and seeds the
-// configuration.
+// configuration. Nothing here waits on the credential store or the network.
 Status run_setup_hook(SetupContext context);
 
 }  // namespace quorix

@@ -13,6 +13,10 @@ CommandResult save_config(ConfigStore& store, CredentialStore& credentials, cons
   }
   auto config = read_config_lenient(*argument);
   if (!config) return argument_error("config", "save_config", config.error());
+  // The credential store keeps C strings: a NUL would cut the token short.
+  if (config.value().auth_token && config.value().auth_token->find('\0') != std::string::npos) {
+    return argument_error("config", "save_config", "`auth_token` holds a NUL character, which cannot be kept");
+  }
   if (auto saved = store_config(store, credentials, config.value()); !saved) return Error{saved.error()};
   return nlohmann::ordered_json(nullptr);
 }
@@ -34,6 +38,12 @@ void add_config_commands(OperationRegistry& registry, ConfigStore& store, Creden
                }));
   registry.add("reset_config", command(RunsOn::config_thread, [&store, &credentials](const nlohmann::json&) {
                  return reset_config(store, credentials);
+               }));
+  registry.add("take_config_notice", command(RunsOn::config_thread, [&store](const nlohmann::json&) {
+                 auto unreadable = store.take_unreadable();
+                 if (!unreadable) return CommandResult(nlohmann::ordered_json(nullptr));
+                 return CommandResult(
+                     nlohmann::ordered_json{{"reason", unreadable->reason}, {"kept_at", unreadable->kept_at.string()}});
                }));
   registry.add("get_app_version", command(RunsOn::event_loop, [](const nlohmann::json&) -> CommandResult {
                  return nlohmann::ordered_json(std::string(manifest::kVersion));

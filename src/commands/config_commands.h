@@ -1,5 +1,8 @@
 #pragma once
-// load_config, save_config, reset_config and get_app_version.
+// load_config, save_config, reset_config and get_app_version, and
+// take_config_notice: null, or once after a start that had to keep an
+// unreadable configuration aside, {"reason", "kept_at"} for the page to tell
+// the user.
 
 #include "bridge/operation_registry.h"
 #include "config/config_store.h"

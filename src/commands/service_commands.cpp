@@ -6,10 +6,10 @@
 namespace quorix {
 namespace {
 
-CommandResult run_check_service_health(const nlohmann::json& args) {
+CommandResult run_check_service_health(const std::atomic<bool>& closing, const nlohmann::json& args) {
   auto api_url = text_argument(args, "apiUrl", "check_service_health");
   if (!api_url) return Error{api_url.error()};
-  return nlohmann::ordered_json(check_service_health(api_url.value()));
+  return nlohmann::ordered_json(check_service_health(api_url.value(), &closing));
 }
 
 CommandResult run_open_oauth(Opener& opener, const nlohmann::json& args) {
@@ -26,8 +26,10 @@ CommandResult run_open_oauth(Opener& opener, const nlohmann::json& args) {
 
 }  // namespace
 
-void add_service_commands(OperationRegistry& registry, Opener& opener) {
-  registry.add("check_service_health", command(RunsOn::network_thread, run_check_service_health));
+void add_service_commands(OperationRegistry& registry, Opener& opener, const std::atomic<bool>& closing) {
+  registry.add("check_service_health", command(RunsOn::network_thread, [&closing](const nlohmann::json& args) {
+                 return run_check_service_health(closing, args);
+               }));
   registry.add("open_oauth", command(RunsOn::network_thread,
                                      [&opener](const nlohmann::json& args) { return run_open_oauth(opener, args); }));
 }

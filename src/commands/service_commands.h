@@ -1,11 +1,14 @@
 #pragma once
 // check_service_health and open_oauth.
 
+#include <atomic>
+
 #include "bridge/operation_registry.h"
 #include "platform/opener.h"
 
 namespace quorix {
 
-void add_service_commands(OperationRegistry& registry, Opener& opener);
+// Setting `closing` ends health probes in flight within about a second.
+void add_service_commands(OperationRegistry& registry, Opener& opener, const std::atomic<bool>& closing);
 
 }  // namespace quorix

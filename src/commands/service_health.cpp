@@ -240,12 +240,44 @@ std::optional<std::string> version_of(const std::string& body) {
   return found->get<std::string>();
 }
 
+// libcurl asks at least about once a second, even while nothing arrives.
+int on_progress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
+// One part of a parsed address, or empty text when it has none.
+std::string url_part(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text) return {};
+  std::string value(text);
+  curl_free(text);
+  return value;
+}
+
 template <typename Value>
 bool set(CURL* curl, CURLoption option, Value value) {
   return curl_easy_setopt(curl, option, value) == CURLE_OK;
 }
 
 }  // namespace
+
+std::optional<std::string> health_probe_address(const std::string& api_url) {
+  CurlUrl url = parse_http_url(api_url);
+  if (!url) return std::nullopt;
+  // The probe asks the service's own path + "/health": a query or fragment
+  // of the configured address is not part of where the service lives.
+  std::string path = url_part(url.get(), CURLUPART_PATH);
+  while (path.ends_with('/')) path.pop_back();
+  path += "/health";
+  if (curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_QUERY, nullptr, 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  std::string address = url_part(url.get(), CURLUPART_URL);
+  if (address.empty()) return std::nullopt;
+  return address;
+}
 
 void to_json(nlohmann::ordered_json& json, const ServiceHealth& health) {
   json = nlohmann::ordered_json::object();
@@ -255,7 +287,7 @@ void to_json(nlohmann::ordered_json& json, const ServiceHealth& health) {
   json["message"] = health.message;
 }
 
-ServiceHealth check_service_health(const std::string& api_url) {
+ServiceHealth check_service_health(const std::string& api_url, const std::atomic<bool>* stop) {
   Curl curl(curl_ready() ? curl_easy_init() : nullptr);
   Probe probe;
   probe.curl = curl.get();
@@ -273,14 +305,14 @@ ServiceHealth check_service_health(const std::string& api_url) {
     return offline(kNoClient);
   }
 
-  std::string address = api_url;
-  while (!address.empty() && address.back() == '/') {
-    address.pop_back();
-  }
-  address += "/health";
-  const CurlUrl url = parse_http_url(address);
+  const auto address = health_probe_address(api_url);
+  const CurlUrl url = address ? parse_http_url(*address) : nullptr;
   if (!url || !set(curl.get(), CURLOPT_CURLU, url.get())) {
     return offline(kUnreachable);
+  }
+  if (stop && !(set(curl.get(), CURLOPT_NOPROGRESS, 0L) && set(curl.get(), CURLOPT_XFERINFOFUNCTION, &on_progress) &&
+                set(curl.get(), CURLOPT_XFERINFODATA, stop))) {
+    return offline(kNoClient);
   }
 
   // Latency runs from here, so it includes name lookup and connecting, to

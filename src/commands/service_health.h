@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,10 +23,16 @@ struct ServiceHealth {
 // Written with the keys in their fixed order and null for an absent value.
 void to_json(nlohmann::ordered_json& json, const ServiceHealth& health);
 
-// Sends one GET to api_url (trailing slashes removed) + "/health" with a
-// fresh client and a 5-second total time-out, and reports the outcome.
-// Blocks for up to those 5 seconds, so run it off the main loop; any number
-// of probes may run at once from different threads.
-ServiceHealth check_service_health(const std::string& api_url);
+// The address the probe asks: the service address's scheme, authority and
+// path (trailing slashes removed) + "/health", without its query or
+// fragment; nothing for an address that is not http or https.
+std::optional<std::string> health_probe_address(const std::string& api_url);
+
+// Sends one GET to health_probe_address(api_url) with a fresh client and a
+// 5-second total time-out, and reports the outcome. Blocks for up to those 5
+// seconds, so run it off the main loop; any number of probes may run at once
+// from different threads. Setting `*stop` ends a probe within about a second
+// (as offline): the program is closing.
+ServiceHealth check_service_health(const std::string& api_url, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace quorix

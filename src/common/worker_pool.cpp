@@ -18,9 +18,20 @@ WorkerPool::~WorkerPool() {
 void WorkerPool::run(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
+    if (refusing_) return;
     queue_.push_back(std::move(task));
   }
   wake_.notify_one();
+}
+
+void WorkerPool::drop_queued() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    refusing_ = true;
+    dropped.swap(queue_);
+  }
+  // Destroyed outside the lock: a task's captures may take locks of their own.
 }
 
 void WorkerPool::work() {

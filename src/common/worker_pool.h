@@ -20,6 +20,10 @@ class WorkerPool {
 
   void run(std::function<void()> task);
 
+  // Forgets the tasks that have not started; later run() calls are ignored.
+  // Tasks already running finish.
+  void drop_queued();
+
  private:
   void work();
 
@@ -27,6 +31,7 @@ class WorkerPool {
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
   bool stopping_ = false;
+  bool refusing_ = false;
   std::vector<std::thread> threads_;
 };
 

@@ -1,19 +1,23 @@
 #include "config/config_store.h"
 
-#include <fstream>
-#include <sstream>
+#include <iostream>
+#include <utility>
+
+#include "common/json_limits.h"
 
 namespace quorix {
 namespace {
 
-nlohmann::json load_map(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nlohmann::json::object();
-  std::stringstream text;
-  text << in.rdbuf();
-  // Leading white space is accepted; anything that is not one JSON object reads as empty.
-  auto parsed = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-  return parsed.is_object() ? parsed : nlohmann::json::object();
+// The file's map, or why it cannot be used.
+Result<nlohmann::json> map_of(const std::string& text) {
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return nlohmann::json::object();
+  if (!json_nesting_within(text)) {
+    return Error{"it nests values deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+  }
+  auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) return Error{"it is not valid JSON (cut short or damaged)"};
+  if (!parsed.is_object()) return Error{"it holds no JSON object"};
+  return parsed;
 }
 
 }  // namespace
@@ -22,10 +26,29 @@ ConfigStore::ConfigStore(std::filesystem::path file, Files& files) : file_(std::
   timer_ = std::thread([this] { run_auto_save(); });
 }
 
-void ConfigStore::load() {
-  auto loaded = load_map(file_);
+Status ConfigStore::load() {
+  files_.remove_stale_temporaries(file_);
+  auto read = files_.read_regular_file(file_, kMaxFileBytes);
+  Result<nlohmann::json> map = read ? (read.value() ? map_of(*read.value()) : nlohmann::json::object())
+                                    : Result<nlohmann::json>(Error{read.error()});
+  std::optional<UnreadableConfig> unreadable;
+  if (!map) {
+    auto kept = files_.keep_aside(file_);
+    if (!kept)
+      return Error{"cannot read " + file_.string() + " (" + map.error() + ") nor keep it aside: " + kept.error()};
+    unreadable = UnreadableConfig{map.error(), kept.value()};
+    std::cerr << "Quorix Desktop: the configuration could not be read (" << map.error() << "); it was kept at "
+              << kept.value().string() << " and a new one is started" << std::endl;
+  }
   std::lock_guard lock(map_mutex_);
-  map_ = std::move(loaded);
+  map_ = map ? std::move(map.value()) : nlohmann::json::object();
+  unreadable_ = std::move(unreadable);
+  return ok_status();
+}
+
+std::optional<UnreadableConfig> ConfigStore::take_unreadable() {
+  std::lock_guard lock(map_mutex_);
+  return std::exchange(unreadable_, std::nullopt);
 }
 
 ConfigStore::~ConfigStore() {
@@ -56,18 +79,34 @@ void ConfigStore::set(const std::string& key, nlohmann::json value) {
   timer_wake_.notify_all();
 }
 
+void ConfigStore::set_unsaved(const std::string& key, nlohmann::json value) {
+  std::lock_guard lock(map_mutex_);
+  map_[key] = std::move(value);
+}
+
+void ConfigStore::erase_unsaved(const std::string& key) {
+  std::lock_guard lock(map_mutex_);
+  map_.erase(key);
+}
+
 Status ConfigStore::save() {
   {
     std::lock_guard lock(timer_mutex_);
     auto_save_at_.reset();
   }
   std::lock_guard write_lock(write_mutex_);
+  if (closed_) return Error{"the program is closing: the configuration was not saved"};
   std::string text;
   {
     std::lock_guard lock(map_mutex_);
     text = serialise(map_);
   }
   return files_.replace_atomically(file_, text);
+}
+
+void ConfigStore::close() {
+  std::lock_guard write_lock(write_mutex_);
+  closed_ = true;
 }
 
 std::string ConfigStore::serialise(const nlohmann::json& map) {

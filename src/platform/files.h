@@ -2,7 +2,10 @@
 // The user's files as the configuration store needs them: where settings
 // live, and writing a file so that a reader never sees half of it.
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/result.h"
@@ -17,7 +20,18 @@ class Files {
   // Replaces `path` with `bytes` so that a reader sees either the old file or
   // the new one, never a half-written mix. Creates missing parent folders;
   // a new file is readable by its owner only.
+  // A symlink stays a symlink: its target is replaced.
   virtual Status replace_atomically(const std::filesystem::path& path, std::string_view bytes) = 0;
+  // The bytes of a regular file, read without ever blocking on it; nothing
+  // when the file does not exist; an error when it is not a regular file,
+  // cannot be read, or holds more than `max_bytes`.
+  virtual Result<std::optional<std::string>> read_regular_file(const std::filesystem::path& path,
+                                                               std::size_t max_bytes) = 0;
+  // Moves `path` aside under a new name beside it that tells when, and answers
+  // that name: for a file the program could not use and must not destroy.
+  virtual Result<std::filesystem::path> keep_aside(const std::filesystem::path& path) = 0;
+  // Removes the temporary files that interrupted writes of `path` left behind.
+  virtual void remove_stale_temporaries(const std::filesystem::path& path) = 0;
 };
 
 }  // namespace quorix

@@ -52,7 +52,7 @@ class ConfigCommands : public ::testing::TestWithParam<CommandCase> {
   void SetUp() override {
     fs::remove_all(file.parent_path());
     store = std::make_unique<ConfigStore>(file, files);
-    store->load();
+    EXPECT_TRUE(store->load());
     add_config_commands(registry, *store, credentials);
   }
 

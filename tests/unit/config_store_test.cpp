@@ -2,11 +2,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "config/config_paths.h"
 #include "config/config_store.h"
@@ -46,7 +49,7 @@ class ConfigStoreTest : public ::testing::Test {
   // The store as the setup hook finds it: loaded from the file.
   std::unique_ptr<ConfigStore> open_store() {
     auto store = std::make_unique<ConfigStore>(file, files);
-    store->load();
+    EXPECT_TRUE(store->load());
     return store;
   }
   void TearDown() override { fs::remove_all(folder); }
@@ -55,7 +58,7 @@ class ConfigStoreTest : public ::testing::Test {
 TEST_F(ConfigStoreTest, FirstStartSeedsTheTwelveLineFile) {
   auto opened = open_store();
   ConfigStore& store = *opened;
-  ASSERT_TRUE(seed_config(store, credentials));
+  ASSERT_TRUE(seed_config(store));
   EXPECT_EQ(read_text(file),
             "{\n"
             "  \"quorix_config\": {\n"
@@ -78,28 +81,145 @@ TEST_F(ConfigStoreTest, SeedingNeverExaminesAStoredValue) {
   write_text(file, unreadable);
   auto opened = open_store();
   ConfigStore& store = *opened;
-  ASSERT_TRUE(seed_config(store, credentials));
+  ASSERT_TRUE(seed_config(store));
   EXPECT_EQ(read_text(file), unreadable);
   EXPECT_EQ(load_stored_config(store, credentials), default_config());
 }
 
-TEST_F(ConfigStoreTest, FilesThatAreNotAnObjectReadAsEmpty) {
-  for (const char* content : {"not json at all", "[1, 2]", "", "{\"quorix_config\": "}) {
-    write_text(file, content);
-    auto opened = open_store();
-    ConfigStore& store = *opened;
-    EXPECT_FALSE(store.get(kConfigKey)) << content;
-    ASSERT_TRUE(seed_config(store, credentials));
-    const json expected{{kConfigKey, json(config_to_json(default_config()))}};
-    EXPECT_EQ(json::parse(read_text(file)), expected);
+// Every file in the configuration's folder but the configuration itself.
+std::vector<fs::path> others_beside(const fs::path& file) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+    if (entry.path() != file) found.push_back(entry.path());
   }
+  return found;
+}
+
+TEST_F(ConfigStoreTest, AFileThatCannotBeUsedIsKeptAsideNeverDestroyed) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const struct {
+    std::string name;
+    std::string content;
+    std::string reason;
+  } cases[] = {
+      {"not JSON", "not json at all", "not valid JSON"},
+      {"cut short", R"({"quorix_config": {"workspace_name": "Ac)", "not valid JSON"},
+      {"a bad byte elsewhere", R"({"window": {"x": 3},, "quorix_config": {}})", "not valid JSON"},
+      {"not an object", "[1, 2]", "no JSON object"},
+      {"nested without bound", deep, "deeper than 64 levels"},
+      {"nested in another key", R"({"quorix_config": {}, "x": )" + std::string(65, '[') + std::string(65, ']') + "}",
+       "deeper than 64 levels"},
+      {"too large", "{\"x\": \"" + std::string(ConfigStore::kMaxFileBytes, 'x') + "\"}", "larger than"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(folder);
+    write_text(file, c.content);
+    auto store = open_store();
+    EXPECT_FALSE(store->get(kConfigKey)) << c.name;
+    auto unreadable = store->take_unreadable();
+    ASSERT_TRUE(unreadable) << c.name;
+    EXPECT_NE(unreadable->reason.find(c.reason), std::string::npos) << c.name << ": " << unreadable->reason;
+    EXPECT_EQ(unreadable->kept_at.parent_path(), file.parent_path());
+    EXPECT_EQ(unreadable->kept_at.filename().string().rfind("config.json.unreadable-", 0), 0u);
+    EXPECT_EQ(read_text(unreadable->kept_at), c.content) << c.name;
+    EXPECT_FALSE(store->take_unreadable()) << "told once";
+    ASSERT_TRUE(seed_config(*store));
+    EXPECT_EQ(json::parse(read_text(file)), json({{kConfigKey, json(config_to_json(default_config()))}}));
+  }
+}
+
+TEST_F(ConfigStoreTest, SomethingThatIsNotARegularFileIsRefusedWithoutBlocking) {
+  fs::create_directories(file.parent_path());
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);  // a reader of a FIFO waits for a writer forever
+  auto store = open_store();
+  auto unreadable = store->take_unreadable();
+  ASSERT_TRUE(unreadable);
+  EXPECT_NE(unreadable->reason.find("not a regular file"), std::string::npos) << unreadable->reason;
+  EXPECT_TRUE(fs::is_fifo(unreadable->kept_at));
+
+  fs::create_symlink("/dev/zero", file);  // reads without end
+  store = open_store();
+  ASSERT_TRUE(store->take_unreadable());
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(ConfigStoreTest, EmptyFilesReadAsEmptyWithNothingToTell) {
+  for (const char* content : {"", "  \n\t"}) {
+    write_text(file, content);
+    auto store = open_store();
+    EXPECT_FALSE(store->take_unreadable()) << '"' << content << '"';
+    EXPECT_TRUE(others_beside(file).empty());
+  }
+}
+
+// POSIX files, except that nothing can be moved aside.
+class FilesThatCannotKeepAside final : public Files {
+ public:
+  Result<fs::path> settings_folder() override { return Error{"unused"}; }
+  Status replace_atomically(const fs::path& path, std::string_view bytes) override {
+    return write_file_atomically(path, bytes);
+  }
+  Result<std::optional<std::string>> read_regular_file(const fs::path& path, std::size_t max_bytes) override {
+    return quorix::read_regular_file(path, max_bytes);
+  }
+  Result<fs::path> keep_aside(const fs::path&) override { return Error{"read-only folder"}; }
+  void remove_stale_temporaries(const fs::path&) override {}
+};
+
+TEST_F(ConfigStoreTest, WhenTheFileCannotBeKeptAsideTheStartStopsAndWritesNothing) {
+  write_text(file, "{ damaged");
+  FilesThatCannotKeepAside files_here;
+  ConfigStore store(file, files_here);
+  auto loaded = store.load();
+  ASSERT_FALSE(loaded);
+  EXPECT_NE(loaded.error().find("read-only folder"), std::string::npos) << loaded.error();
+  EXPECT_EQ(read_text(file), "{ damaged");
+}
+
+TEST_F(ConfigStoreTest, ASymlinkedFileStaysALinkAndItsTargetIsReplaced) {
+  const fs::path target = folder / "elsewhere" / "real-config.json";
+  write_text(target, R"({"quorix_config": {}, "keep": 1})");
+  fs::create_directories(file.parent_path());
+  fs::create_symlink(target, file);
+  auto store = open_store();
+  ASSERT_TRUE(store_config(*store, credentials, default_config()));
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ(json::parse(read_text(target))["keep"], 1);
+  EXPECT_EQ(json::parse(read_text(target))[kConfigKey]["deployment_mode"], "cloud");
+}
+
+TEST_F(ConfigStoreTest, TemporaryFilesOfInterruptedSavesGoAtTheNextStart) {
+  write_text(file, "{}");
+  for (const char* name : {"config.json.a1B2c3", "config.json.ZZZZZZ"}) write_text(file.parent_path() / name, "{");
+  for (const char* name : {"config.json.unreadable-20261215T100000Z", "config.json.bak", "notes.txt"}) {
+    write_text(file.parent_path() / name, "mine");
+  }
+  auto store = open_store();
+  std::vector<std::string> left;
+  for (const auto& path : others_beside(file)) left.push_back(path.filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left,
+            (std::vector<std::string>{"config.json.bak", "config.json.unreadable-20261215T100000Z", "notes.txt"}));
+}
+
+TEST_F(ConfigStoreTest, AfterCloseNothingReachesTheFile) {
+  auto store = open_store();
+  ASSERT_TRUE(seed_config(*store));
+  const std::string before = read_text(file);
+  store->close();
+  QuorixConfig late = default_config();
+  late.workspace_name = "too late";
+  EXPECT_FALSE(store_config(*store, credentials, late));
+  store->set("k", 1);
+  std::this_thread::sleep_for(ConfigStore::kAutoSaveDelay * 3);
+  EXPECT_EQ(read_text(file), before);
 }
 
 TEST_F(ConfigStoreTest, OtherKeysSurviveEverySaveAndLeadingSpaceIsRead) {
   write_text(file, "  \n {\"window\": {\"x\": 3}, \"zz\": [true]}");
   auto opened = open_store();
   ConfigStore& store = *opened;
-  ASSERT_TRUE(seed_config(store, credentials));
+  ASSERT_TRUE(seed_config(store));
   QuorixConfig config = default_config();
   config.workspace_name = "Acme";
   ASSERT_TRUE(store_config(store, credentials, config));
@@ -137,10 +257,36 @@ TEST_F(ConfigStoreTest, AnOldFileTokenIsReadWhenNoCredentialExists) {
   EXPECT_EQ(load_stored_config(store, credentials).auth_token, "from-the-keyring");
 }
 
+TEST_F(ConfigStoreTest, ASignOutFailsWhileAHeldTokenCannotBeRemoved) {
+  auto store = open_store();
+  QuorixConfig signed_in = default_config();
+  signed_in.auth_token = "tok";
+  ASSERT_TRUE(store_config(*store, credentials, signed_in));
+  const std::string before = read_text(file);
+  credentials.reachable = false;  // a locked or stalled keyring
+  auto signed_out = store_config(*store, credentials, default_config());
+  ASSERT_FALSE(signed_out);
+  EXPECT_NE(signed_out.error().find("cannot remove the sign-in token"), std::string::npos);
+  EXPECT_EQ(read_text(file), before);
+  credentials.reachable = true;  // the page retries
+  ASSERT_TRUE(store_config(*store, credentials, default_config()));
+  EXPECT_FALSE(credentials.token);
+  EXPECT_FALSE(json::parse(read_text(file)).contains(kCredentialHeldKey));
+}
+
+TEST_F(ConfigStoreTest, WithoutACredentialStoreSavesWithoutATokenStillWork) {
+  credentials.reachable = false;  // a desktop with no Secret Service at all
+  auto store = open_store();
+  ASSERT_TRUE(seed_config(*store));
+  QuorixConfig config = default_config();
+  config.workspace_name = "Acme";
+  EXPECT_TRUE(store_config(*store, credentials, config));
+}
+
 TEST_F(ConfigStoreTest, ATokenIsNeverWrittenInClearWhenTheCredentialStoreIsAway) {
   auto opened = open_store();
   ConfigStore& store = *opened;
-  ASSERT_TRUE(seed_config(store, credentials));
+  ASSERT_TRUE(seed_config(store));
   const std::string before = read_text(file);
   credentials.reachable = false;
   QuorixConfig config = default_config();
@@ -191,7 +337,7 @@ TEST_F(ConfigStoreTest, ConcurrentWritersEndWithTheLastValueAndAReadableFile) {
 TEST_F(ConfigStoreTest, AFailedSaveKeepsThePreviousFileAndTheNewValueInMemory) {
   auto opened = open_store();
   ConfigStore& store = *opened;
-  ASSERT_TRUE(seed_config(store, credentials));
+  ASSERT_TRUE(seed_config(store));
   const std::string before = read_text(file);
 
   // A disk that fills up in the middle of the write: the file size limit
@@ -221,7 +367,7 @@ TEST_F(ConfigStoreTest, AnUnwritableFolderFailsTheSeeding) {
   write_text(folder / "com.quorixos.desktop", "in the way");
   auto opened = open_store();
   ConfigStore& store = *opened;
-  auto seeded = seed_config(store, credentials);
+  auto seeded = seed_config(store);
   ASSERT_FALSE(seeded);
   EXPECT_NE(seeded.error().find("com.quorixos.desktop"), std::string::npos) << seeded.error();
 }
@@ -231,7 +377,7 @@ TEST_F(ConfigStoreTest, NothingIsReadUntilTheStoreIsLoaded) {
   write_text(file, R"({"quorix_config": {"deployment_mode": "local"}})");
   ConfigStore store(file, files);
   EXPECT_FALSE(store.get(kConfigKey));
-  store.load();
+  ASSERT_TRUE(store.load());
   EXPECT_EQ((*store.get(kConfigKey))["deployment_mode"], "local");
 }
 

@@ -2,6 +2,7 @@
 // Files on a POSIX system. No toolkit headers: the host's unit tests use the
 // real thing.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,6 +25,13 @@ Result<std::filesystem::path> xdg_config_home(const EnvironmentLookup& env);
 // over `path`; see Files::replace_atomically.
 Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
+// The file a chain of symlinks ends at (`path` itself when it is none).
+std::filesystem::path through_symlinks(const std::filesystem::path& path);
+
+Result<std::optional<std::string>> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes);
+Result<std::filesystem::path> keep_aside(const std::filesystem::path& path);
+void remove_stale_temporaries(const std::filesystem::path& path);
+
 class PosixFiles final : public Files {
  public:
   explicit PosixFiles(EnvironmentLookup env = process_environment) : env_(std::move(env)) {}
@@ -31,6 +39,14 @@ class PosixFiles final : public Files {
   Status replace_atomically(const std::filesystem::path& path, std::string_view bytes) override {
     return write_file_atomically(path, bytes);
   }
+  Result<std::optional<std::string>> read_regular_file(const std::filesystem::path& path,
+                                                       std::size_t max_bytes) override {
+    return quorix::read_regular_file(path, max_bytes);
+  }
+  Result<std::filesystem::path> keep_aside(const std::filesystem::path& path) override {
+    return quorix::keep_aside(path);
+  }
+  void remove_stale_temporaries(const std::filesystem::path& path) override { quorix::remove_stale_temporaries(path); }
 
  private:
   EnvironmentLookup env_;
