@@ -6,6 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <condition_variable>
+#include <mutex>
+
+#include "bridge/bridge.h"
+#include "common/worker_pool.h"
+#include "config/stored_config.h"
 
 #include "config/quorix_config.h"
 #include "fake_credentials.h"
@@ -169,6 +175,98 @@ TEST_F(ConfigCommands, VersionOnTheEventLoopTheRecordOnTheConfigurationThread) {
     EXPECT_EQ(registry.find(name)->runs_on, RunsOn::config_thread) << name;
     EXPECT_EQ(registry.find(name)->access, Access::every_window) << name;
   }
+}
+
+TEST_F(ConfigCommands, ATokenWithANulCharacterIsRefusedNotCut) {
+  json record = saved_full();
+  record["auth_token"] = std::string("tok\0tail", 8);
+  auto saved = run("save_config", {{"config", record}});
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error(),
+            "invalid args `config` for command `save_config`: `auth_token` holds a NUL character, which cannot be kept");
+  EXPECT_FALSE(credentials.token);
+}
+
+TEST_F(ConfigCommands, TheNoticeOfAKeptFileIsGivenOnce) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "{ damaged";
+  ASSERT_TRUE(store->load());
+  auto notice = run("take_config_notice", json::object());
+  ASSERT_TRUE(notice);
+  EXPECT_NE(notice.value()["reason"].get<std::string>().find("not valid JSON"), std::string::npos);
+  EXPECT_TRUE(fs::exists(notice.value()["kept_at"].get<std::string>()));
+  auto again = run("take_config_notice", json::object());
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again.value().is_null());
+}
+
+// The bridge as the program builds it: one configuration thread, four
+// network threads, answers gathered as the event loop would.
+class ConfigThroughTheBridge : public ConfigCommands {
+ protected:
+  std::mutex answers_mutex;
+  std::condition_variable answered;
+  std::vector<CommandResult> answers;
+  WorkerPool config_thread{1};
+  WorkerPool network_threads{4};
+  Bridge bridge{registry, {
+                              .event_loop = [](std::function<void()> task) { task(); },
+                              .config_thread = [this](std::function<void()> task) { config_thread.run(std::move(task)); },
+                              .network_thread =
+                                  [this](std::function<void()> task) { network_threads.run(std::move(task)); },
+                          }};
+
+  void send(const json& message) {
+    bridge.handle("main", message.dump(), [this](CommandResult outcome) {
+      std::lock_guard lock(answers_mutex);
+      answers.push_back(std::move(outcome));
+      answered.notify_all();
+    });
+  }
+  bool wait_for_answers(std::size_t count) {
+    std::unique_lock lock(answers_mutex);
+    return answered.wait_for(lock, std::chrono::seconds(10), [&] { return answers.size() >= count; });
+  }
+};
+
+TEST_F(ConfigThroughTheBridge, QuickSavesLandInTheOrderTheyWereCalled) {
+  // A save with a token waits on the keyring; one without does not, so a
+  // later call could overtake an earlier one if they ran side by side.
+  credentials.write_latency = std::chrono::milliseconds(3);
+  constexpr int kSaves = 40;
+  for (int i = 0; i < kSaves; ++i) {
+    json record = saved_full();
+    record["workspace_name"] = "save " + std::to_string(i);
+    record["auth_token"] = i % 2 ? json(nullptr) : json("tok " + std::to_string(i));
+    send({{"cmd", "save_config"}, {"args", {{"config", record}}}});
+  }
+  ASSERT_TRUE(wait_for_answers(kSaves));
+  for (const auto& answer : answers) EXPECT_TRUE(answer) << answer.error();
+  std::ifstream in(file);
+  EXPECT_EQ(json::parse(in)[kConfigKey]["workspace_name"], "save 39") << "the last call wins on disk";
+  EXPECT_EQ(run("load_config", json::object()).value()["workspace_name"], "save 39") << "and in memory";
+  EXPECT_FALSE(credentials.token) << "the last save signed out";
+}
+
+TEST_F(ConfigThroughTheBridge, ConfigurationNeverWaitsBehindTheNetwork) {
+  std::mutex gate_mutex;
+  std::condition_variable gate_changed;
+  bool open = false;
+  registry.add("wait_on_network", command(RunsOn::network_thread, [&](const json&) -> CommandResult {
+                 std::unique_lock lock(gate_mutex);
+                 gate_changed.wait(lock, [&] { return open; });
+                 return nlohmann::ordered_json(nullptr);
+               }));
+  for (int i = 0; i < 12; ++i) send({{"cmd", "wait_on_network"}});  // every network thread busy, more queued
+  send({{"cmd", "load_config"}});
+  ASSERT_TRUE(wait_for_answers(1)) << "load_config waited for the network";
+  EXPECT_TRUE(answers.front()) << answers.front().error();
+  {
+    std::lock_guard lock(gate_mutex);
+    open = true;
+  }
+  gate_changed.notify_all();
+  EXPECT_TRUE(wait_for_answers(13));
 }
 
 }  // namespace

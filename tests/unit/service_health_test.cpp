@@ -164,6 +164,37 @@ void memory_service_routes(httplib::Server& server) {
   });
 }
 
+TEST(ServiceHealthAddress, IsThePathOfTheParsedAddressPlusHealth) {
+  const struct {
+    std::string api_url;
+    std::optional<std::string> probe;
+  } cases[] = {
+      // A query or fragment is not where the service lives.
+      {"http://127.0.0.1:8000/#", "http://127.0.0.1:8000/health"},
+      {"http://127.0.0.1:8000/?x=", "http://127.0.0.1:8000/health"},
+      {"https://memory.example.com/api/v1/?tenant=a#top", "https://memory.example.com/api/v1/health"},
+      {"http://127.0.0.1:8000", "http://127.0.0.1:8000/health"},
+      {"http://127.0.0.1:8000///", "http://127.0.0.1:8000/health"},
+      {"https://memory.example.com/base/", "https://memory.example.com/base/health"},
+      {"ftp://example.com", std::nullopt},
+      {"memory.example.com", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(health_probe_address(c.api_url), c.probe) << c.api_url;
+}
+
+TEST(ServiceHealthProbeStop, AClosingProgramEndsAProbeToASilentServiceSoon) {
+  RawService silent("");
+  std::atomic<bool> stop = false;
+  const auto started = Clock::now();
+  auto probe = std::async(std::launch::async, [&] { return check_service_health("http://" + loopback(silent.port()), &stop); });
+  std::this_thread::sleep_for(200ms);
+  stop = true;
+  const ServiceHealth health = probe.get();
+  EXPECT_LT(Clock::now() - started, 3s) << "the probe's own time-out is 5 s";
+  EXPECT_EQ(health.status, "offline");
+}
+
 // ---------------------------------------------------------------------------
 // The outcome table. Rows run all at once when the suite starts, so the two
 // five-second rows cost five seconds together, and every probe shares the
