@@ -1,6 +1,8 @@
 #include "app/application.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/setup_hook.h"
@@ -17,6 +19,9 @@
 
 namespace quorix {
 namespace {
+
+// How long the program waits at its end for work already running.
+constexpr std::chrono::seconds kExitGrace{2};
 
 int fail_to_start(const std::string& description) {
   std::cerr << "error while running " << manifest::kProductName << ": " << description << std::endl;
@@ -76,12 +81,22 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   config_thread.drop_queued();
   store.close();
   tray.reset();
-  if (run.build_error) return fail_to_start(*run.build_error);
+  int status = run.exit_status;
+  if (run.build_error) status = fail_to_start(*run.build_error);
   if (run.setup_error) {
     std::cerr << "Failed to setup app: error encountered during setup hook: " << *run.setup_error << std::endl;
-    return 1;
+    status = 1;
   }
-  return run.exit_status;
+  // A call stuck in a stalled keyring may take many seconds to give up, and
+  // may not be waited for: everything is on disk (the store refuses saves),
+  // so the process ends now rather than linger after its window.
+  const auto deadline = std::chrono::steady_clock::now() + kExitGrace;
+  if (!config_thread.wait_idle_until(deadline) || !network_threads.wait_idle_until(deadline)) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(status);
+  }
+  return status;
 }
 
 }  // namespace quorix

@@ -24,6 +24,11 @@ void WorkerPool::run(std::function<void()> task) {
   wake_.notify_one();
 }
 
+bool WorkerPool::wait_idle_until(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  return idle_.wait_until(lock, deadline, [this] { return running_ == 0 && queue_.empty(); });
+}
+
 void WorkerPool::drop_queued() {
   std::deque<std::function<void()>> dropped;
   {
@@ -43,8 +48,12 @@ void WorkerPool::work() {
       if (queue_.empty()) return;
       task = std::move(queue_.front());
       queue_.pop_front();
+      ++running_;
     }
     task();
+    task = nullptr;  // its captures go before the pool counts it done
+    std::lock_guard lock(mutex_);
+    if (--running_ == 0 && queue_.empty()) idle_.notify_all();
   }
 }
 

@@ -2,6 +2,7 @@
 // A fixed set of worker threads for work that may block (disk, network,
 // keyring), so the event loop never waits on it.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -24,6 +25,10 @@ class WorkerPool {
   // Tasks already running finish.
   void drop_queued();
 
+  // Waits until no task is queued or running, at most until `deadline`;
+  // false when work was still running then.
+  bool wait_idle_until(std::chrono::steady_clock::time_point deadline);
+
  private:
   void work();
 
@@ -32,6 +37,8 @@ class WorkerPool {
   std::deque<std::function<void()>> queue_;
   bool stopping_ = false;
   bool refusing_ = false;
+  unsigned running_ = 0;
+  std::condition_variable idle_;
   std::vector<std::thread> threads_;
 };
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <condition_variable>
 #include <mutex>
+#include <sstream>
 
 #include "bridge/bridge.h"
 #include "common/worker_pool.h"
@@ -182,8 +182,9 @@ TEST_F(ConfigCommands, ATokenWithANulCharacterIsRefusedNotCut) {
   record["auth_token"] = std::string("tok\0tail", 8);
   auto saved = run("save_config", {{"config", record}});
   ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error(),
-            "invalid args `config` for command `save_config`: `auth_token` holds a NUL character, which cannot be kept");
+  EXPECT_EQ(
+      saved.error(),
+      "invalid args `config` for command `save_config`: `auth_token` holds a NUL character, which cannot be kept");
   EXPECT_FALSE(credentials.token);
 }
 
@@ -209,12 +210,12 @@ class ConfigThroughTheBridge : public ConfigCommands {
   std::vector<CommandResult> answers;
   WorkerPool config_thread{1};
   WorkerPool network_threads{4};
-  Bridge bridge{registry, {
-                              .event_loop = [](std::function<void()> task) { task(); },
-                              .config_thread = [this](std::function<void()> task) { config_thread.run(std::move(task)); },
-                              .network_thread =
-                                  [this](std::function<void()> task) { network_threads.run(std::move(task)); },
-                          }};
+  Bridge bridge{registry,
+                {
+                    .event_loop = [](std::function<void()> task) { task(); },
+                    .config_thread = [this](std::function<void()> task) { config_thread.run(std::move(task)); },
+                    .network_thread = [this](std::function<void()> task) { network_threads.run(std::move(task)); },
+                }};
 
   void send(const json& message) {
     bridge.handle("main", message.dump(), [this](CommandResult outcome) {

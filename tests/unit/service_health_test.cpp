@@ -187,7 +187,8 @@ TEST(ServiceHealthProbeStop, AClosingProgramEndsAProbeToASilentServiceSoon) {
   RawService silent("");
   std::atomic<bool> stop = false;
   const auto started = Clock::now();
-  auto probe = std::async(std::launch::async, [&] { return check_service_health("http://" + loopback(silent.port()), &stop); });
+  auto probe =
+      std::async(std::launch::async, [&] { return check_service_health("http://" + loopback(silent.port()), &stop); });
   std::this_thread::sleep_for(200ms);
   stop = true;
   const ServiceHealth health = probe.get();

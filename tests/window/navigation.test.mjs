@@ -54,6 +54,24 @@ test('the main frame stays on the document; a followed link opens in the browser
   assert.equal(await session.url(), 'quorix://app/index.html');
 });
 
+test('a main frame sent to about:blank comes back to the document, with its bridge', async () => {
+  await session.execute('window.__oldPage = true; location.href = "about:blank"');
+  // A new page of the document, loaded: the old page's mark is gone.
+  await waitFor(async () => {
+    try {
+      return (await session.url()) === 'quorix://app/index.html' &&
+        (await session.execute('return document.readyState === "complete" && !window.__oldPage && !!window.__QUORIX_IPC__'));
+    } catch {
+      return false;  // between pages
+    }
+  }, { what: 'the document to come back' });
+  const version = await session.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     window.__QUORIX_IPC__.invoke('get_app_version').then(done, (e) => done('refused: ' + e));`,
+  );
+  assert.match(version, /^\d+\.\d+\.\d+$/);
+});
+
 test('window.open creates no web view', async () => {
   const opened = await session.execute('return window.open("quorix://app/index.html") === null');
   assert.equal(opened, true);

@@ -7,10 +7,16 @@ export interface FakeHostOptions {
   /**
    * Outcomes by command name. save_config and reset_config answer null unless
    * given; "plugin:event|listen" and "plugin:event|unlisten" are played like
-   * the host unless given; any other name without an outcome fails with
-   * "command {name} not found".
+   * the host unless given, and so is take_config_notice (see configNotice);
+   * any other name without an outcome fails with "command {name} not found".
    */
   answers?: Record<string, FakeOutcome>;
+  /**
+   * What take_config_notice answers the first time, as the host does after a
+   * start whose configuration file could not be read; null after that, and
+   * always null without this option.
+   */
+  configNotice?: { reason: string; kept_at: string };
   /** Commands whose calls wait until `release` settles them, oldest first. */
   held?: string[];
 }

@@ -5,9 +5,10 @@
 // from outside its own body, and its options are plain JSON.
 //
 // It answers commands from a table of outcomes, plays the event facility
-// (listen and unlisten) like the host does, records every call with a JSON
-// copy of its arguments (what the host would have received), and can hold
-// calls of named commands until the test releases them.
+// (listen and unlisten) and the once-only configuration notice like the host
+// does, records every call with a JSON copy of its arguments (what the host
+// would have received), and can hold calls of named commands until the test
+// releases them.
 
 /**
  * Installs the fake host into `window` and returns its controls, also left
@@ -18,6 +19,13 @@
 export function installFakeHost(options = {}) {
   const copy = (value) => (value === undefined ? undefined : JSON.parse(JSON.stringify(value)));
   const answers = { save_config: { value: null }, reset_config: { value: null }, ...copy(options.answers ?? {}) };
+  // Handed out by the first take_config_notice, then null, as the host does.
+  let configNotice = copy(options.configNotice ?? null);
+  const takeNotice = () => {
+    const notice = configNotice;
+    configNotice = null;
+    return { value: notice };
+  };
   const heldNames = new Set(options.held ?? []);
   const held = [];
   const calls = [];
@@ -38,11 +46,12 @@ export function installFakeHost(options = {}) {
     },
   };
 
-  // An outcome from the table wins over the event facility, so a test can
-  // refuse registrations; a name with neither fails as the host's own
-  // dispatcher does.
+  // An outcome from the table wins over the event facility and the notice,
+  // so a test can refuse registrations or answer like an older host; a name
+  // with none of them fails as the host's own dispatcher does.
   const answer = (name, args, outcome = answers[name]) => {
     if (outcome === undefined && Object.hasOwn(eventFacility, name)) return Promise.resolve(eventFacility[name](args));
+    if (outcome === undefined && name === 'take_config_notice') outcome = takeNotice();
     if (outcome === undefined) return Promise.reject(`command ${name} not found`);
     if ('error' in outcome) return Promise.reject(outcome.error);
     return Promise.resolve(copy(outcome.value));

@@ -44,6 +44,16 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   }
 }
 
+// The policy lets about:blank through (frames start there), so a page could
+// still send the main frame to it and lose the bridge for good: whatever the
+// main frame commits to that is not the document, the document comes back.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (uri && is_document_address(uri)) return;
+  webkit_web_view_load_uri(view, document_address(manifest::kMainWindow.page).c_str());
+}
+
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
 gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
@@ -81,6 +91,7 @@ WebKitWebView* create_document_web_view(const AssetService& assets, Opener& open
                                    "is-controlled-by-automation", automation_enabled() ? TRUE : FALSE, nullptr));
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &opener);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   return view;
 }

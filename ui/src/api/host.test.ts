@@ -1,13 +1,14 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { defaultRecord, installFakeHost, type FakeOutcome } from '../../tests/fakeHost.mjs';
 import { NO_HOST_ERROR } from '../bridge/host';
-import { appVersion, errorText, listenToHost, loadConfig, resetConfig, saveConfig, type HostResult } from './host';
+import { appVersion, errorText, listenToHost, loadConfig, resetConfig, saveConfig, takeConfigNotice, type HostResult } from './host';
 
 afterEach(() => {
   window.__fakeHost?.uninstall();
 });
 
 const Stored = defaultRecord('https://api.example.com');
+const Notice = { reason: 'config.json ends in the middle of a value (line 4, column 17)', kept_at: '/home/ada/.config/com.quorixos.desktop/config.json.unreadable' };
 
 // Each command of the door, with what the host is asked and what a success gives.
 const Commands: Array<[string, () => Promise<HostResult<unknown>>, Record<string, unknown>, FakeOutcome, unknown]> = [
@@ -15,6 +16,7 @@ const Commands: Array<[string, () => Promise<HostResult<unknown>>, Record<string
   ['save_config', () => saveConfig({ ...Stored, anthropic_key: 'k' }), { config: { ...Stored, anthropic_key: 'k' } }, { value: null }, null],
   ['reset_config', resetConfig, {}, { value: null }, null],
   ['get_app_version', appVersion, {}, { value: '0.3.0' }, '0.3.0'],
+  ['take_config_notice', takeConfigNotice, {}, { value: Notice }, { reason: Notice.reason, keptAt: Notice.kept_at }],
 ];
 
 describe('the configuration commands and the version', () => {
@@ -52,6 +54,50 @@ describe('reading what load_config answers', () => {
       ok: true,
       value: { deployment_mode: 'cloud', workspace_name: '', api_url: 'https://api.example.com', auth_token: null, first_launch: true, tenant_id: 't-1', beta_flag: { on: true } },
     });
+  });
+});
+
+describe('take_config_notice', () => {
+  it.each<[string, FakeOutcome, HostResult<unknown>]>([
+    ['null, as when the file was read or the notice already taken', { value: null }, { ok: true, value: null }],
+    ['that it does not know the command, as an older host does', { error: 'command take_config_notice not found' }, { ok: true, value: null }],
+    ['a notice without a path', { value: { reason: Notice.reason } }, { ok: false, error: 'take_config_notice answered with an object, not a notice with a reason and a path' }],
+    ['a notice with an empty reason', { value: { ...Notice, reason: '' } }, { ok: false, error: 'take_config_notice answered with an object, not a notice with a reason and a path' }],
+    ['a list', { value: [Notice] }, { ok: false, error: 'take_config_notice answered with a list, not a notice with a reason and a path' }],
+    ['text', { value: 'config.json is corrupt' }, { ok: false, error: 'take_config_notice answered with text, not a notice with a reason and a path' }],
+  ])('an answer of %s', async (_, answer, result) => {
+    installFakeHost({ answers: { take_config_notice: answer } });
+    await expect(takeConfigNotice()).resolves.toEqual(result);
+  });
+});
+
+describe('save_config and text that is not valid Unicode', () => {
+  const refusal = (field: string): HostResult<null> => ({ ok: false, error: `\`${field}\` holds text that is not valid Unicode (a lone surrogate)` });
+
+  // JSON.stringify writes a lone surrogate as an escape the host cannot read,
+  // so it is refused here, naming the field, and the host is not called.
+  it.each<[string, Record<string, unknown>, HostResult<null>]>([
+    ['a pair in the wrong order', { workspace_name: 'Acme \uDE00\uD83D' }, refusal('workspace_name')],
+    ['a lone high surrogate', { workspace_name: '\uD800' }, refusal('workspace_name')],
+    ['a pair cut off at the end', { anthropic_key: 'sk-ant-\uD83D' }, refusal('anthropic_key')],
+    ['a lone low surrogate', { api_url: 'https://memory\uDC00.example.com' }, refusal('api_url')],
+    ['a lone surrogate in a list', { connected_sources: ['gmail', 'drive\uD800'] }, refusal('connected_sources')],
+    ['a lone surrogate deep in a key the host does not know', { beta_flag: { notes: ['ok', '\uDFFF'] } }, refusal('beta_flag')],
+    ['a lone surrogate in a field name', { '\uD800': 'x' }, { ok: false, error: 'a field name holds text that is not valid Unicode (a lone surrogate)' }],
+  ])('refuses %s', async (_, fields, result) => {
+    const host = installFakeHost();
+    await expect(saveConfig({ ...Stored, ...fields })).resolves.toEqual(result);
+    expect(host.calls).toEqual([]);
+  });
+
+  it.each([
+    ['a surrogate pair (an emoji)', { workspace_name: 'Acme 🚀' }],
+    ['text beyond Latin', { workspace_name: 'Société Générale — 東京 · 𝄞', connected_sources: ['çà', '😀'] }],
+    ['a NUL character, which is Unicode (the host decides on it)', { workspace_name: 'a\u0000b' }],
+  ])('sends %s exactly as it is', async (_, fields) => {
+    const host = installFakeHost();
+    await expect(saveConfig({ ...Stored, ...fields })).resolves.toEqual({ ok: true, value: null });
+    expect(host.callsOf('save_config')).toEqual([{ config: { ...Stored, ...fields } }]);
   });
 });
 

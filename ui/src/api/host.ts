@@ -1,6 +1,7 @@
 // The document's one door to the host: the configuration commands, the
-// version, and the host's events. Every call settles with a value, the host's
-// answer or the reason it failed in the host's own words; nothing here throws.
+// notice about an unreadable configuration, the version, and the host's
+// events. Every call settles with a value, the host's answer or the reason it
+// failed in the host's own words; nothing here throws.
 //
 // The command and event client modules are separate chunks, loaded on the
 // first call; a chunk that cannot be loaded is one more failure with a reason.
@@ -35,6 +36,18 @@ export interface DocumentSettings {
  * carried along untouched. Any key may be missing: a failed load leaves none.
  */
 export type ConfigObject = Readonly<Partial<QuorixConfig & DocumentSettings> & Record<string, unknown>>;
+
+/**
+ * The host's word that the configuration file could not be read at start
+ * (corrupt, cut short, unreadable, too large…): it kept the file aside and
+ * started from its default record.
+ */
+export interface ConfigNotice {
+  /** Why the file could not be read, in the host's words. */
+  reason: string;
+  /** The absolute path of the copy the host kept. */
+  keptAt: string;
+}
 
 /** Removes a listener at once; the promise says whether the host was told. */
 export type HostUnlisten = () => Promise<HostResult<null>>;
@@ -71,9 +84,37 @@ export function errorText(reason: unknown): string {
 
 function describe(value: unknown): string {
   if (value === null) return 'null';
+  if (value === undefined) return 'nothing';
   if (Array.isArray(value)) return 'a list';
   if (typeof value === 'string') return value === '' ? 'empty text' : 'text';
+  if (typeof value === 'object') return 'an object';
   return `a ${typeof value}`;
+}
+
+// With the u flag a surrogate pair is one code point, so only a lone half matches.
+const LoneSurrogate = /\p{Cs}/u;
+
+function holdsLoneSurrogate(value: unknown): boolean {
+  if (typeof value === 'string') return LoneSurrogate.test(value);
+  if (Array.isArray(value)) return value.some(holdsLoneSurrogate);
+  if (typeof value === 'object' && value !== null) {
+    return Object.entries(value).some(([key, inner]) => LoneSurrogate.test(key) || holdsLoneSurrogate(inner));
+  }
+  return false;
+}
+
+/**
+ * Why the configuration cannot travel to the host, naming the field, or null
+ * when it can. A lone surrogate is not Unicode: JSON.stringify writes it as an
+ * escape that the host's JSON reader refuses, and the host would see only a
+ * message it cannot parse. Text at any depth counts, named by its top-level field.
+ */
+export function unsendableTextError(config: ConfigObject): string | null {
+  for (const [key, value] of Object.entries(config)) {
+    if (LoneSurrogate.test(key)) return 'a field name holds text that is not valid Unicode (a lone surrogate)';
+    if (holdsLoneSurrogate(value)) return `\`${key}\` holds text that is not valid Unicode (a lone surrogate)`;
+  }
+  return null;
 }
 
 /**
@@ -105,14 +146,42 @@ export async function loadConfig(): Promise<HostResult<ConfigObject>> {
   return answer.ok ? readConfigObject(answer.value) : answer;
 }
 
-/** Sends the whole configuration object; the host keeps the record's eight keys of it. */
+/**
+ * Sends the whole configuration object; the host keeps the record's eight keys
+ * of it. Text that could not arrive intact is refused here, before the host is
+ * called, with the field that holds it.
+ */
 export async function saveConfig(config: ConfigObject): Promise<HostResult<null>> {
+  const unsendable = unsendableTextError(config);
+  if (unsendable !== null) return { ok: false, error: unsendable };
   return done(await call('save_config', { config }));
 }
 
 /** The host stores its default record again. */
 export async function resetConfig(): Promise<HostResult<null>> {
   return done(await call('reset_config'));
+}
+
+/**
+ * Takes the host's notice about a configuration it could not read at start.
+ * The host gives it once: later calls, and every start whose file was read,
+ * answer null. A host from before the notice does not know the command, which
+ * also means there is no notice.
+ */
+export async function takeConfigNotice(): Promise<HostResult<ConfigNotice | null>> {
+  const answer = await call('take_config_notice');
+  if (!answer.ok) return answer.error === 'command take_config_notice not found' ? { ok: true, value: null } : answer;
+  return readConfigNotice(answer.value);
+}
+
+/** Reads take_config_notice's answer: null, or {"reason", "kept_at"} with both texts non-empty. */
+function readConfigNotice(answer: unknown): HostResult<ConfigNotice | null> {
+  if (answer === null) return { ok: true, value: null };
+  if (typeof answer === 'object' && !Array.isArray(answer)) {
+    const { reason, kept_at: keptAt } = answer as { reason?: unknown; kept_at?: unknown };
+    if (typeof reason === 'string' && reason !== '' && typeof keptAt === 'string' && keptAt !== '') return { ok: true, value: { reason, keptAt } };
+  }
+  return { ok: false, error: `take_config_notice answered with ${describe(answer)}, not a notice with a reason and a path` };
 }
 
 export async function appVersion(): Promise<HostResult<string>> {

@@ -8,6 +8,8 @@ export {
   loadConfig,
   resetConfig,
   saveConfig,
+  takeConfigNotice,
+  type ConfigNotice,
   type ConfigObject,
   type DocumentSettings,
   type HostResult,

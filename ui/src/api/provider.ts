@@ -27,6 +27,8 @@ export interface ProviderOptions {
   base?: string;
   /** Tests only. */
   fetch?: typeof fetch;
+  /** Tests only: a shorter time-out than the provider's 25 s. */
+  timeoutMs?: number;
 }
 
 /** Every failure is the same outcome and carries no detail. */
@@ -105,7 +107,8 @@ export function readProviderReply(body: unknown): ProviderAnswer | null {
 export async function askProvider(input: ProviderPromptInput, options: ProviderOptions = {}): Promise<ProviderOutcome> {
   const send = options.fetch ?? globalThis.fetch;
   const controller = new AbortController();
-  const timer = setTimeout(() => controller.abort(), ProviderTimeoutMs);
+  // Runs until the body has been read, so a reply that stalls after its head is abandoned too.
+  const timer = setTimeout(() => controller.abort(), options.timeoutMs ?? ProviderTimeoutMs);
   try {
     const response = await send(`${options.base ?? ProviderApiBase}/v1/messages`, {
       method: 'POST',

@@ -83,8 +83,8 @@ async function advance(ms: number) {
 
 const Onboarded = { deployment_mode: 'cloud', onboarding_done: true, workspace_name: '', api_url: 'http://127.0.0.1:9000' };
 
-async function boot(answers: Record<string, FakeOutcome>, held: FakeHostOptions['held'] = []) {
-  const host = installFakeHost({ answers: { get_app_version: ok('0.3.1'), ...answers }, held });
+async function boot(answers: Record<string, FakeOutcome>, held: FakeHostOptions['held'] = [], more: FakeHostOptions = {}) {
+  const host = installFakeHost({ answers: { get_app_version: ok('0.3.1'), ...answers }, held, ...more });
   render(<AppShell />);
   await settle();
   return host;
@@ -477,5 +477,82 @@ describe('tray listeners', () => {
     await act(() => host.emit(event));
     expect(shownView()).toEqual([view]);
     expect(sidebar()).not.toBeNull();
+  });
+});
+
+describe('notice of an unreadable configuration', () => {
+  const Notice = { reason: 'config.json ends in the middle of a value (line 4, column 17)', kept_at: '/home/ada/.config/com.quorixos.desktop/config.json.unreadable' };
+  const noticeTitle = () => screen.queryByRole('heading', { name: 'Your earlier settings could not be read' });
+  const commandNames = (host: ReturnType<typeof installFakeHost>) => host.calls.map((call) => call.name).filter((name) => !name.startsWith('plugin:'));
+
+  it('is asked for after the boot load and shown over the first screen, in a live region that was there before it', async () => {
+    const host = await boot({ load_config: ok(Onboarded) }, ['load_config', 'take_config_notice'], { configNotice: Notice });
+    expect(commandNames(host)).toEqual(['load_config']);
+
+    host.release('load_config');
+    await settle();
+    expect(commandNames(host)).toEqual(['load_config', 'get_app_version', 'take_config_notice']);
+    const region = screen.getByRole('status');
+    expect(region.textContent).toBe('');
+
+    host.release('take_config_notice');
+    await settle();
+    expect(noticeTitle()).not.toBeNull();
+    expect(region.textContent).toContain(Notice.reason);
+    expect(region.textContent).toContain(`A copy was kept at ${Notice.kept_at}.`);
+    expect(shownView()).toEqual(['HomeView']);
+  });
+
+  it('is asked for once per start, whatever the shell does afterwards', async () => {
+    const host = await boot({ load_config: ok(Onboarded) }, [], { configNotice: Notice });
+    fireEvent.click(screen.getByRole('button', { name: 'Dismiss' }));
+    fireEvent.click(screen.getByTitle('Settings'));
+    await settle();
+    await act(async () => {
+      await views.props.SettingsView.onSave({ workspace_name: 'Acme' });
+      await views.props.SettingsView.onReset();
+    });
+    await settle();
+    expect(host.callsOf('take_config_notice')).toHaveLength(1);
+    expect(noticeTitle()).toBeNull();
+  });
+
+  it.each<[string, () => void]>([
+    ['its button', () => fireEvent.click(screen.getByRole('button', { name: 'Dismiss' }))],
+    ['Escape from its button', () => {
+      const button = screen.getByRole('button', { name: 'Dismiss' });
+      button.focus();
+      fireEvent.keyDown(button, { key: 'Escape' });
+    }],
+    ['Escape while nothing has the focus', () => fireEvent.keyDown(document.body, { key: 'Escape' })],
+  ])('closes with %s and leaves the view as it was', async (_, close) => {
+    await boot({ load_config: ok(Onboarded) }, [], { configNotice: Notice });
+    expect(noticeTitle()).not.toBeNull();
+    close();
+    await settle();
+    expect(noticeTitle()).toBeNull();
+    expect(screen.getByRole('status').textContent).toBe('');
+    expect(shownView()).toEqual(['HomeView']);
+  });
+
+  it("leaves an Escape pressed in the view to the view", async () => {
+    await boot({ load_config: ok(Onboarded) }, [], { configNotice: Notice });
+    const ask = screen.getByTitle('Ask');
+    ask.focus();
+    fireEvent.keyDown(ask, { key: 'Escape' });
+    await settle();
+    expect(noticeTitle()).not.toBeNull();
+  });
+
+  it.each<[string, FakeOutcome]>([
+    ['null', ok(null)],
+    ['that it does not know the command (an older host)', { error: 'command take_config_notice not found' }],
+    ['with a failure', Fails],
+    ['with something that is not a notice', ok({ reason: 5 })],
+  ])('shows nothing when the host answers %s, and boots as usual', async (_, answer) => {
+    await boot({ load_config: ok({ deployment_mode: 'cloud' }), take_config_notice: answer });
+    expect(shownView()).toEqual(['SourcesView']);
+    expect(noticeTitle()).toBeNull();
+    expect(screen.getByRole('status').textContent).toBe('');
   });
 });

@@ -1,8 +1,18 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { appVersion as hostAppVersion, loadConfig, resetConfig, saveConfig, serviceAddress, tenantIdOf } from '../api';
+import {
+  appVersion as hostAppVersion,
+  loadConfig,
+  resetConfig,
+  saveConfig,
+  serviceAddress,
+  takeConfigNotice,
+  tenantIdOf,
+  type ConfigNotice,
+} from '../api';
 import { GlobalStyle } from '../theme/GlobalStyle';
 import { Palette } from '../theme/palette';
 import { BootScreen } from './BootScreen';
+import { ConfigNoticeCard } from './ConfigNoticeCard';
 import { configText, mergeConfig } from './configUpdate';
 import { isOnboardingView, routeFor } from './routing';
 import { Sidebar } from './Sidebar';
@@ -27,6 +37,8 @@ export function AppShell() {
   const [appVersion, setAppVersion] = useState(InitialAppVersion);
   const [docCount, setDocCount] = useState(InitialDocCount);
   const [connectorStates, setConnectorStates] = useState<ConnectorStates>({});
+  const [configNotice, setConfigNotice] = useState<ConfigNotice | null>(null);
+  const dismissConfigNotice = useCallback(() => setConfigNotice(null), []);
 
   // Updates merge into the latest object, even when two follow each other
   // before a render.
@@ -53,6 +65,10 @@ export function AppShell() {
       storeConfig(stored);
       // Replaces any view a tray event chose meanwhile.
       setView(routeFor(stored));
+      // Asked once the first screen is up, so the notice comes over it. The
+      // host hands it out once; a failure to ask leaves nothing to show.
+      const notice = await takeConfigNotice();
+      if (notice.ok && notice.value !== null) setConfigNotice(notice.value);
     })();
   }, [storeConfig]);
 
@@ -103,7 +119,9 @@ export function AppShell() {
         }}
       >
         <Titlebar workspaceName={configText(config, 'workspace_name')} health={health} appVersion={appVersion} />
-        <div style={{ flex: 1, minHeight: 0, display: 'flex' }}>
+        <div style={{ flex: 1, minHeight: 0, display: 'flex', position: 'relative' }}>
+          {/* First in the row, so Tab reaches the notice before the sidebar and the view. */}
+          <ConfigNoticeCard notice={configNotice} onDismiss={dismissConfigNotice} />
           {!isOnboardingView(view) && <Sidebar current={view} onNavigate={setView} />}
           <main style={{ flex: 1, minWidth: 0, overflowY: 'auto', position: 'relative' }}>
             <ViewHost

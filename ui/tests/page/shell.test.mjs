@@ -2,7 +2,7 @@
 // page and the fake memory service on loopback.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, it } from 'node:test';
-import { startFakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
+import { Endpoints, startFakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { readProjectVersion } from '../../tools/projectVersion.mjs';
 import { defaultRecord } from '../fakeHost.mjs';
 import { launchChromium, openDocument, screenshot } from './lib/browser.mjs';
@@ -35,14 +35,16 @@ afterEach(async () => {
 
 /**
  * Opens the document with a host that answers load_config with `config` and
- * get_app_version with `appVersion` ('fail' fails either), and holds the load
- * until the test releases it when asked.
+ * get_app_version with `appVersion` ('fail' fails either) and hands out
+ * `configNotice`, and holds the load or the notice until the test releases
+ * it when asked.
  */
-async function open({ config, appVersion = HostVersion, holdLoadConfig = false }, options) {
+async function open({ config, appVersion = HostVersion, configNotice, holdLoadConfig = false, holdNotice = false }, options) {
   const outcome = (value) => (value === 'fail' ? { error: 'the host could not answer' } : { value });
   const host = {
     answers: { load_config: outcome(config), get_app_version: outcome(appVersion) },
-    held: holdLoadConfig ? ['load_config'] : [],
+    configNotice,
+    held: [...(holdLoadConfig ? ['load_config'] : []), ...(holdNotice ? ['take_config_notice'] : [])],
   };
   const document = await openDocument(browser, documentServer.url, host, options);
   opened.push(document);
@@ -176,6 +178,100 @@ describe('navigation', () => {
     assert.equal(sync.path, '/connectors/google-drive/sync');
     assert.deepEqual(sync.body, { tenant_id: DefaultTenant });
   });
+});
+
+describe('notice of an unreadable configuration', () => {
+  const Notice = {
+    reason: 'config.json ends in the middle of a value (line 4, column 17)',
+    kept_at: '/home/ada-lovelace/.config/com.quorixos.desktop/config.json.unreadable-2025-03-14T09-26-53Z',
+  };
+
+  // Runs in the page: what is wrong with the notice's layout, in words.
+  function layoutFaults() {
+    const faults = [];
+    const root = document.documentElement;
+    if (root.scrollWidth > root.clientWidth || root.scrollHeight > root.clientHeight) {
+      faults.push(`the page is ${root.scrollWidth}×${root.scrollHeight} in a ${root.clientWidth}×${root.clientHeight} window`);
+    }
+    const card = document.querySelector('[role="status"] > div').getBoundingClientRect();
+    if (card.left < 0 || card.top < 0 || card.right > innerWidth || card.bottom > innerHeight) faults.push('the notice reaches outside the window');
+    for (const element of document.querySelectorAll('[role="status"] > div *')) {
+      const box = element.getBoundingClientRect();
+      if (box.left < card.left - 0.5 || box.right > card.right + 0.5 || box.bottom > card.bottom + 0.5) faults.push(`a ${element.tagName} sticks out of the notice`);
+    }
+    // The drag region stays whole: presses across the titlebar land on it.
+    const bar = document.querySelector('header[data-quorix-drag-region]').getBoundingClientRect();
+    if (card.top < bar.bottom) faults.push('the notice covers the titlebar');
+    for (const x of [bar.left + 4, bar.width / 2, bar.right - 4]) {
+      const hit = document.elementFromPoint(x, bar.top + bar.height / 2);
+      if (!hit?.closest('header[data-quorix-drag-region]')) faults.push(`a press at x ${x} on the titlebar lands on ${hit?.tagName}`);
+    }
+    return faults;
+  }
+
+  it('shows over the first screen, is announced, fits the window, and closes with Escape', TestTimeout, async () => {
+    const { page, faults } = await open({ config: onboarded(), configNotice: Notice, holdNotice: true });
+    await view(page, 'HomeView').waitFor();
+    // The live region is up, empty, before the notice comes, so its arrival is announced.
+    const status = page.getByRole('status');
+    assert.equal(await status.textContent(), '');
+    await page.evaluate(() => window.__fakeHost.release('take_config_notice'));
+    await status.getByRole('heading', { name: 'Your earlier settings could not be read' }).waitFor();
+    const text = await status.textContent();
+    assert.ok(text.includes(Notice.reason) && text.includes(`A copy was kept at ${Notice.kept_at}.`), text);
+
+    await page.evaluate(() => Promise.all([document.fonts.ready, ...document.querySelector('[role="status"] > div').getAnimations().map((a) => a.finished)]));
+    for (const [width, height] of [
+      [1100, 720],
+      [900, 600],
+    ]) {
+      await page.setViewportSize({ width, height });
+      assert.deepEqual(await page.evaluate(layoutFaults), [], `at ${width}×${height}`);
+      await screenshot(page, `config-notice-${width}x${height}`);
+    }
+
+    await page.keyboard.press('Tab');
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.textContent, getComputedStyle(document.activeElement).outline]), [
+      'Dismiss',
+      'rgb(0, 223, 162) solid 2px',
+    ]);
+    await screenshot(page, 'config-notice-focused');
+    await page.keyboard.press('Escape');
+    await status.getByRole('heading').waitFor({ state: 'detached' });
+    assert.equal(await status.textContent(), '');
+    await view(page, 'HomeView').waitFor();
+    assert.deepEqual(await page.evaluate(() => window.__fakeHost.callsOf('take_config_notice')), [{}]);
+    assert.deepEqual(await faults(), []);
+  });
+});
+
+describe('hostile services', () => {
+  // The probe reads only the head, so for it the head is drip-fed too; the
+  // sync, which has no time-out, meets a body that never finishes.
+  const Drip = { dripMs: 300 };
+  for (const [name, overrides] of [
+    ['resets every connection', Object.fromEntries(Object.keys(Endpoints).map((endpoint) => [endpoint, { reset: 'before-reply' }]))],
+    ['drip-feeds every reply', { ...Object.fromEntries(Object.keys(Endpoints).map((endpoint) => [endpoint, Drip])), health: { ...Drip, dripHead: true } }],
+  ]) {
+    it(`a service that ${name}: the shell boots, shows "Offline", survives a tray sync, and nothing goes unhandled`, TestTimeout, async () => {
+      for (const [endpoint, override] of Object.entries(overrides)) service.control.set(endpoint, override);
+      const { page, faults } = await open({ config: onboarded() });
+      await view(page, 'HomeView').waitFor();
+      await page.waitForFunction(() => window.__fakeHost.listenerCount('tray://sync') === 1);
+      await page.evaluate(() => window.__fakeHost.emit('tray://sync'));
+      assert.equal(await healthText(page, /^(Offline|Online.*)$/), 'Offline');
+
+      let sync;
+      for (let count = 1; !sync; count++) sync = (await service.control.waitForRequests('sync', count)).find((r) => r.method === 'POST');
+      // Time for a failure to surface as an error, had it not been handled.
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      await view(page, 'HomeView').waitFor();
+      assert.equal(await page.getByRole('navigation', { name: 'Main' }).count(), 1);
+      assert.equal(await healthText(page, /^(Offline|Online.*)$/), 'Offline');
+      assert.deepEqual(await faults(), []);
+      await screenshot(page, `hostile-service-${name.split(' ')[0]}`);
+    });
+  }
 });
 
 describe('motion', () => {

@@ -28,9 +28,16 @@ function recordPolicyViolations() {
   document.addEventListener('securitypolicyviolation', (event) => window.__policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`));
 }
 
+// Runs in the page before its scripts: keeps every promise rejection that nothing handled.
+function recordUnhandledRejections() {
+  window.__unhandledRejections = [];
+  window.addEventListener('unhandledrejection', (event) => window.__unhandledRejections.push(String(event.reason?.stack ?? event.reason)));
+}
+
 /**
  * Opens the document with the shared fake host, driven from the test through
- * `window.__fakeHost`.
+ * `window.__fakeHost`. `faults()` gives the page's uncaught errors and
+ * unhandled promise rejections so far.
  * @param {import('playwright-core').Browser} browser
  * @param {string} documentUrl
  * @param {import('../../fakeHost.d.mts').FakeHostOptions} host
@@ -40,11 +47,15 @@ export async function openDocument(browser, documentUrl, host, { reducedMotion =
   const context = await browser.newContext({ viewport: { width: 1100, height: 720 }, reducedMotion });
   const page = await context.newPage();
   const requests = [];
+  const errors = [];
   page.on('request', (request) => requests.push(request.url()));
+  page.on('pageerror', (error) => errors.push(`uncaught: ${error.stack ?? error.message}`));
   await page.addInitScript(recordPolicyViolations);
+  await page.addInitScript(recordUnhandledRejections);
   await page.addInitScript(installFakeHost, host);
   await page.goto(documentUrl);
-  return { page, requests, close: () => context.close() };
+  const faults = async () => [...errors, ...(await page.evaluate(() => window.__unhandledRejections)).map((reason) => `unhandled rejection: ${reason}`)];
+  return { page, requests, faults, close: () => context.close() };
 }
 
 /** Saves a screenshot when QUORIX_SCREENSHOT_DIR names a folder. */
