@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test demo deps build clean
+.PHONY: run test test-sanitized demo deps build clean
 
 deps:
 	scripts/install-deps
@@ -21,5 +21,15 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j 2
 
+# The host's unit tests and the window tests in a build with the address and
+# undefined-behaviour sanitizers (clang). Leak reports are off for the
+# window tests: GTK and WebKit keep what they allocate until exit.
+SANITIZED ?= build-sanitized
+test-sanitized: deps
+	cmake -S . -B $(SANITIZED) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DQUORIX_SANITIZE=ON
+	cmake --build $(SANITIZED) -j $(JOBS)
+	ctest --test-dir $(SANITIZED) --output-on-failure -j 2 -R '^(host_unit_tests|service_health_tests|platform_linux_tests)$$'
+	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(SANITIZED) --output-on-failure -j 2 -L window
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZED)

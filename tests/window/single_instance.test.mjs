@@ -38,7 +38,10 @@ test('a second start exits 0 and brings the running window forward', async () =>
 test('the system close command ends the program with status 0', async () => {
   const [id] = await windowsNamed('Quorix Desktop');
   await closeWindow(id);
-  const { code } = await withTimeout(first.exited, 10000, 'the program to end');
+  const { code } = await withTimeout(first.exited, 10000, 'the program to end').catch(async (error) => {
+    error.message += `\n${await first.stacks()}`;
+    throw error;
+  });
   assert.equal(code, 0, first.stderr());
   assert.deepEqual(await windowsNamed('Quorix Desktop'), []);
 });

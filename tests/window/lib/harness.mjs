@@ -93,7 +93,21 @@ export function startProgram(binary = program, { env = process.env, args = [], c
     exited,
     stderr: () => stderr,
     stop: () => child.exitCode === null && child.kill('SIGTERM'),
+    // Every thread's stack, for a program that does not do what it should.
+    stacks: () => stacksOf(child.pid),
   };
+}
+
+export async function stacksOf(pid) {
+  try {
+    const { stdout } = await run('gdb', ['-p', String(pid), '-batch', '-ex', 'thread apply all bt 30'], {
+      env: process.env,
+      timeout: 30000,
+    });
+    return stdout;
+  } catch (error) {
+    return `no stacks: ${error.message}`;
+  }
 }
 
 export async function withTimeout(promise, ms, what) {

@@ -62,7 +62,8 @@ describe('take_config_notice', () => {
     ['null, as when the file was read or the notice already taken', { value: null }, { ok: true, value: null }],
     ['that it does not know the command, as an older host does', { error: 'command take_config_notice not found' }, { ok: true, value: null }],
     ['a notice without a path', { value: { reason: Notice.reason } }, { ok: false, error: 'take_config_notice answered with an object, not a notice with a reason and a path' }],
-    ['a notice with an empty reason', { value: { ...Notice, reason: '' } }, { ok: false, error: 'take_config_notice answered with an object, not a notice with a reason and a path' }],
+    ['a notice with an empty reason, which still gives the path', { value: { ...Notice, reason: '' } }, { ok: true, value: { reason: '', keptAt: Notice.kept_at } }],
+    ['a notice with an empty path', { value: { ...Notice, kept_at: '' } }, { ok: false, error: 'take_config_notice answered with an object, not a notice with a reason and a path' }],
     ['a list', { value: [Notice] }, { ok: false, error: 'take_config_notice answered with a list, not a notice with a reason and a path' }],
     ['text', { value: 'config.json is corrupt' }, { ok: false, error: 'take_config_notice answered with text, not a notice with a reason and a path' }],
   ])('an answer of %s', async (_, answer, result) => {

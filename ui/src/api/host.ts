@@ -174,12 +174,16 @@ export async function takeConfigNotice(): Promise<HostResult<ConfigNotice | null
   return readConfigNotice(answer.value);
 }
 
-/** Reads take_config_notice's answer: null, or {"reason", "kept_at"} with both texts non-empty. */
+/**
+ * Reads take_config_notice's answer: null, or {"reason", "kept_at"} with
+ * both texts and a path. The host gives a notice only once, so an empty
+ * reason still counts: the path is what the user needs.
+ */
 function readConfigNotice(answer: unknown): HostResult<ConfigNotice | null> {
   if (answer === null) return { ok: true, value: null };
   if (typeof answer === 'object' && !Array.isArray(answer)) {
     const { reason, kept_at: keptAt } = answer as { reason?: unknown; kept_at?: unknown };
-    if (typeof reason === 'string' && reason !== '' && typeof keptAt === 'string' && keptAt !== '') return { ok: true, value: { reason, keptAt } };
+    if (typeof reason === 'string' && typeof keptAt === 'string' && keptAt !== '') return { ok: true, value: { reason, keptAt } };
   }
   return { ok: false, error: `take_config_notice answered with ${describe(answer)}, not a notice with a reason and a path` };
 }

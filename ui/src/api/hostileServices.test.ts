@@ -11,6 +11,7 @@ import {
   type EndpointOverride,
   type FakeMemoryService,
 } from '../../../tests/fixtures/fake-memory-service/server.mjs';
+import { collectUnhandledRejections, type UnhandledRejections } from '../../tests/unhandledRejections';
 import {
   DefaultTenantId,
   askMemory,
@@ -23,7 +24,6 @@ import {
   removeConnector,
   syncConnector,
 } from './memoryService';
-import { collectUnhandledRejections, type UnhandledRejections } from '../../tests/unhandledRejections';
 import { askProvider } from './provider';
 
 // Stands in for each caller's own time-out (4 to 25 s) where the request

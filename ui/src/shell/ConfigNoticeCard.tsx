@@ -63,7 +63,7 @@ export function ConfigNoticeCard({ notice, onDismiss }: ConfigNoticeCardProps) {
             <h2 style={{ fontSize: 13, fontWeight: 600, color: Palette.ink0, letterSpacing: '-0.005em' }}>
               Your earlier settings could not be read
             </h2>
-            <p style={{ fontSize: 12, lineHeight: 1.5, color: Palette.ink1 }}>{notice.reason}</p>
+            {notice.reason !== '' && <p style={{ fontSize: 12, lineHeight: 1.5, color: Palette.ink1 }}>{notice.reason}</p>}
             <p style={{ fontSize: 12, lineHeight: 1.5, color: Palette.ink1 }}>
               Quorix Desktop started with its default settings. A copy was kept at{' '}
               {/* A path has no words to break between: it wraps wherever the line ends. */}
