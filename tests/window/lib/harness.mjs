@@ -45,9 +45,17 @@ export async function waitFor(check, { timeout = 10000, interval = 100, what = '
 }
 
 // A WebDriver session on the automation build of the program.
-export async function startSession({ binary = automationProgram } = {}) {
+// With `captureOutput`, what the driver and the program write is kept for
+// `output()` instead of going to the test's log.
+export async function startSession({ binary = automationProgram, captureOutput = false } = {}) {
   const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    stdio: ['ignore', captureOutput ? 'pipe' : 'ignore', captureOutput ? 'pipe' : 'inherit'],
+  });
+  let output = '';
+  driver.stdout?.on('data', (chunk) => (output += chunk));
+  driver.stderr?.on('data', (chunk) => (output += chunk));
+  const driverExited = new Promise((resolve) => driver.on('exit', resolve));
   const base = `http://127.0.0.1:${port}`;
   const call = async (method, path, body) => {
     const response = await fetch(base + path, {
@@ -73,9 +81,11 @@ export async function startSession({ binary = automationProgram } = {}) {
     url: () => call('GET', `/session/${id}/url`),
     find: (css) => call('POST', `/session/${id}/element`, { using: 'css selector', value: css }),
     click: (element) => call('POST', `/session/${id}/element/${Object.values(element)[0]}/click`, {}),
+    output: () => output,
     async close() {
       await call('DELETE', `/session/${id}`).catch(() => {});
       driver.kill();
+      await driverExited;
     },
   };
   return session;
