@@ -36,6 +36,7 @@ describe('providerSystemPrompt', () => {
     ['an empty workspace name', { workspaceName: '' }, 0, 'You are Quorix, the organizational brain for a company.'],
     ['no sources', { connectedSourceIds: [] }, 1, "The company memory holds 247 documents from the company's connected sources, but"],
     ['a count of 1234, without grouping', { docCount: 1234 }, 1, 'The company memory holds 1234 documents'],
+    ['an unknown count, without a number', { docCount: null }, 1, "The company memory holds documents from the company's connected sources"],
   ])('with %s', (_, change, line, start) => {
     expect(providerSystemPrompt({ ...input, ...change }).split('\n')[line].startsWith(start)).toBe(true);
   });

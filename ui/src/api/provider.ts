@@ -18,7 +18,8 @@ export interface ProviderPromptInput {
   /** The user's Anthropic key, never empty. */
   key: string;
   workspaceName: string;
-  docCount: number;
+  /** null when the memory never reported its size. */
+  docCount: number | null;
   connectedSourceIds: readonly string[];
 }
 
@@ -45,10 +46,10 @@ const ReplyTemplate = JSON.stringify({
 export function providerSystemPrompt(input: Pick<ProviderPromptInput, 'workspaceName' | 'docCount' | 'connectedSourceIds'>): string {
   const sources = input.connectedSourceIds.length > 0 ? ` (${input.connectedSourceIds.join(', ')})` : '';
   // The count goes in as plain digits: the model reads it, not a person.
-  const count = String(Math.trunc(input.docCount));
+  const holds = input.docCount === null ? 'holds documents' : `holds ${String(Math.trunc(input.docCount))} documents`;
   return [
     `You are Quorix, the organizational brain for ${input.workspaceName || 'a company'}.`,
-    `The company memory holds ${count} documents from the company's connected sources${sources}, but it had no answer to this question, and you cannot see any of those documents.`,
+    `The company memory ${holds} from the company's connected sources${sources}, but it had no answer to this question, and you cannot see any of those documents.`,
     'Answer questions about operations, projects, commitments, people, and decisions.',
     '',
     'Rules:',

@@ -304,9 +304,9 @@ describe('view callbacks', () => {
   });
 
   it.each([
-    [0, 247],
-    [undefined, 247],
-  ])('a build done with %s documents leaves the count at %s', async (count, shown) => {
+    [0, null],
+    [undefined, null],
+  ])('a build done with %s documents leaves the count unknown (%s), never invented', async (count, shown) => {
     await walkToFirstAsk({ deployment_mode: 'cloud' });
     views.props.BuildMemoryView.onDone(count);
     await settle();

@@ -24,7 +24,6 @@ import { ViewHost, type ShellActions } from './ViewHost';
 
 /** The build's own version, shown until the host gives its own, and kept when it gives none. */
 export const InitialAppVersion = __QUORIX_VERSION__;
-export const InitialDocCount = 247;
 
 // The root of the document. It alone talks to the host, changes the view and
 // saves or resets the configuration; the views report back through callbacks.
@@ -35,7 +34,8 @@ export function AppShell() {
   // configuration, which a save would write over the stored record.
   const [loadFailure, setLoadFailure] = useState<string | null>(null);
   const [appVersion, setAppVersion] = useState(InitialAppVersion);
-  const [docCount, setDocCount] = useState(InitialDocCount);
+  // Unknown until the memory build hears a total from the service.
+  const [docCount, setDocCount] = useState<number | null>(null);
   const [connectorStates, setConnectorStates] = useState<ConnectorStates>({});
   const [configNotice, setConfigNotice] = useState<ConfigNotice | null>(null);
   const dismissConfigNotice = useCallback(() => setConfigNotice(null), []);

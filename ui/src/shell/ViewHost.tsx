@@ -10,7 +10,7 @@ export interface ShellActions {
   updateConfig: (fields: ConfigObject) => Promise<ConfigUpdate>;
   /** Empties the running configuration and opens the mode chooser whatever the host answered; resolves with its answer. */
   reset: () => Promise<HostResult<null>>;
-  setDocCount: (count: number) => void;
+  setDocCount: (count: number | null) => void;
   setConnectorStates: (states: ConnectorStates) => void;
   /** Read at the moment of the call, not of the render. */
   currentConfig: () => ConfigObject | null;
@@ -22,13 +22,12 @@ interface ViewHostProps {
   apiBase: string;
   tenantId: string;
   health: HealthState;
-  docCount: number;
+  /** Documents in the memory, or null while nobody has said. */
+  docCount: number | null;
   connectorStates: ConnectorStates;
   loadFailure: string | null;
   actions: ShellActions;
 }
-
-const FallbackDocCount = 247;
 
 function connectedIds(states: ConnectorStates): string[] {
   return Object.keys(states).filter((id) => states[id]?.connected === true);
@@ -71,7 +70,8 @@ export function ViewHost({ view, config, apiBase, tenantId, health, docCount, co
           apiBase={apiBase}
           connectors={connectedIds(connectorStates).map((id) => id.replaceAll('_', ' '))}
           onDone={(count) => {
-            actions.setDocCount(count || FallbackDocCount);
+            // A build that never heard a total leaves the count unknown, not invented.
+            actions.setDocCount(typeof count === 'number' && count > 0 ? count : null);
             show('firstAsk');
           }}
         />

@@ -78,7 +78,7 @@ export function AskView(props: AskViewProps) {
   return (
     <Placeholder
       name="AskView"
-      inputs={{ apiBase, tenantId, anthropicKey: anthropicKey ? 'set' : 'empty', docCount, workspaceName, connectors: connectors.join(', ') }}
+      inputs={{ apiBase, tenantId, anthropicKey: anthropicKey ? 'set' : 'empty', docCount: docCount ?? '—', workspaceName, connectors: connectors.join(', ') }}
       actions={{ onOpenSettings, onOpenBriefing }}
     />
   );

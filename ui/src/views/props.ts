@@ -23,7 +23,7 @@ export interface BuildMemoryViewProps {
   apiBase: string;
   /** Connected source ids with the underscore as a blank ("google drive"). */
   connectors: string[];
-  /** A missing or zero count leaves 247. */
+  /** The service's total_documents; nothing when it never reported one (the count stays unknown). */
   onDone: (count?: number) => void;
 }
 
@@ -31,7 +31,8 @@ export interface AskViewProps {
   apiBase: string;
   tenantId: string;
   anthropicKey: string;
-  docCount: number;
+  /** Documents in the memory, or null when unknown: then say so without a number. */
+  docCount: number | null;
   workspaceName: string;
   /** Connected source ids as they stand ("google_drive"). */
   connectors: string[];
