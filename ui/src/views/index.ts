@@ -1,11 +1,9 @@
-// The seven views, by the names the shell renders them under. Each later view
-// replaces its placeholder here and keeps the props of ./props.
-export {
-  AskView,
-  BriefingView,
-  BuildMemoryView,
-  HomeView,
-  ModeChooserView,
-  SettingsView,
-  SourcesView,
-} from './placeholders';
+// The seven views, by the names the shell renders them under. Each view
+// replaces its placeholder on its own line here and keeps the props of ./props.
+export { ModeChooserView } from './placeholders';
+export { SourcesView } from './placeholders';
+export { BuildMemoryView } from './placeholders';
+export { AskView } from './placeholders';
+export { BriefingView } from './placeholders';
+export { HomeView } from './placeholders';
+export { SettingsView } from './placeholders';
