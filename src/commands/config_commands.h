@@ -1,5 +1,9 @@
 #pragma once
 // load_config, save_config, reset_config and get_app_version, and
+// The configuration object on the wire is the record's eight keys plus
+// "anthropic_key", "openai_key" and "tenant_id" (text, empty when unset),
+// which the host keeps too: the keys as credentials, the tenant in the file.
+//
 // take_config_notice: null, or once after a start that had to keep an
 // unreadable configuration aside, {"reason", "kept_at"} for the page to tell
 // the user.

@@ -91,6 +91,19 @@ json optional_to_json(const std::optional<std::string>& value) { return value ? 
 
 }  // namespace
 
+Result<DocumentSettings> read_document_settings(const nlohmann::json& value) {
+  if (!value.is_object()) return Error{"invalid type: expected an object, found " + type_name(value)};
+  DocumentSettings settings;
+  for (auto [key, out] : {std::pair{"anthropic_key", &settings.anthropic_key},
+                          std::pair{"openai_key", &settings.openai_key}, std::pair{"tenant_id", &settings.tenant_id}}) {
+    auto it = value.find(key);
+    if (it == value.end() || it->is_null()) continue;
+    if (!it->is_string()) return wrong_type(key, "a string or null", *it);
+    *out = it->get<std::string>();
+  }
+  return settings;
+}
+
 QuorixConfig default_config() {
   QuorixConfig config;
   config.deployment_mode = "cloud";

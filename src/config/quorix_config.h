@@ -24,6 +24,21 @@ struct QuorixConfig {
   bool operator==(const QuorixConfig&) const = default;
 };
 
+// What the document keeps beside the record: the AI provider keys (held in
+// the credential store) and the tenant (in the file, beside the record).
+// Empty text is "not set".
+struct DocumentSettings {
+  std::string anthropic_key;
+  std::string openai_key;
+  std::string tenant_id;
+
+  bool operator==(const DocumentSettings&) const = default;
+};
+
+// The three keys of a caller's configuration object: absent or null reads
+// as empty; anything else must be text.
+Result<DocumentSettings> read_document_settings(const nlohmann::json& value);
+
 // The record a new workspace starts with.
 QuorixConfig default_config();
 

@@ -1,6 +1,9 @@
 #pragma once
-// The record as kept in the store under "quorix_config", with the sign-in
-// token moved to the credential store.
+// The record as kept in the store under "quorix_config", with its secrets
+// (the sign-in token, the AI provider keys) in the credential store and the
+// tenant beside the record.
+
+#include <string_view>
 
 #include "config/config_store.h"
 #include "config/quorix_config.h"
@@ -9,25 +12,37 @@
 namespace quorix {
 
 inline constexpr const char* kConfigKey = "quorix_config";
-// true while a sign-in token may be held in the credential store, so that a
-// removal that fails is known to matter.
-inline constexpr const char* kCredentialHeldKey = "quorix_credential_held";
+// The tenant, when one is set; absent otherwise, so a seeded file keeps its form.
+inline constexpr const char* kTenantKey = "quorix_tenant_id";
+// The names of the credentials that may be held in the credential store, so
+// that a removal that fails is known to matter.
+inline constexpr const char* kCredentialsHeldKey = "quorix_credentials_held";
 
-// Sets the record and saves at once. A non-empty token goes to the credential
-// store and the file gets null; without a token a held credential is
-// removed. A token that cannot reach the credential store fails the write
-// (it is never put in the file in clear), and so does a held credential that
-// cannot be removed (a sign-out never reports success while the token stays).
-Status store_config(ConfigStore& store, CredentialStore& credentials, const QuorixConfig& config);
+// The credential names: the sign-in token and the two AI provider keys.
+inline constexpr std::string_view kTokenCredential = "auth_token";
+inline constexpr std::string_view kAnthropicCredential = "anthropic_key";
+inline constexpr std::string_view kOpenAiCredential = "openai_key";
+
+// Sets the record and saves at once. Each non-empty secret goes to the
+// credential store (the file gets null for the token) and each empty one
+// removes a held credential. A secret that cannot reach the credential store
+// fails the write (it is never put in the file in clear), and so does a held
+// credential that cannot be removed (a sign-out never reports success while
+// the secret stays).
+Status store_config(ConfigStore& store, CredentialStore& credentials, const QuorixConfig& config,
+                    const DocumentSettings& settings = {});
 
 // The stored record read strictly, or the default record when nothing
 // readable is stored; the token comes from the credential when one exists.
 // Reads the credential store but never writes the file.
 QuorixConfig load_stored_config(ConfigStore& store, CredentialStore& credentials);
 
+// The AI provider keys from the credential store and the stored tenant.
+DocumentSettings load_document_settings(ConfigStore& store, CredentialStore& credentials);
+
 // Stores the default record when the store holds nothing under the key; an
 // existing value is never examined. Runs on the event loop at start, so it
-// never calls the credential store: the default record holds no token.
+// never calls the credential store: the default record holds no secret.
 Status seed_config(ConfigStore& store);
 
 }  // namespace quorix

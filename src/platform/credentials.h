@@ -1,9 +1,11 @@
 #pragma once
-// The operating system's credential store, holding the sign-in token as one
-// credential of this application. Calls may block: use them off the main loop.
+// The operating system's credential store, holding this application's
+// secrets by name: the sign-in token ("auth_token") and the AI provider keys
+// ("anthropic_key", "openai_key"). Calls may block: use them off the main loop.
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/result.h"
 
@@ -12,11 +14,11 @@ namespace quorix {
 class CredentialStore {
  public:
   virtual ~CredentialStore() = default;
-  // The stored token, or nothing when no credential exists.
-  virtual Result<std::optional<std::string>> read_token() = 0;
-  virtual Status write_token(const std::string& token) = 0;
+  // The stored secret, or nothing when no credential of that name exists.
+  virtual Result<std::optional<std::string>> read(std::string_view name) = 0;
+  virtual Status write(std::string_view name, const std::string& secret) = 0;
   // Removing a credential that does not exist succeeds.
-  virtual Status remove_token() = 0;
+  virtual Status remove(std::string_view name) = 0;
 };
 
 }  // namespace quorix

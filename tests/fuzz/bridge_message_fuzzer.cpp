@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quorix;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto call = parse_bridge_message(text);
-  const std::string reply = call ? bridge_reply_text(nlohmann::ordered_json(call.value().args))
-                                 : bridge_reply_text(Error{call.error()});
+  const std::string reply =
+      call ? bridge_reply_text(nlohmann::ordered_json(call.value().args)) : bridge_reply_text(Error{call.error()});
   if (!nlohmann::json::parse(reply, nullptr, false).is_object()) std::abort();
   return 0;
 }

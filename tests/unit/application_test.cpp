@@ -131,7 +131,9 @@ TEST(Application, AFirstStartSeedsBeforeTheDocumentAsksAndQuitsFromTheTray) {
   EXPECT_TRUE(fs::exists(fake.home / ".config/com.quorixos.desktop/config.json"));
   ASSERT_EQ(answers.size(), 3u);
   ASSERT_TRUE(answers[0]) << answers[0].error();
-  EXPECT_EQ(json(answers[0].value()), json(config_to_json(default_config())));
+  json expected = config_to_json(default_config());
+  expected.update({{"anthropic_key", ""}, {"openai_key", ""}, {"tenant_id", ""}});
+  EXPECT_EQ(json(answers[0].value()), expected);
   ASSERT_TRUE(answers[1]);
   EXPECT_EQ(answers[1].value(), manifest::kVersion);
   ASSERT_FALSE(answers[2]) << "only the window main holds the folder picker";

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 
@@ -24,7 +25,16 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-json default_record() { return json(config_to_json(default_config())); }
+// The three settings the document keeps beside the record, as load_config answers them.
+json with_settings(json record, const std::string& anthropic = "", const std::string& openai = "",
+                   const std::string& tenant = "") {
+  record["anthropic_key"] = anthropic;
+  record["openai_key"] = openai;
+  record["tenant_id"] = tenant;
+  return record;
+}
+
+json default_record() { return with_settings(json(config_to_json(default_config()))); }
 
 json full_object() {
   return json::parse(R"({"deployment_mode":"hybrid","workspace_name":"Acme","workspace_id":"ws-9",
@@ -87,22 +97,17 @@ TEST_P(ConfigCommands, AnswerAsSpecified) {
 }
 
 json local_only() {
-  return json::parse(R"({"deployment_mode":"local","workspace_name":"","workspace_id":null,"api_url":"",
-    "auth_token":null,"onboarding_done":false,"connected_sources":[],"first_launch":false})");
+  return with_settings(json::parse(R"({"deployment_mode":"local","workspace_name":"","workspace_id":null,"api_url":"",
+    "auth_token":null,"onboarding_done":false,"connected_sources":[],"first_launch":false})"));
 }
 
-json saved_full() {
-  json record = full_object();
-  record.erase("anthropic_key");
-  record.erase("openai_key");
-  record.erase("tenant_id");
-  return record;
-}
+// What load_config answers after a save of full_object(): everything is kept.
+json saved_full() { return full_object(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigCommands,
     ::testing::Values(CommandCase{"first_start", {{"load_config", json::object(), default_record()}}},
-                      CommandCase{"save_drops_interface_keys",
+                      CommandCase{"save_keeps_the_document_settings",
                                   {{"save_config", {{"config", full_object()}}, json(nullptr)},
                                    {"load_config", json::object(), saved_full()}}},
                       CommandCase{"lenient_save_of_mode_alone",
@@ -142,16 +147,17 @@ TEST_F(ConfigCommands, LoadKeepsFieldOrderAndTheTokenComesFromTheCredential) {
   json record = saved_full();
   record["auth_token"] = "tok-123";
   ASSERT_TRUE(run("save_config", {{"config", record}}));
-  EXPECT_EQ(credentials.token, "tok-123");
+  EXPECT_EQ(credentials.token(), "tok-123");
   auto loaded = run("load_config", json::object());
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded.value()["auth_token"], "tok-123");
   std::vector<std::string> keys;
   for (auto& item : loaded.value().items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"deployment_mode", "workspace_name", "workspace_id", "api_url",
-                                            "auth_token", "onboarding_done", "connected_sources", "first_launch"}));
+                                            "auth_token", "onboarding_done", "connected_sources", "first_launch",
+                                            "anthropic_key", "openai_key", "tenant_id"}));
   ASSERT_TRUE(run("reset_config", json::object()));
-  EXPECT_FALSE(credentials.token) << "a reset removes the credential";
+  EXPECT_FALSE(credentials.token()) << "a reset removes the credential";
 }
 
 TEST_F(ConfigCommands, AFailedWriteReportsTheStoreErrorAndKeepsTheValueInMemory) {
@@ -177,6 +183,39 @@ TEST_F(ConfigCommands, VersionOnTheEventLoopTheRecordOnTheConfigurationThread) {
   }
 }
 
+TEST_F(ConfigCommands, TheAiKeysLiveInTheCredentialStoreAndTheTenantBesideTheRecord) {
+  ASSERT_TRUE(run("save_config", {{"config", full_object()}}));
+  EXPECT_EQ(credentials.secrets["anthropic_key"], "sk-ant-secret");
+  EXPECT_EQ(credentials.secrets["openai_key"], "sk-openai");
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("sk-ant-secret"), std::string::npos);
+  EXPECT_EQ(text.find("sk-openai"), std::string::npos);
+  const json stored = json::parse(text);
+  EXPECT_EQ(stored["quorix_tenant_id"], "t-1");
+  EXPECT_EQ(stored[kConfigKey].size(), 8u) << "the record keeps its eight keys";
+
+  // An emptied key removes its credential; an emptied tenant leaves the file.
+  json cleared = full_object();
+  cleared["anthropic_key"] = "";
+  cleared["tenant_id"] = nullptr;
+  ASSERT_TRUE(run("save_config", {{"config", cleared}}));
+  EXPECT_FALSE(credentials.secrets.contains("anthropic_key"));
+  EXPECT_TRUE(credentials.secrets.contains("openai_key"));
+  std::ifstream again(file);
+  EXPECT_FALSE(json::parse(again).contains("quorix_tenant_id"));
+
+  // A locked keyring: the held OpenAI key cannot be removed, so the save fails.
+  credentials.reachable = false;
+  cleared["openai_key"] = "";
+  auto failed = run("save_config", {{"config", cleared}});
+  ASSERT_FALSE(failed);
+  EXPECT_NE(failed.error().find("cannot remove the OpenAI key"), std::string::npos) << failed.error();
+  credentials.reachable = true;
+  ASSERT_TRUE(run("reset_config", json::object()));
+  EXPECT_TRUE(credentials.secrets.empty()) << "a reset removes every credential";
+}
+
 TEST_F(ConfigCommands, ATokenWithANulCharacterIsRefusedNotCut) {
   json record = saved_full();
   record["auth_token"] = std::string("tok\0tail", 8);
@@ -185,7 +224,7 @@ TEST_F(ConfigCommands, ATokenWithANulCharacterIsRefusedNotCut) {
   EXPECT_EQ(
       saved.error(),
       "invalid args `config` for command `save_config`: `auth_token` holds a NUL character, which cannot be kept");
-  EXPECT_FALSE(credentials.token);
+  EXPECT_FALSE(credentials.token());
 }
 
 TEST_F(ConfigCommands, TheNoticeOfAKeptFileIsGivenOnce) {
@@ -246,7 +285,7 @@ TEST_F(ConfigThroughTheBridge, QuickSavesLandInTheOrderTheyWereCalled) {
   std::ifstream in(file);
   EXPECT_EQ(json::parse(in)[kConfigKey]["workspace_name"], "save 39") << "the last call wins on disk";
   EXPECT_EQ(run("load_config", json::object()).value()["workspace_name"], "save 39") << "and in memory";
-  EXPECT_FALSE(credentials.token) << "the last save signed out";
+  EXPECT_FALSE(credentials.token()) << "the last save signed out";
 }
 
 TEST_F(ConfigThroughTheBridge, ConfigurationNeverWaitsBehindTheNetwork) {

@@ -237,12 +237,12 @@ TEST_F(ConfigStoreTest, TheTokenLivesInTheCredentialStore) {
   ASSERT_TRUE(store_config(store, credentials, config));
   EXPECT_EQ(read_text(file).find("secret-token"), std::string::npos);
   EXPECT_TRUE(json::parse(read_text(file))[kConfigKey]["auth_token"].is_null());
-  EXPECT_EQ(credentials.token, "secret-token");
+  EXPECT_EQ(credentials.token(), "secret-token");
   EXPECT_EQ(load_stored_config(store, credentials).auth_token, "secret-token");
 
   config.auth_token.reset();
   ASSERT_TRUE(store_config(store, credentials, config));
-  EXPECT_FALSE(credentials.token);
+  EXPECT_FALSE(credentials.token());
   EXPECT_FALSE(load_stored_config(store, credentials).auth_token);
 }
 
@@ -253,7 +253,7 @@ TEST_F(ConfigStoreTest, AnOldFileTokenIsReadWhenNoCredentialExists) {
   auto opened = open_store();
   ConfigStore& store = *opened;
   EXPECT_EQ(load_stored_config(store, credentials).auth_token, "from-the-file");
-  credentials.token = "from-the-keyring";
+  credentials.secrets["auth_token"] = "from-the-keyring";
   EXPECT_EQ(load_stored_config(store, credentials).auth_token, "from-the-keyring");
 }
 
@@ -266,12 +266,12 @@ TEST_F(ConfigStoreTest, ASignOutFailsWhileAHeldTokenCannotBeRemoved) {
   credentials.reachable = false;  // a locked or stalled keyring
   auto signed_out = store_config(*store, credentials, default_config());
   ASSERT_FALSE(signed_out);
-  EXPECT_NE(signed_out.error().find("cannot remove the sign-in token"), std::string::npos);
+  EXPECT_NE(signed_out.error().find("cannot remove the sign-in token"), std::string::npos) << signed_out.error();
   EXPECT_EQ(read_text(file), before);
   credentials.reachable = true;  // the page retries
   ASSERT_TRUE(store_config(*store, credentials, default_config()));
-  EXPECT_FALSE(credentials.token);
-  EXPECT_FALSE(json::parse(read_text(file)).contains(kCredentialHeldKey));
+  EXPECT_FALSE(credentials.token());
+  EXPECT_FALSE(json::parse(read_text(file)).contains(kCredentialsHeldKey));
 }
 
 TEST_F(ConfigStoreTest, WithoutACredentialStoreSavesWithoutATokenStillWork) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -9,30 +10,38 @@
 namespace quorix {
 
 // Stands in for the Secret Service; `reachable` false behaves like a desktop
-// without one, and `write_latency` like a keyring that takes its time to
-// store (removals are quick).
+// without one (or a locked keyring), and `write_latency` like a keyring that
+// takes its time to store (removals are quick).
 class FakeCredentials : public CredentialStore {
  public:
-  std::optional<std::string> token;
+  std::map<std::string, std::string, std::less<>> secrets;
   bool reachable = true;
   std::chrono::milliseconds write_latency{0};
 
-  Result<std::optional<std::string>> read_token() override {
+  // The sign-in token, as most tests look at it.
+  std::optional<std::string> token() {
+    std::lock_guard lock(mutex_);
+    auto it = secrets.find("auth_token");
+    return it == secrets.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+
+  Result<std::optional<std::string>> read(std::string_view name) override {
     std::lock_guard lock(mutex_);
     if (!reachable) return Error{"no secret service"};
-    return token;
+    auto it = secrets.find(name);
+    return it == secrets.end() ? std::optional<std::string>() : std::optional<std::string>(it->second);
   }
-  Status write_token(const std::string& value) override {
+  Status write(std::string_view name, const std::string& value) override {
     std::this_thread::sleep_for(write_latency);
     std::lock_guard lock(mutex_);
     if (!reachable) return Error{"no secret service"};
-    token = value;
+    secrets.insert_or_assign(std::string(name), value);
     return ok_status();
   }
-  Status remove_token() override {
+  Status remove(std::string_view name) override {
     std::lock_guard lock(mutex_);
     if (!reachable) return Error{"no secret service"};
-    token.reset();
+    if (auto it = secrets.find(name); it != secrets.end()) secrets.erase(it);
     return ok_status();
   }
 

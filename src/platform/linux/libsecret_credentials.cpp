@@ -6,7 +6,7 @@ namespace quorix {
 namespace {
 
 // One item, found by the application's identifier and the credential's name.
-const SecretSchema* token_schema() {
+const SecretSchema* credential_schema() {
   static const SecretSchema schema = {"com.quorixos.desktop.Credential",
                                       SECRET_SCHEMA_NONE,
                                       {
@@ -26,36 +26,43 @@ const SecretSchema* token_schema() {
 }
 
 constexpr const char* kApplication = "com.quorixos.desktop";  // the schema above names it too
-constexpr const char* kCredential = "auth_token";
 
 Error error_of(const GError* error, const char* fallback) { return Error{error ? error->message : fallback}; }
 
 }  // namespace
 
-Result<std::optional<std::string>> LibsecretCredentials::read_token() {
+Result<std::optional<std::string>> LibsecretCredentials::read(std::string_view name) {
+  const std::string credential(name);
   g_autoptr(GError) error = nullptr;
-  gchar* secret = secret_password_lookup_sync(token_schema(), nullptr, &error, "application", kApplication,
-                                              "credential", kCredential, nullptr);
+  gchar* secret = secret_password_lookup_sync(credential_schema(), nullptr, &error, "application", kApplication,
+                                              "credential", credential.c_str(), nullptr);
   if (error) return error_of(error, "credential store unavailable");
   if (!secret) return std::optional<std::string>();
-  std::string token(secret);
+  std::string value(secret);
   secret_password_free(secret);  // wipes the secret's memory
-  return std::optional<std::string>(std::move(token));
+  return std::optional<std::string>(std::move(value));
 }
 
-Status LibsecretCredentials::write_token(const std::string& token) {
+Status LibsecretCredentials::write(std::string_view name, const std::string& secret) {
+  const std::string credential(name);
+  // What the keyring's own window shows for the item.
+  const std::string label = credential == "auth_token"      ? "Quorix Desktop sign-in token"
+                            : credential == "anthropic_key" ? "Quorix Desktop Anthropic key"
+                            : credential == "openai_key"    ? "Quorix Desktop OpenAI key"
+                                                            : "Quorix Desktop " + credential;
   g_autoptr(GError) error = nullptr;
-  gboolean stored = secret_password_store_sync(token_schema(), SECRET_COLLECTION_DEFAULT,
-                                               "Quorix Desktop sign-in token", token.c_str(), nullptr, &error,
-                                               "application", kApplication, "credential", kCredential, nullptr);
-  if (!stored || error) return error_of(error, "the credential store did not keep the token");
+  gboolean stored =
+      secret_password_store_sync(credential_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
+                                 &error, "application", kApplication, "credential", credential.c_str(), nullptr);
+  if (!stored || error) return error_of(error, "the credential store did not keep the secret");
   return ok_status();
 }
 
-Status LibsecretCredentials::remove_token() {
+Status LibsecretCredentials::remove(std::string_view name) {
+  const std::string credential(name);
   g_autoptr(GError) error = nullptr;
-  secret_password_clear_sync(token_schema(), nullptr, &error, "application", kApplication, "credential", kCredential,
-                             nullptr);
+  secret_password_clear_sync(credential_schema(), nullptr, &error, "application", kApplication, "credential",
+                             credential.c_str(), nullptr);
   if (error) return error_of(error, "credential store unavailable");
   return ok_status();
 }

@@ -4,13 +4,13 @@
 
 namespace quorix {
 
-// The sign-in token in the Secret Service (GNOME Keyring, KWallet, …) as one
-// password item of this application. Calls block: use them off the main loop.
+// The application's secrets in the Secret Service (GNOME Keyring, KWallet, …),
+// one password item per name. Calls block: use them off the main loop.
 class LibsecretCredentials final : public CredentialStore {
  public:
-  Result<std::optional<std::string>> read_token() override;
-  Status write_token(const std::string& token) override;
-  Status remove_token() override;
+  Result<std::optional<std::string>> read(std::string_view name) override;
+  Status write(std::string_view name, const std::string& secret) override;
+  Status remove(std::string_view name) override;
 };
 
 }  // namespace quorix
