@@ -3,8 +3,8 @@
 import { spawn, execFile } from 'node:child_process';
 import { createServer } from 'node:net';
 import { promisify } from 'node:util';
-import { existsSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { after, before } from 'node:test';
 import { startFakeMemoryService } from '../../fixtures/fake-memory-service/server.mjs';
 
@@ -81,6 +81,10 @@ export async function startSession({ binary = automationProgram, captureOutput =
     url: () => call('GET', `/session/${id}/url`),
     find: (css) => call('POST', `/session/${id}/element`, { using: 'css selector', value: css }),
     click: (element) => call('POST', `/session/${id}/element/${Object.values(element)[0]}/click`, {}),
+    // Types into an element as a user would, key by key ("\uE007" is Enter).
+    type: (element, text) => call('POST', `/session/${id}/element/${Object.values(element)[0]}/value`, { text }),
+    clear: (element) => call('POST', `/session/${id}/element/${Object.values(element)[0]}/clear`, {}),
+    text: (element) => call('GET', `/session/${id}/element/${Object.values(element)[0]}/text`),
     output: () => output,
     async close() {
       await call('DELETE', `/session/${id}`).catch(() => {});
@@ -158,6 +162,24 @@ export async function focusedWindowName() {
 // window manager does for Alt+F4 or a close button.
 export function closeWindow(windowId) {
   return run('/usr/bin/python3', [join(import.meta.dirname, 'close_window.py'), windowId], { env: process.env });
+}
+
+// Writes the configuration file a returning user has: onboarding done and
+// the memory service at `apiUrl`.
+export function writeReturningUserConfig(apiUrl, fields = {}) {
+  mkdirSync(dirname(configFile), { recursive: true });
+  const record = {
+    api_url: apiUrl,
+    auth_token: null,
+    connected_sources: [],
+    deployment_mode: 'hybrid',
+    first_launch: false,
+    onboarding_done: true,
+    workspace_id: null,
+    workspace_name: 'Acme Corp',
+    ...fields,
+  };
+  writeFileSync(configFile, JSON.stringify({ quorix_config: record }, null, 2));
 }
 
 export function readConfig() {

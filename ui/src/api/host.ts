@@ -23,7 +23,11 @@ export interface QuorixConfig {
   first_launch: boolean;
 }
 
-/** Settings that live only in the running document: the host drops them on every save. */
+/**
+ * The settings beside the stored record: the host keeps the two AI keys in
+ * the desktop's keyring and the tenant in the configuration file, and
+ * load_config hands them back (empty text when unset).
+ */
 export interface DocumentSettings {
   anthropic_key: string;
   openai_key: string;
@@ -148,7 +152,7 @@ export async function loadConfig(): Promise<HostResult<ConfigObject>> {
 
 /**
  * Sends the whole configuration object; the host keeps the record's eight keys
- * of it. Text that could not arrive intact is refused here, before the host is
+ * and the three settings beside it. Text that could not arrive intact is refused here, before the host is
  * called, with the field that holds it.
  */
 export async function saveConfig(config: ConfigObject): Promise<HostResult<null>> {

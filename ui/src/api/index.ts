@@ -62,6 +62,8 @@ export {
   ProviderApiBase,
   askProvider,
   providerSystemPrompt,
+  type ProviderFailure,
+  type ProviderFailureReason,
   type ProviderOutcome,
   type ProviderPromptInput,
 } from './provider';

@@ -148,19 +148,20 @@ describe('askProvider', () => {
   });
 
   it.each([
-    ['an invalid key (401 with an error body)', { ...input, key: 'invalid' }, undefined],
-    ['an overloaded model', input, { status: 529, body: { type: 'error', error: { type: 'overloaded_error', message: 'Overloaded' } } }],
-    ['a body that is not JSON', input, { status: 502, rawBody: '<html>Bad gateway</html>' }],
-    ['a reply whose text is not JSON', input, { body: { content: [{ type: 'text', text: 'Sorry, I cannot help.' }] } }],
-  ])('folds %s into the one failure', async (_, request, override) => {
+    ['an invalid key (401 with an error body)', { ...input, key: 'invalid' }, undefined, { reason: 'status', status: 401 }],
+    ['an overloaded model', input, { status: 529, body: { type: 'error', error: { type: 'overloaded_error', message: 'Overloaded' } } }, { reason: 'status', status: 529 }],
+    ['a body that is not JSON', input, { status: 502, rawBody: '<html>Bad gateway</html>' }, { reason: 'status', status: 502 }],
+    ['a 200 whose body is not JSON', input, { rawBody: '<html>proxy page</html>' }, { reason: 'unreadable' }],
+    ['a reply whose text is not JSON', input, { body: { content: [{ type: 'text', text: 'Sorry, I cannot help.' }] } }, { reason: 'unreadable' }],
+  ])('folds %s into a failure that says why', async (_, request, override, reason) => {
     if (override) fake.control.set('providerMessages', override);
-    expect(await askProvider(request, { base: fake.url })).toEqual({ kind: 'failure' });
+    expect(await askProvider(request, { base: fake.url })).toEqual({ kind: 'failure', ...reason });
   });
 
   it('fails when the host cannot be reached', async () => {
     const closed = await startFakeMemoryService();
     await closed.close();
-    expect(await askProvider(input, { base: closed.url })).toEqual({ kind: 'failure' });
+    expect(await askProvider(input, { base: closed.url })).toEqual({ kind: 'failure', reason: 'unreachable' });
   });
 
   it('logs nothing of the key or the reply', async () => {
@@ -195,7 +196,7 @@ describe('askProvider', () => {
       await vi.advanceTimersByTimeAsync(24_999);
       expect(outcome).toBeUndefined();
       await vi.advanceTimersByTimeAsync(1);
-      expect(outcome).toEqual({ kind: 'failure' });
+      expect(outcome).toEqual({ kind: 'failure', reason: 'timeout' });
     });
   });
 });

@@ -32,8 +32,19 @@ export interface ProviderOptions {
   timeoutMs?: number;
 }
 
-/** Every failure is the same outcome and carries no detail. */
-export type ProviderOutcome = { kind: 'answer'; answer: ProviderAnswer } | { kind: 'failure' };
+/**
+ * Why the provider gave no answer, so the Ask view can say it in plain words.
+ * It never carries the key or anything of the reply's text.
+ */
+export type ProviderFailureReason =
+  | { reason: 'status'; status: number }
+  | { reason: 'timeout' }
+  | { reason: 'unreachable' }
+  | { reason: 'unreadable' };
+
+export type ProviderFailure = { kind: 'failure' } & ProviderFailureReason;
+
+export type ProviderOutcome = { kind: 'answer'; answer: ProviderAnswer } | ProviderFailure;
 
 const ReplyTemplate = JSON.stringify({
   answer: '...',
@@ -128,11 +139,22 @@ export async function askProvider(input: ProviderPromptInput, options: ProviderO
       credentials: 'omit',
       signal: controller.signal,
     });
-    // Read whatever the status: an error reply has no text element and fails below.
-    const answer = readProviderReply(JSON.parse(await response.text()));
-    return answer ? { kind: 'answer', answer } : { kind: 'failure' };
+    // An error reply (a refused key, an exhausted quota, an overloaded model)
+    // holds no answer; its status says which, and its body is left unread.
+    if (response.status < 200 || response.status > 299) {
+      response.body?.cancel().catch(() => {});
+      return { kind: 'failure', reason: 'status', status: response.status };
+    }
+    const text = await response.text();
+    let answer: ProviderAnswer | null = null;
+    try {
+      answer = readProviderReply(JSON.parse(text));
+    } catch {
+      // Not JSON: unreadable, like JSON without an answer.
+    }
+    return answer ? { kind: 'answer', answer } : { kind: 'failure', reason: 'unreadable' };
   } catch {
-    return { kind: 'failure' };
+    return { kind: 'failure', reason: controller.signal.aborted ? 'timeout' : 'unreachable' };
   } finally {
     clearTimeout(timer);
   }

@@ -197,10 +197,10 @@ describe('readAskReply', () => {
     [0, 0],
     [0.875, 88],
     [0.934, 93],
-    [undefined, 90],
-    [null, 90],
-    ['high', 90],
-  ])('confidence %j gives %d', (confidence, percent) => {
+    [undefined, null],
+    [null, null],
+    ['high', null],
+  ])('confidence %j gives %s', (confidence, percent) => {
     expect(readAskReply({ answer: 'a', confidence })?.confidence).toBe(percent);
   });
 
@@ -208,9 +208,9 @@ describe('readAskReply', () => {
     [0.895, 90],
     [97, 97],
     [0, 0],
-    [undefined, 95],
-    [null, 95],
-  ])('freshness_score %j gives %d', (freshness_score, percent) => {
+    [undefined, null],
+    [null, null],
+  ])('freshness_score %j gives %s', (freshness_score, percent) => {
     expect(readAskReply({ answer: 'a', freshness_score })?.freshness).toBe(percent);
   });
 
@@ -259,7 +259,7 @@ describe('readAskReply', () => {
   it.each([
     [{ access_level: 'Owner', permission_scope: 'Manager' }, 'Owner'],
     [{ permission_scope: 'Manager' }, 'Manager'],
-    [{}, 'Employee'],
+    [{}, null],
   ])('access level of %j is %s', (reply, level) => {
     expect(readAskReply({ answer: 'a', ...reply })?.access_level).toBe(level);
   });
@@ -280,10 +280,10 @@ describe('readBriefing', () => {
     expect(readBriefing(reply)).toBeNull();
   });
 
-  it('accepts an empty sections object, every list empty and the scores defaulted', () => {
+  it('accepts an empty sections object, every list empty and no score made up', () => {
     expect(readBriefing({ sections: {} })).toEqual({
-      confidence: 0.9,
-      freshness_score: 0.95,
+      confidence: null,
+      freshness_score: null,
       source_count: null,
       sections: { what_happened: [], needs_attention: [], risks: [], decisions_pending: [] },
     });
@@ -322,13 +322,15 @@ describe('readBriefing', () => {
   });
 
   it.each([
-    [{ confidence: 0.91 }, 91, 95],
+    [{ confidence: 0.91 }, 91, null],
     [{ confidence: 0.905, freshness_score: 0.97 }, 91, 97],
     [{ confidence: 0, freshness_score: 0 }, 0, 0],
-    [{ confidence: null, freshness_score: null }, 90, 95],
-  ])('scores %j show %d % and %d %', (scores, confidence, freshness) => {
+    [{ confidence: null, freshness_score: null }, null, null],
+    [{ confidence: '0.9', freshness_score: true }, null, null],
+  ])('scores %j show %s % and %s %', (scores, confidence, freshness) => {
     const artifact = readBriefing({ sections: {}, ...scores });
-    expect(fractionToPercent(artifact!.confidence)).toBe(confidence);
-    expect(fractionToPercent(artifact!.freshness_score)).toBe(freshness);
+    const percent = (score: number | null | undefined) => (typeof score === 'number' ? fractionToPercent(score) : score);
+    expect(percent(artifact!.confidence)).toBe(confidence);
+    expect(percent(artifact!.freshness_score)).toBe(freshness);
   });
 });

@@ -48,7 +48,7 @@ function textList(value: unknown): string[] {
 }
 
 /** A number taken whenever it is one, 0 included ("only when absent or null"). */
-function numberOr(value: unknown, fallback: number): number {
+function numberOr<F extends number | null>(value: unknown, fallback: F): number | F {
   return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
 }
 
@@ -181,14 +181,21 @@ export interface AskSource {
   age: string;
 }
 
-/** An answer drawn from the company memory, every field filled. */
+/**
+ * An answer drawn from the company memory. A score or access level the
+ * service did not send is null, so the view shows nothing for it rather than
+ * a figure nobody measured.
+ */
 export interface MemoryAnswer {
   origin: 'memory';
   answer: string;
   sources: AskSource[];
-  confidence: number;
-  freshness: number;
-  access_level: string;
+  /** A whole percentage, or null when the reply holds none. */
+  confidence: number | null;
+  /** A whole percentage, or null when the reply holds none. */
+  freshness: number | null;
+  /** The claimed access scope, or null when the reply names none. */
+  access_level: string | null;
   related: string[];
   followups: string[];
 }
@@ -225,6 +232,11 @@ function readAskSource(element: unknown): AskSource {
   };
 }
 
+// 0 is a measured score and is kept; only a missing value has none.
+function scoreOrNull(value: unknown): number | null {
+  return typeof value === 'number' && Number.isFinite(value) ? scoreToPercent(value) : null;
+}
+
 /** The service's ask reply as an answer, or null when it holds no answer text. */
 export function readAskReply(reply: unknown): MemoryAnswer | null {
   const fields = fieldsOf(reply);
@@ -234,9 +246,9 @@ export function readAskReply(reply: unknown): MemoryAnswer | null {
     origin: 'memory',
     answer,
     sources: (firstList(fields, ['sources', 'chunks']) ?? []).slice(0, MaxSources).map(readAskSource),
-    confidence: scoreToPercent(numberOr(fields.confidence, 0.9)),
-    freshness: scoreToPercent(numberOr(fields.freshness_score, 0.95)),
-    access_level: firstText(fields, ['access_level', 'permission_scope']) ?? 'Employee',
+    confidence: scoreOrNull(fields.confidence),
+    freshness: scoreOrNull(fields.freshness_score),
+    access_level: firstText(fields, ['access_level', 'permission_scope']) ?? null,
     related: textList(fields.related),
     followups: textList(fields.followups),
   };
@@ -260,10 +272,10 @@ export interface BriefingSections {
 
 export interface BriefingArtifact {
   title?: string;
-  /** A fraction from 0 to 1. */
-  confidence: number;
-  /** A fraction from 0 to 1. */
-  freshness_score: number;
+  /** A fraction from 0 to 1; null when the service sent none, so no figure is made up for it. */
+  confidence: number | null;
+  /** A fraction from 0 to 1; null when the service sent none. */
+  freshness_score: number | null;
   /** Shown as it comes; null when the service sent none. */
   source_count: number | null;
   sections: BriefingSections;
@@ -302,8 +314,8 @@ export function readBriefing(reply: unknown): BriefingArtifact | null {
   const title = asText(fields.title);
   return {
     ...(title !== undefined ? { title } : {}),
-    confidence: numberOr(fields.confidence, 0.9),
-    freshness_score: numberOr(fields.freshness_score, 0.95),
+    confidence: numberOr(fields.confidence, null),
+    freshness_score: numberOr(fields.freshness_score, null),
     source_count: typeof fields.source_count === 'number' ? fields.source_count : null,
     sections: {
       what_happened: entryTexts(sections.what_happened),

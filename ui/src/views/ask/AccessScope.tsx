@@ -1,0 +1,19 @@
+import { Palette } from '../../theme/palette';
+import { LockGlyph } from './LockGlyph';
+
+interface AccessScopeProps {
+  level: string;
+}
+
+export function AccessScope({ level }: AccessScopeProps) {
+  return (
+    <div data-access-scope style={{ flex: '1 1 150px', minWidth: 0, borderLeft: `1px solid ${Palette.line}`, paddingLeft: 14 }}>
+      <div style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.ink2 }}>Access scope</div>
+      <div style={{ display: 'flex', alignItems: 'center', gap: 6, marginTop: 4, color: Palette.sky, fontSize: 12, fontWeight: 600, overflowWrap: 'anywhere' }}>
+        <LockGlyph />
+        <span>{level}</span>
+      </div>
+      <div style={{ fontSize: 9, color: Palette.ink3, marginTop: 4 }}>Only content you're permitted to see</div>
+    </div>
+  );
+}

@@ -1,0 +1,130 @@
+// The answer with what it was drawn from. Every text from a reply is shown
+// as text; nothing in it is read as markup.
+
+import type { AskAnswer } from '../../api';
+import { Palette } from '../../theme/palette';
+import { AccessScope } from './AccessScope';
+import { Meter } from './Meter';
+import { ProviderNotice } from './ProviderNotice';
+import { SectionLabel } from './SectionLabel';
+import { SourceTypeDot } from './SourceTypeDot';
+
+interface AnswerCardProps {
+  question: string;
+  answer: AskAnswer;
+  onAsk: (question: string) => void;
+}
+
+const scoreColour = (value: number, good: number) => (value >= good ? Palette.jade : Palette.gold);
+
+function Meters({ answer }: { answer: AskAnswer }) {
+  // A provider answer drew on no retrieval, so it has nothing to measure or scope.
+  if (answer.origin !== 'memory') return null;
+  const { confidence, freshness, access_level: level } = answer;
+  if (confidence === null && freshness === null && level === null) return null;
+  return (
+    <div style={{ display: 'flex', flexWrap: 'wrap', gap: '14px 18px', alignItems: 'flex-start' }}>
+      {confidence !== null && <Meter label="Confidence" value={confidence} color={scoreColour(confidence, 88)} />}
+      {freshness !== null && <Meter label="Freshness" value={freshness} color={scoreColour(freshness, 90)} />}
+      {level !== null && <AccessScope level={level} />}
+    </div>
+  );
+}
+
+function Spine({ answer }: { answer: AskAnswer }) {
+  const sources = answer.sources;
+  const hasMeters = answer.origin === 'memory' && (answer.confidence !== null || answer.freshness !== null || answer.access_level !== null);
+  if (sources.length === 0 && !hasMeters && answer.related.length === 0) return null;
+  return (
+    <div style={{ display: 'flex', gap: 16, marginTop: 22 }}>
+      <div
+        aria-hidden="true"
+        style={{ width: 3, flexShrink: 0, borderRadius: 2, background: `linear-gradient(to bottom, ${Palette.jade}, ${Palette.sky} 55%, ${Palette.lilac})` }}
+      />
+      <div style={{ flex: 1, minWidth: 0, display: 'flex', flexDirection: 'column', gap: 18 }}>
+        {sources.length > 0 && (
+          <div>
+            <SectionLabel text="Drawn from" color={Palette.sky} />
+            <ul aria-label="Drawn from" style={{ listStyle: 'none', display: 'flex', flexDirection: 'column', gap: 6 }}>
+              {sources.map((source, index) => (
+                <li key={index} data-source-row style={{ display: 'flex', alignItems: 'center', gap: 10, fontSize: 13, color: Palette.ink1 }}>
+                  <SourceTypeDot type={source.type} />
+                  <span style={{ flex: 1, minWidth: 0, overflowWrap: 'anywhere' }}>{source.title}</span>
+                  {source.age !== '' && <span style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.ink2, flexShrink: 0 }}>{source.age}</span>}
+                </li>
+              ))}
+            </ul>
+          </div>
+        )}
+        <Meters answer={answer} />
+        {answer.related.length > 0 && (
+          <div>
+            <SectionLabel text="Related context" color={Palette.lilac} />
+            <ul aria-label="Related context" style={{ listStyle: 'none', display: 'flex', flexDirection: 'column', gap: 5 }}>
+              {answer.related.map((item, index) => (
+                <li key={index} style={{ fontSize: 13, color: Palette.ink1, lineHeight: 1.6, overflowWrap: 'anywhere' }}>
+                  {'↗ '}
+                  {item}
+                </li>
+              ))}
+            </ul>
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}
+
+export function AnswerCard({ question, answer, onAsk }: AnswerCardProps) {
+  return (
+    <article
+      aria-label="Answer"
+      data-answer-origin={answer.origin}
+      style={{
+        background: Palette.bg2,
+        border: `1px solid ${Palette.line}`,
+        borderRadius: 14,
+        padding: '22px 24px',
+        animation: 'fadeUp .45s ease both',
+      }}
+    >
+      <div style={{ paddingBottom: 14, marginBottom: 16, borderBottom: `1px solid ${Palette.line}` }}>
+        <div style={{ fontFamily: Palette.mono, fontSize: 9, letterSpacing: '0.16em', color: Palette.ink3, marginBottom: 6 }}>YOU ASKED</div>
+        <div data-question-echo style={{ fontSize: 14, color: Palette.ink0, fontWeight: 600, overflowWrap: 'anywhere' }}>
+          {question}
+        </div>
+      </div>
+      {answer.origin === 'provider' && <ProviderNotice />}
+      <p data-answer-text style={{ fontSize: 15, lineHeight: 1.8, color: Palette.ink1, whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' }}>
+        {answer.answer}
+      </p>
+      <Spine answer={answer} />
+      {answer.followups.length > 0 && (
+        <div style={{ display: 'flex', flexWrap: 'wrap', gap: 8, marginTop: 20, paddingTop: 16, borderTop: `1px solid ${Palette.line}` }}>
+          {answer.followups.map((followup, index) => (
+            <button
+              key={index}
+              type="button"
+              data-followup
+              onClick={() => onAsk(followup)}
+              style={{
+                textAlign: 'left',
+                maxWidth: '100%',
+                overflowWrap: 'anywhere',
+                background: Palette.jadeDim,
+                border: `1px solid ${Palette.jadeBd}`,
+                color: Palette.jade,
+                borderRadius: 8,
+                padding: '7px 12px',
+                fontSize: 12.5,
+                fontFamily: Palette.sans,
+              }}
+            >
+              {followup}
+            </button>
+          ))}
+        </div>
+      )}
+    </article>
+  );
+}

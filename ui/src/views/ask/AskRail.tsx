@@ -1,0 +1,117 @@
+import type { ComponentChildren } from 'preact';
+import { Palette } from '../../theme/palette';
+import { ArrowIcon } from '../../widgets/ArrowIcon';
+import { LogoMark } from '../../widgets/LogoMark';
+import type { RecentQuestion } from './askSession';
+import { AskSuggestions, groupedCount } from './askTexts';
+
+interface AskRailProps {
+  recent: RecentQuestion[];
+  docCount: number | null;
+  onAsk: (question: string) => void;
+  onOpenBriefing: () => void;
+}
+
+const railCard = {
+  background: Palette.bg2,
+  border: `1px solid ${Palette.line}`,
+  borderRadius: 12,
+  padding: '14px 14px 10px',
+} as const;
+
+function RailCard({ title, children }: { title: string; children: ComponentChildren }) {
+  return (
+    <section aria-label={title} style={railCard}>
+      <h2 style={{ fontFamily: Palette.mono, fontSize: 10, fontWeight: 700, letterSpacing: '0.16em', textTransform: 'uppercase', color: Palette.ink2, marginBottom: 8 }}>
+        {title}
+      </h2>
+      <div style={{ display: 'flex', flexDirection: 'column' }}>{children}</div>
+    </section>
+  );
+}
+
+const itemStyle = {
+  display: 'flex',
+  alignItems: 'baseline',
+  gap: 8,
+  width: '100%',
+  textAlign: 'left',
+  padding: '7px 6px',
+  borderRadius: 6,
+  fontSize: 12.5,
+  lineHeight: 1.45,
+  fontFamily: Palette.sans,
+} as const;
+
+export function AskRail({ recent, docCount, onAsk, onOpenBriefing }: AskRailProps) {
+  const count = groupedCount(docCount);
+  return (
+    <>
+      <RailCard title="Try asking">
+        {AskSuggestions.map((question) => (
+          <button key={question} type="button" data-suggestion onClick={() => onAsk(question)} style={{ ...itemStyle, color: Palette.ink1 }}>
+            <span aria-hidden="true" style={{ color: Palette.jade, flexShrink: 0 }}>
+              →
+            </span>
+            <span>{question}</span>
+          </button>
+        ))}
+      </RailCard>
+      {recent.length > 0 && (
+        <RailCard title="Recent">
+          {recent.map((entry, index) => (
+            <button
+              key={`${entry.ts}-${index}`}
+              type="button"
+              data-recent
+              title={entry.q}
+              onClick={() => onAsk(entry.q)}
+              style={{ ...itemStyle, color: Palette.ink3 }}
+            >
+              <span aria-hidden="true" style={{ flexShrink: 0 }}>
+                ↺
+              </span>
+              <span style={{ flex: 1, minWidth: 0, whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis' }}>{entry.q}</span>
+            </button>
+          ))}
+        </RailCard>
+      )}
+      <section aria-label="Memory status" style={{ ...railCard, border: `1px solid ${Palette.jadeBd}`, padding: '14px 16px' }}>
+        <div style={{ display: 'flex', alignItems: 'center', gap: 8 }}>
+          <LogoMark size={15} />
+          <h2 style={{ fontFamily: Palette.mono, fontSize: 10, fontWeight: 700, letterSpacing: '0.16em', color: Palette.jade }}>MEMORY STATUS</h2>
+        </div>
+        <div style={{ display: 'flex', alignItems: 'baseline', gap: 8, marginTop: 10, flexWrap: 'wrap' }}>
+          <span
+            data-doc-count
+            style={{ fontFamily: Palette.disp, fontSize: 26, fontWeight: 800, color: Palette.jade, letterSpacing: '-0.03em' }}
+          >
+            {count ?? '—'}
+          </span>
+          <span style={{ fontSize: 12, color: Palette.ink1 }}>documents indexed</span>
+        </div>
+      </section>
+      <button
+        type="button"
+        onClick={onOpenBriefing}
+        style={{
+          display: 'flex',
+          alignItems: 'center',
+          justifyContent: 'center',
+          gap: 8,
+          width: '100%',
+          border: `1px solid ${Palette.jadeBd}`,
+          color: Palette.jade,
+          borderRadius: 10,
+          padding: '11px 14px',
+          fontSize: 13,
+          fontWeight: 600,
+          fontFamily: Palette.sans,
+        }}
+      >
+        View Morning Briefing
+        <ArrowIcon color={Palette.jade} />
+      </button>
+    </>
+  );
+}

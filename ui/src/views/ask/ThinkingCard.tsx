@@ -1,0 +1,28 @@
+import { Palette } from '../../theme/palette';
+import { Spinner } from '../../widgets/Spinner';
+
+const Steps = ['Checking your access level', 'Finding relevant documents', 'Composing a cited answer'];
+
+export function ThinkingCard() {
+  return (
+    <div
+      role="status"
+      style={{ background: Palette.bg2, border: `1px solid ${Palette.line}`, borderRadius: 14, padding: '18px 22px', animation: 'fadeIn .3s ease both' }}
+    >
+      <div style={{ display: 'flex', alignItems: 'center', gap: 10, fontSize: 14, color: Palette.ink0 }}>
+        <Spinner size={13} />
+        <span>Searching your company memory…</span>
+      </div>
+      <div style={{ display: 'flex', flexWrap: 'wrap', gap: '6px 18px', marginTop: 12 }}>
+        {Steps.map((step, index) => (
+          <span
+            key={step}
+            style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.ink2, animation: `blink 2.7s ease-in-out ${index * 0.9}s infinite` }}
+          >
+            {step}
+          </span>
+        ))}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,41 @@
+import type { NeedsAttentionEntry } from '../../api';
+import { Palette } from '../../theme/palette';
+import { bulletStyle, itemStyle } from './itemStyle';
+
+// Every urgency other than "high" is shown in the gold tones of "medium".
+export function AttentionItem({ entry }: { entry: NeedsAttentionEntry }) {
+  const high = entry.urgency === 'high';
+  const tone = high ? { bg: Palette.roseDim, ink: Palette.rose, border: Palette.roseBd } : { bg: Palette.goldDim, ink: Palette.gold, border: Palette.goldBd };
+  return (
+    <li style={{ ...itemStyle, alignItems: 'flex-start' }}>
+      <span aria-hidden="true" style={bulletStyle(tone.ink)} />
+      <div style={{ flex: 1, minWidth: 0 }}>
+        <div>{entry.text}</div>
+        {entry.source && <div style={{ fontSize: 10.5, fontFamily: Palette.mono, color: Palette.ink3, marginTop: 3 }}>via {entry.source}</div>}
+      </div>
+      {entry.urgency !== '' && (
+        <span
+          data-urgency={high ? 'high' : 'other'}
+          style={{
+            flexShrink: 0,
+            alignSelf: 'flex-start',
+            fontSize: 9,
+            fontWeight: 700,
+            fontFamily: Palette.mono,
+            letterSpacing: '0.08em',
+            textTransform: 'uppercase',
+            padding: '2px 8px',
+            borderRadius: 12,
+            background: tone.bg,
+            color: tone.ink,
+            border: `1px solid ${tone.border}`,
+            maxWidth: 140,
+            overflowWrap: 'anywhere',
+          }}
+        >
+          {entry.urgency}
+        </span>
+      )}
+    </li>
+  );
+}

@@ -1,0 +1,10 @@
+import { bulletStyle, itemStyle } from './itemStyle';
+
+export function BriefingItem({ text, color }: { text: string; color: string }) {
+  return (
+    <li style={{ ...itemStyle, alignItems: 'flex-start' }}>
+      <span aria-hidden="true" style={bulletStyle(color)} />
+      <span>{text}</span>
+    </li>
+  );
+}

@@ -1,0 +1,117 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { readBriefing } from '../../api';
+import { briefingDate, briefingFigures, briefingFooter } from './briefingMeta';
+import { BriefingView } from './BriefingView';
+import { SampleBriefing } from './sampleBriefing';
+
+let reply: { status: number; body: string };
+const fetchMock = vi.fn<(url: string) => Promise<Response>>(() => Promise.resolve(new Response(reply.body, { status: reply.status })));
+
+async function renderBriefing(props: { apiBase?: string; tenantId?: string; workspaceName?: string } = {}) {
+  const view = render(<BriefingView apiBase="http://127.0.0.1:9000" tenantId="t-1" workspaceName="" onAsk={() => Promise.resolve()} {...props} />);
+  await act(async () => {
+    for (let i = 0; i < 5; i++) await new Promise((resolve) => setTimeout(resolve, 0));
+  });
+  return view;
+}
+
+const tabs = () => screen.getAllByRole('tab');
+const meta = () => document.querySelector('[data-meta]')!.textContent;
+
+beforeEach(() => {
+  vi.stubGlobal('fetch', fetchMock);
+  reply = { status: 404, body: '{"detail":"none"}' };
+});
+
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+  fetchMock.mockClear();
+});
+
+describe('meta line and footer', () => {
+  it.each([
+    ['the sample', SampleBriefing, ['247 sources', 'Confidence 91%', 'Freshness 97%'], 'Compiled from 247 indexed sources · refreshed nightly'],
+    ['an artifact with no figures', { sections: {} }, [], 'Compiled from your indexed sources · refreshed nightly'],
+    ['a confidence of 0.905 and 12 345 sources', { sections: {}, confidence: 0.905, source_count: 12345 }, ['12345 sources', 'Confidence 91%'], 'Compiled from 12345 indexed sources · refreshed nightly'],
+    ['scores of 0', { sections: {}, confidence: 0, freshness_score: 0 }, ['Confidence 0%', 'Freshness 0%'], 'Compiled from your indexed sources · refreshed nightly'],
+  ])('%s', (_, artifact, figures, footer) => {
+    const read = artifact === SampleBriefing ? SampleBriefing : readBriefing(artifact)!;
+    expect(briefingFigures(read)).toEqual(figures);
+    expect(briefingFooter(read)).toBe(footer);
+  });
+
+  it('writes the date with the long weekday and month and no year', () => {
+    expect(briefingDate(new Date(2025, 5, 2), 'en-US')).toBe('Monday, June 2');
+  });
+});
+
+describe('loading', () => {
+  it('keeps the sample and its marker when the service has no briefing', async () => {
+    await renderBriefing({ workspaceName: 'Acme' });
+    expect(fetchMock).toHaveBeenCalledWith('http://127.0.0.1:9000/compiler/artifacts/latest?tenant_id=t-1', expect.anything());
+    expect(tabs().map((tab) => tab.textContent)).toEqual(['What happened4', 'Needs attention4', 'Risks2', 'Decisions pending3']);
+    expect(meta()).toBe('Acme · 247 sources · Confidence 91% · Freshness 97% · sample data');
+  });
+
+  it.each([
+    ['without sections', 200, '{"confidence": 0.5}'],
+    ['that is not JSON', 200, '<html>briefing</html>'],
+  ])('keeps the sample for a 2xx reply %s', async (_, status, body) => {
+    reply = { status, body };
+    await renderBriefing();
+    expect(meta()).toMatch(/ · sample data$/);
+  });
+
+  it('shows an accepted artifact whole: no sample figure, no marker, a missing section empty', async () => {
+    reply = { status: 200, body: JSON.stringify({ sections: { what_happened: ['Proposal sent.', { text: 'Review closed.' }] } }) };
+    await renderBriefing();
+    expect(meta()).toBe('');
+    expect(tabs().map((tab) => tab.textContent)).toEqual(['What happened2', 'Needs attention0', 'Risks0', 'Decisions pending0']);
+    expect(screen.getAllByRole('listitem').map((item) => item.textContent)).toEqual(['Proposal sent.', 'Review closed.']);
+  });
+
+  it('asks again when the tenant changes, and shows no briefing of the earlier one meanwhile', async () => {
+    reply = { status: 200, body: JSON.stringify({ sections: {}, source_count: 3 }) };
+    const view = await renderBriefing();
+    expect(meta()).toBe('3 sources');
+    reply = { status: 503, body: '{}' };
+    view.rerender(<BriefingView apiBase="http://127.0.0.1:9000" tenantId="t-2" workspaceName="" onAsk={() => Promise.resolve()} />);
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(fetchMock).toHaveBeenLastCalledWith('http://127.0.0.1:9000/compiler/artifacts/latest?tenant_id=t-2', expect.anything());
+    expect(meta()).toMatch(/ · sample data$/);
+  });
+});
+
+describe('tabs', () => {
+  it('arrow keys, Home and End move the selection and the focus, wrapping at the ends', async () => {
+    await renderBriefing();
+    const selected = () => tabs().find((tab) => tab.getAttribute('aria-selected') === 'true')!.textContent;
+    tabs()[0].focus();
+    for (const [key, expected] of [
+      ['ArrowLeft', 'Decisions pending3'],
+      ['ArrowRight', 'What happened4'],
+      ['ArrowRight', 'Needs attention4'],
+      ['End', 'Decisions pending3'],
+      ['Home', 'What happened4'],
+    ]) {
+      fireEvent.keyDown(document.activeElement!, { key });
+      expect(selected()).toBe(expected);
+      expect(document.activeElement!.textContent).toBe(expected);
+    }
+    expect(tabs().map((tab) => tab.tabIndex)).toEqual([0, -1, -1, -1]);
+  });
+
+  it('"Needs attention": "via" only with a source, and any urgency but "high" in gold tones', async () => {
+    reply = {
+      status: 200,
+      body: JSON.stringify({ sections: { needs_attention: [{ text: 'Phoenix late.', urgency: 'high', source: 'Plan.xlsx' }, { text: 'Survey closes.', urgency: 'low' }] } }),
+    };
+    await renderBriefing();
+    fireEvent.click(screen.getByRole('tab', { name: /Needs attention/ }));
+    const items = screen.getAllByRole('listitem');
+    expect(items.map((item) => item.textContent)).toEqual(['Phoenix late.via Plan.xlsxhigh', 'Survey closes.low']);
+    expect(items.map((item) => (item.querySelector('[data-urgency]') as HTMLElement).style.color)).toEqual(['rgb(240, 96, 112)', 'rgb(240, 168, 74)']);
+  });
+});

@@ -1,0 +1,62 @@
+import { useState } from 'preact/hooks';
+import { Palette } from '../../theme/palette';
+import { Eyebrow } from '../../widgets/Eyebrow';
+import { PrimaryButton } from '../../widgets/PrimaryButton';
+import type { BriefingViewProps } from '../props';
+import { AttentionItem } from './AttentionItem';
+import { briefingDate, briefingFigures, briefingFooter } from './briefingMeta';
+import { BriefingItem } from './BriefingItem';
+import { BriefingPanelId, BriefingTabList, tabElementId } from './BriefingTabList';
+import { BriefingTabs, type BriefingTabId } from './briefingTabs';
+import { SampleBriefing } from './sampleBriefing';
+import { useLatestBriefing } from './useLatestBriefing';
+
+export function BriefingView({ apiBase, tenantId, workspaceName, onAsk }: BriefingViewProps) {
+  const [selected, setSelected] = useState<BriefingTabId>('happened');
+  const loaded = useLatestBriefing(apiBase, tenantId);
+  const briefing = loaded ?? SampleBriefing;
+  const { sections } = briefing;
+  const tab = BriefingTabs.find((candidate) => candidate.id === selected) ?? BriefingTabs[0];
+  const counts = Object.fromEntries(BriefingTabs.map((each) => [each.id, sections[each.section].length])) as Record<BriefingTabId, number>;
+  const meta = [...(workspaceName ? [workspaceName] : []), ...briefingFigures(briefing)].join(' · ');
+
+  return (
+    <section aria-label="BriefingView" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
+      <div style={{ maxWidth: 720, margin: '0 auto', display: 'flex', flexDirection: 'column', gap: 22 }}>
+        <header
+          style={{ display: 'flex', flexWrap: 'wrap', alignItems: 'flex-end', justifyContent: 'space-between', gap: 16, animation: 'fadeUp .45s ease both' }}
+        >
+          <div style={{ minWidth: 0 }}>
+            <Eyebrow>Morning Briefing</Eyebrow>
+            <h1 style={{ fontFamily: Palette.disp, fontWeight: 800, fontSize: 27, color: Palette.ink0, letterSpacing: '-0.03em', lineHeight: 1.2, marginBottom: 6 }}>
+              {briefingDate(new Date())}
+            </h1>
+            <p data-meta style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.ink2, overflowWrap: 'anywhere' }}>
+              {meta}
+              {loaded === null && <span style={{ color: Palette.gold }}>{meta ? ' · ' : ''}sample data</span>}
+            </p>
+          </div>
+          <PrimaryButton onClick={() => void onAsk()}>Ask about anything here</PrimaryButton>
+        </header>
+
+        <div style={{ animation: 'fadeUp .45s .08s ease both' }}>
+          <BriefingTabList selected={selected} counts={counts} onSelect={setSelected} />
+        </div>
+
+        <div id={BriefingPanelId} role="tabpanel" aria-labelledby={tabElementId(selected)}>
+          <ul key={selected} style={{ listStyle: 'none', display: 'flex', flexDirection: 'column', gap: 10, animation: 'fadeIn .3s ease both' }}>
+            {tab.id === 'attention'
+              ? sections.needs_attention.map((entry, index) => <AttentionItem key={index} entry={entry} />)
+              : sections[tab.section as 'what_happened' | 'risks' | 'decisions_pending'].map((text, index) => (
+                  <BriefingItem key={index} text={text} color={tab.color} />
+                ))}
+          </ul>
+        </div>
+
+        <footer style={{ borderTop: `1px solid ${Palette.line}`, paddingTop: 14, fontFamily: Palette.mono, fontSize: 10.5, color: Palette.ink3 }}>
+          {briefingFooter(briefing)}
+        </footer>
+      </div>
+    </section>
+  );
+}

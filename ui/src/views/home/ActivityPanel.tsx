@@ -1,0 +1,41 @@
+import type { IngestActivity } from '../../api';
+import { Palette } from '../../theme/palette';
+import { PanelTitle } from './PanelTitle';
+import { panelStyle } from './panelStyle';
+
+export const ShownActivities = 7;
+
+function activityColor(type: string): string {
+  if (type === 'success') return Palette.jade;
+  if (type === 'warn') return Palette.gold;
+  if (type === 'block') return Palette.rose;
+  return Palette.sky;
+}
+
+export function ActivityPanel({ activity }: { activity: IngestActivity[] }) {
+  return (
+    <section aria-label="Recent activity" style={panelStyle}>
+      <PanelTitle text="Recent activity" />
+      {activity.length === 0 ? (
+        <p style={{ fontSize: 12.5, color: Palette.ink2, lineHeight: 1.6 }}>Activity will appear here as Quorix reads your sources.</p>
+      ) : (
+        <ul style={{ listStyle: 'none' }}>
+          {activity.slice(0, ShownActivities).map((entry, index) => (
+            <li
+              key={index}
+              data-type={entry.type}
+              style={{ display: 'flex', alignItems: 'baseline', gap: 10, padding: '8px 0', borderTop: index === 0 ? 'none' : `1px solid ${Palette.line}` }}
+            >
+              <span
+                aria-hidden="true"
+                style={{ width: 6, height: 6, borderRadius: '50%', background: activityColor(entry.type), flexShrink: 0, alignSelf: 'center' }}
+              />
+              <span style={{ flex: 1, minWidth: 0, fontSize: 12.5, color: Palette.ink1, overflowWrap: 'anywhere' }}>{entry.label}</span>
+              <span style={{ fontSize: 10, fontFamily: Palette.mono, color: Palette.ink3, flexShrink: 0 }}>{entry.ago}</span>
+            </li>
+          ))}
+        </ul>
+      )}
+    </section>
+  );
+}

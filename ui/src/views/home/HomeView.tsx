@@ -1,0 +1,77 @@
+import { EmptyIngestStatus, ingestFreshness } from '../../api';
+import { Palette } from '../../theme/palette';
+import { Eyebrow } from '../../widgets/Eyebrow';
+import { StatusDot } from '../../widgets/StatusDot';
+import type { HomeViewProps } from '../props';
+import { ActivityPanel } from './ActivityPanel';
+import { AskBar } from './AskBar';
+import { BriefingCard } from './BriefingCard';
+import { SourcesPanel } from './SourcesPanel';
+import { StatTile } from './StatTile';
+import { useIngestStatus } from './useIngestStatus';
+
+const FreshEnough = 90;
+
+const grouped = (count: number) => new Intl.NumberFormat().format(count);
+
+export function HomeView({ apiBase, workspaceName, health, onAsk, onBriefing }: HomeViewProps) {
+  const status = useIngestStatus(apiBase) ?? EmptyIngestStatus;
+  const online = health.status === 'ok';
+  const freshness = ingestFreshness(status);
+  const activeSources = status.connectors.filter((connector) => connector.phase !== 'disconnected').length;
+  const documents = grouped(status.knowledge_base.total_documents);
+
+  return (
+    <section aria-label="HomeView" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
+      <div style={{ maxWidth: 860, margin: '0 auto', display: 'flex', flexDirection: 'column', gap: 20 }}>
+        <header style={{ display: 'flex', alignItems: 'flex-end', justifyContent: 'space-between', gap: 16, flexWrap: 'wrap', animation: 'fadeUp .45s ease both' }}>
+          <div style={{ minWidth: 0 }}>
+            <Eyebrow>{workspaceName || 'Your Workspace'}</Eyebrow>
+            <h1 style={{ fontFamily: Palette.disp, fontWeight: 800, fontSize: 27, color: Palette.ink0, letterSpacing: '-0.03em', lineHeight: 1.2, marginBottom: 6 }}>
+              Company Memory
+            </h1>
+            <p data-meta style={{ fontSize: 13, color: Palette.ink2 }}>
+              {online ? `${documents} documents remembered` : 'Memory service offline — showing last known state'}
+            </p>
+          </div>
+          <div
+            data-live-pill
+            style={{
+              display: 'inline-flex',
+              alignItems: 'center',
+              gap: 7,
+              padding: '5px 11px',
+              borderRadius: 14,
+              background: Palette.bg2,
+              border: `1px solid ${Palette.line}`,
+              fontFamily: Palette.mono,
+              fontSize: 11,
+              color: online ? Palette.jade : Palette.rose,
+            }}
+          >
+            <StatusDot color={online ? Palette.jade : Palette.rose} pulse={online} />
+            {online ? 'Live' : 'Offline'}
+          </div>
+        </header>
+
+        <AskBar onAsk={onAsk} />
+
+        <div style={{ display: 'grid', gridTemplateColumns: 'repeat(4, minmax(0, 1fr))', gap: 12 }}>
+          <StatTile label="Documents" value={documents} color={Palette.jade} />
+          <StatTile label="Freshness" value={`${freshness}%`} color={freshness >= FreshEnough ? Palette.jade : Palette.gold} />
+          <StatTile label="Sources" value={activeSources === 0 ? '—' : String(activeSources)} color={Palette.sky} />
+          {/* Nothing measures leaks or permissions; what holds is that sources are only read. */}
+          <StatTile label="Protected" value="Read-only" color={Palette.lilac} sub="sources are never edited" />
+        </div>
+
+        <div style={{ display: 'grid', gridTemplateColumns: 'minmax(0, 1fr) 300px', gap: 14, alignItems: 'start' }}>
+          <ActivityPanel activity={status.recent_activity} />
+          <div style={{ display: 'flex', flexDirection: 'column', gap: 14 }}>
+            <SourcesPanel connectors={status.connectors} />
+            <BriefingCard onBriefing={onBriefing} />
+          </div>
+        </div>
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,53 @@
+import { useEffect, useState } from 'preact/hooks';
+import { getIngestStatus, type IngestStatus } from '../../api';
+
+export const IngestTimeoutMs = 5_000;
+export const SyncingPollMs = 5_000;
+export const IdlePollMs = 60_000;
+
+/** 5 s while a connector is syncing, so progress shows; else once a minute. */
+export function pollPeriodOf(status: IngestStatus | null): number {
+  return status?.connectors.some((connector) => connector.phase === 'syncing') ? SyncingPollMs : IdlePollMs;
+}
+
+/**
+ * The memory service's ingest status while the view is shown: asked at once,
+ * then once per period. Each new record sets the timer again from its own
+ * arrival with the period it calls for. A failed request keeps the last
+ * record; a reply that lands after the view was left, or for an address no
+ * longer in force, is dropped.
+ */
+export function useIngestStatus(apiBase: string): IngestStatus | null {
+  // Kept with the address it came from: a record of another service is not shown.
+  const [kept, setKept] = useState<{ apiBase: string; status: IngestStatus } | null>(null);
+
+  useEffect(() => {
+    let current = true;
+    let period = IdlePollMs;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+
+    const arm = () => {
+      clearTimeout(timer);
+      timer = setTimeout(() => {
+        arm();
+        void ask();
+      }, period);
+    };
+    const ask = async () => {
+      const reply = await getIngestStatus(apiBase, { timeoutMs: IngestTimeoutMs });
+      if (!current || reply.kind !== 'ok') return;
+      setKept({ apiBase, status: reply.value });
+      period = pollPeriodOf(reply.value);
+      arm();
+    };
+
+    void ask();
+    arm();
+    return () => {
+      current = false;
+      clearTimeout(timer);
+    };
+  }, [apiBase]);
+
+  return kept?.apiBase === apiBase ? kept.status : null;
+}

@@ -1,0 +1,18 @@
+const MinuteMs = 60_000;
+
+/**
+ * How long ago a timestamp was, in whole minutes, hours or days rounded down;
+ * "just now" under a minute and for a time ahead of now. A timestamp that
+ * cannot be read as a date gives null, so nothing is shown rather than
+ * "NaNd ago".
+ */
+export function formatRelativeTime(timestamp: string, now: number = Date.now()): string | null {
+  const then = Date.parse(timestamp);
+  if (Number.isNaN(then)) return null;
+  const minutes = Math.floor((now - then) / MinuteMs);
+  if (minutes < 1) return 'just now';
+  if (minutes < 60) return `${minutes}m ago`;
+  const hours = Math.floor(minutes / 60);
+  if (hours < 24) return `${hours}h ago`;
+  return `${Math.floor(hours / 24)}d ago`;
+}

@@ -1,0 +1,47 @@
+import type { CatalogSource } from '../onboarding/SourceCatalog';
+import type { ConnectorState } from '../../shell/types';
+import { Palette } from '../../theme/palette';
+import { SourceIcon } from '../../widgets/SourceIcon';
+import { StatusDot } from '../../widgets/StatusDot';
+
+interface ConnectorRowProps {
+  source: CatalogSource;
+  state: ConnectorState | undefined;
+}
+
+export function ConnectorRow({ source, state }: ConnectorRowProps) {
+  // A source still to come cannot be connected, whatever a record says.
+  const connected = !source.soon && state?.connected === true;
+  return (
+    <li style={{ display: 'flex', alignItems: 'center', gap: 12, padding: '9px 0', borderBottom: `1px solid ${Palette.line}` }}>
+      <SourceIcon id={source.id} size={17} color={connected ? Palette[source.color] : Palette.ink3} />
+      <div style={{ flex: 1, minWidth: 0, display: 'flex', alignItems: 'baseline', gap: 8, flexWrap: 'wrap' }}>
+        <span style={{ fontSize: 13, color: connected ? Palette.ink0 : Palette.ink2 }}>{source.label}</span>
+        {connected && state?.lastSync && (
+          <span style={{ fontSize: 10.5, fontFamily: Palette.mono, color: Palette.ink3 }}>synced {state.lastSync}</span>
+        )}
+      </div>
+      {source.soon ? (
+        <span
+          style={{
+            fontSize: 8.5,
+            fontWeight: 700,
+            fontFamily: Palette.mono,
+            letterSpacing: '0.1em',
+            color: Palette.ink3,
+            background: Palette.bg3,
+            padding: '2px 7px',
+            borderRadius: 12,
+          }}
+        >
+          Soon
+        </span>
+      ) : (
+        <span style={{ display: 'inline-flex', alignItems: 'center', gap: 6, fontSize: 11, fontFamily: Palette.mono, color: connected ? Palette.jade : Palette.ink3 }}>
+          <StatusDot color={connected ? Palette.jade : Palette.ink3} />
+          {connected ? 'Connected' : 'Not connected'}
+        </span>
+      )}
+    </li>
+  );
+}

@@ -1,0 +1,199 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { ConfigObject, HostResult } from '../../api';
+import type { ConfigUpdate, ConnectorStates } from '../../shell/types';
+import type { SettingsViewProps } from '../props';
+import { SettingsView } from './SettingsView';
+import { testResultOf } from './useServiceTest';
+
+const Saved: HostResult<null> = { ok: true, value: null };
+
+function deferred<T>() {
+  let resolve!: (value: T) => void;
+  const promise = new Promise<T>((settle) => (resolve = settle));
+  return { promise, resolve };
+}
+
+function renderSettings(props: Partial<SettingsViewProps> = {}) {
+  const onSave = vi.fn((fields: ConfigObject): Promise<ConfigUpdate> => Promise.resolve({ config: fields, saved: Saved }));
+  const onReset = vi.fn(() => Promise.resolve(Saved));
+  const onManageConnectors = vi.fn();
+  render(
+    <SettingsView
+      config={{}}
+      connectorStates={{}}
+      loadFailure={null}
+      onSave={onSave}
+      onManageConnectors={onManageConnectors}
+      onReset={onReset}
+      {...props}
+    />,
+  );
+  return { onSave: (props.onSave as typeof onSave | undefined) ?? onSave, onReset, onManageConnectors };
+}
+
+const bar = () => document.querySelector<HTMLElement>('[data-shown]')!;
+const barText = () => bar().querySelector('[role="status"]')!.textContent;
+const saveButton = () => screen.queryByRole('button', { name: 'Save changes' });
+const nameInput = () => screen.getByLabelText<HTMLInputElement>('Workspace name');
+
+async function flush() {
+  await act(async () => {
+    for (let i = 0; i < 5; i++) await vi.advanceTimersByTimeAsync(0);
+  });
+}
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+describe('form', () => {
+  it('fills a missing or empty field with its default and selects the "Quorix Cloud" chip', () => {
+    renderSettings({ config: { api_url: '', workspace_name: 'Acme', anthropic_key: 'sk-ant-1' } });
+    expect(screen.getByLabelText<HTMLInputElement>('Service address').value).toBe('http://localhost:8000');
+    expect(nameInput().value).toBe('Acme');
+    expect(screen.getByLabelText<HTMLInputElement>('Anthropic key').value).toBe('sk-ant-1');
+    expect(screen.getByRole('button', { name: /Quorix Cloud/ }).getAttribute('aria-pressed')).toBe('true');
+    expect(bar().dataset.shown).toBe('false');
+  });
+
+  it('a change and its undoing still leave "Unsaved changes"', () => {
+    renderSettings({ config: { workspace_name: 'Acme' } });
+    fireEvent.input(nameInput(), { target: { value: 'Acmex' } });
+    fireEvent.input(nameInput(), { target: { value: 'Acme' } });
+    expect(bar().dataset.shown).toBe('true');
+    expect(barText()).toBe('Unsaved changes');
+    expect(saveButton()).not.toBeNull();
+  });
+
+  it('a chip click selects the mode and makes the form dirty', () => {
+    renderSettings({ config: { deployment_mode: 'hybrid' } });
+    fireEvent.click(screen.getByRole('button', { name: /Fully Local/ }));
+    expect(screen.getByRole('button', { name: /Fully Local/ }).getAttribute('aria-pressed')).toBe('true');
+    expect(screen.getByRole('button', { name: /Private Workspace/ }).getAttribute('aria-pressed')).toBe('false');
+    expect(bar().dataset.shown).toBe('true');
+  });
+
+  it('"Reveal keys" unmasks both keys at once and turns into "Hide keys"', () => {
+    renderSettings();
+    const types = () => ['Anthropic key', 'OpenAI key'].map((label) => screen.getByLabelText<HTMLInputElement>(label).type);
+    expect(types()).toEqual(['password', 'password']);
+    fireEvent.click(screen.getByRole('button', { name: 'Reveal keys' }));
+    expect(types()).toEqual(['text', 'text']);
+    fireEvent.click(screen.getByRole('button', { name: 'Hide keys' }));
+    expect(types()).toEqual(['password', 'password']);
+  });
+});
+
+describe('save', () => {
+  it('hands over the five fields, shows "✓ Saved" without a button, and hides the bar 2.5 s later', async () => {
+    const { onSave } = renderSettings({ config: { workspace_name: 'Acme', tenant_id: 't-1', onboarding_done: true } });
+    fireEvent.input(nameInput(), { target: { value: 'Pellmar Works' } });
+    fireEvent.click(saveButton()!);
+    await flush();
+    expect(onSave).toHaveBeenCalledWith({
+      workspace_name: 'Pellmar Works',
+      api_url: 'http://localhost:8000',
+      deployment_mode: 'cloud',
+      anthropic_key: '',
+      openai_key: '',
+    });
+    expect(barText()).toBe('✓ Saved');
+    expect(saveButton()).toBeNull();
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(2_499);
+    });
+    expect(bar().dataset.shown).toBe('true');
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(1);
+    });
+    expect(bar().dataset.shown).toBe('false');
+  });
+
+  it('a failed save says so with the host\'s reason, in rose, and the form stays dirty until a save succeeds', async () => {
+    const outcomes = [{ ok: false, error: 'config.json: no space left on device' } as const, Saved];
+    const onSave = vi.fn((fields: ConfigObject) => Promise.resolve({ config: fields, saved: outcomes.shift()! }));
+    renderSettings({ onSave });
+    fireEvent.input(nameInput(), { target: { value: 'Acme' } });
+    fireEvent.click(saveButton()!);
+    await flush();
+    expect(barText()).toBe('Save failed: config.json: no space left on device');
+    expect(bar().style.borderColor).toBe('rgba(240, 96, 112, 0.25)');
+    expect(saveButton()).not.toBeNull();
+    expect(bar().dataset.shown).toBe('true');
+
+    fireEvent.click(saveButton()!);
+    await flush();
+    expect(barText()).toBe('✓ Saved');
+  });
+
+  it('a change made while the save is out stays unsaved', async () => {
+    const pending = deferred<ConfigUpdate>();
+    renderSettings({ onSave: () => pending.promise });
+    fireEvent.input(nameInput(), { target: { value: 'A' } });
+    fireEvent.click(saveButton()!);
+    fireEvent.input(nameInput(), { target: { value: 'AB' } });
+    pending.resolve({ config: {}, saved: Saved });
+    await flush();
+    expect(barText()).toBe('Unsaved changes');
+    expect(saveButton()).not.toBeNull();
+  });
+
+  it('only the latest of two saves decides what the bar says', async () => {
+    const first = deferred<ConfigUpdate>();
+    const second = deferred<ConfigUpdate>();
+    const replies = [first.promise, second.promise];
+    renderSettings({ onSave: () => replies.shift()! });
+    fireEvent.input(nameInput(), { target: { value: 'A' } });
+    fireEvent.click(saveButton()!);
+    fireEvent.click(saveButton()!);
+    second.resolve({ config: {}, saved: Saved });
+    await flush();
+    first.resolve({ config: {}, saved: { ok: false, error: 'an older failure' } });
+    await flush();
+    expect(barText()).toBe('✓ Saved');
+  });
+});
+
+describe('sources and the way out', () => {
+  it('shows connected sources with their last read, and "Soon" for the three to come whatever their state', () => {
+    const connected = { connected: true, lastSync: '5m ago', errors: 0, lastError: null };
+    const states: ConnectorStates = { google_drive: connected, slack: connected, onedrive: connected };
+    renderSettings({ connectorStates: states });
+    const rows = screen.getAllByRole('listitem').map((row) => row.textContent);
+    expect(rows).toEqual([
+      'Google Drivesynced 5m agoConnected',
+      'GmailNot connected',
+      'Local FoldersNot connected',
+      'SlackSoon',
+      'NotionSoon',
+      'Microsoft 365Soon',
+    ]);
+  });
+
+  it('"Reset Quorix Desktop" acts on the first click, and "Manage sources →" opens the sources', () => {
+    const { onReset, onManageConnectors } = renderSettings();
+    fireEvent.click(screen.getByRole('button', { name: 'Reset Quorix Desktop' }));
+    expect(onReset).toHaveBeenCalledTimes(1);
+    fireEvent.click(screen.getByRole('button', { name: 'Manage sources →' }));
+    expect(onManageConnectors).toHaveBeenCalledTimes(1);
+  });
+
+  it('names why the stored settings could not be loaded', () => {
+    renderSettings({ loadFailure: 'load_config answered with a list' });
+    expect(screen.getByRole('note').textContent).toContain('(load_config answered with a list)');
+  });
+});
+
+describe('test result', () => {
+  it.each([
+    ['a version', { kind: 'ok', status: 200, value: { version: '1.4.2' } }, true, 'Connected — service 1.4.2'],
+    ['no version', { kind: 'ok', status: 200, value: { version: null } }, true, 'Connected — service ready'],
+    ['a refusal', { kind: 'status', status: 503 }, false, 'Service responded with 503'],
+    ['a failure', { kind: 'failure', message: 'Unexpected token' }, false, "Couldn't reach this address. Is the service running?"],
+  ] as const)('%s → %s', (_, reply, ok, msg) => {
+    expect(testResultOf(reply)).toEqual({ ok, msg });
+  });
+});

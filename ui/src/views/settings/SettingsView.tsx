@@ -1,0 +1,169 @@
+import { useState } from 'preact/hooks';
+import { SourceCatalog } from '../onboarding/SourceCatalog';
+import type { DeploymentMode } from '../../shell/types';
+import { Palette } from '../../theme/palette';
+import { Eyebrow } from '../../widgets/Eyebrow';
+import { SecondaryButton } from '../../widgets/SecondaryButton';
+import { Spinner } from '../../widgets/Spinner';
+import type { SettingsViewProps } from '../props';
+import { ConnectorRow } from './ConnectorRow';
+import { inputStyle } from './inputStyle';
+import { KeyInput } from './KeyInput';
+import { ModeChip } from './ModeChip';
+import { SaveBar } from './SaveBar';
+import { SettingsField } from './SettingsField';
+import { SettingsSection } from './SettingsSection';
+import { TestResultLine } from './TestResultLine';
+import { useServiceTest } from './useServiceTest';
+import { useSettingsForm } from './useSettingsForm';
+
+const ModeChips: { id: DeploymentMode; label: string; note: string }[] = [
+  { id: 'cloud', label: 'Quorix Cloud', note: 'Managed for you' },
+  { id: 'hybrid', label: 'Private Workspace', note: 'Files stay local' },
+  { id: 'local', label: 'Fully Local', note: 'Your infrastructure' },
+];
+
+export function SettingsView({ config, connectorStates, loadFailure, onSave, onManageConnectors, onReset }: SettingsViewProps) {
+  const { form, dirty, saved, saveError, change, save } = useSettingsForm(config, onSave);
+  const { testing, result, test } = useServiceTest();
+  const [revealed, setRevealed] = useState(false);
+
+  return (
+    <section aria-label="SettingsView" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
+      <div style={{ maxWidth: 640, margin: '0 auto', display: 'flex', flexDirection: 'column', gap: 28, paddingBottom: 120 }}>
+        <header style={{ animation: 'fadeUp .45s ease both' }}>
+          <Eyebrow>Settings</Eyebrow>
+          <h1 style={{ fontFamily: Palette.disp, fontWeight: 800, fontSize: 27, color: Palette.ink0, letterSpacing: '-0.03em', lineHeight: 1.2 }}>
+            Your workspace, your rules.
+          </h1>
+        </header>
+
+        {loadFailure !== null && (
+          <p
+            role="note"
+            style={{
+              padding: '10px 14px',
+              borderRadius: 10,
+              background: Palette.goldDim,
+              border: `1px solid ${Palette.goldBd}`,
+              color: Palette.gold,
+              fontSize: 12,
+              lineHeight: 1.6,
+              overflowWrap: 'anywhere',
+            }}
+          >
+            Your stored settings could not be loaded ({loadFailure}). This form starts from the defaults, and saving replaces what was stored.
+          </p>
+        )}
+
+        <SettingsSection title="Workspace" description="How Quorix refers to your organization.">
+          <SettingsField label="Workspace name" hint="Shown in the titlebar and briefings" htmlFor="settings-workspace-name">
+            <input
+              id="settings-workspace-name"
+              type="text"
+              value={form.workspace_name}
+              placeholder="e.g. Pellmar Works"
+              onInput={(event) => change('workspace_name', event.currentTarget.value)}
+              style={inputStyle}
+            />
+          </SettingsField>
+          <SettingsField label="Deployment mode" hint="Where your organizational memory lives" labelId="settings-mode-label">
+            <div role="group" aria-labelledby="settings-mode-label" style={{ display: 'flex', flexWrap: 'wrap', gap: 8 }}>
+              {ModeChips.map((chip) => (
+                <ModeChip
+                  key={chip.id}
+                  label={chip.label}
+                  note={chip.note}
+                  selected={form.deployment_mode === chip.id}
+                  onSelect={() => change('deployment_mode', chip.id)}
+                />
+              ))}
+            </div>
+          </SettingsField>
+        </SettingsSection>
+
+        <SettingsSection title="Memory Service" description="The address where your organizational memory runs.">
+          <SettingsField label="Service address" hint="Local runtime, private server, or Quorix Cloud endpoint" htmlFor="settings-api-url">
+            <div style={{ display: 'flex', gap: 8 }}>
+              <input
+                id="settings-api-url"
+                type="text"
+                value={form.api_url}
+                placeholder="http://localhost:8000"
+                spellcheck={false}
+                autocomplete="off"
+                onInput={(event) => change('api_url', event.currentTarget.value)}
+                style={{ ...inputStyle, flex: 1, fontFamily: Palette.mono }}
+              />
+              <SecondaryButton
+                aria-label="Test"
+                aria-busy={testing}
+                onClick={() => void test(form.api_url)}
+                style={{ minWidth: 70, justifyContent: 'center', flexShrink: 0 }}
+              >
+                {testing ? <Spinner size={12} color={Palette.ink2} /> : 'Test'}
+              </SecondaryButton>
+            </div>
+            <TestResultLine result={result} />
+          </SettingsField>
+        </SettingsSection>
+
+        <SettingsSection
+          title="AI Provider"
+          description="Keys are kept in your desktop's keyring (Secret Service), never in a file, and each is sent only to its own provider."
+        >
+          <SettingsField label="Anthropic key" hint="Powers Ask Quorix and briefing synthesis" htmlFor="settings-anthropic-key">
+            <KeyInput
+              id="settings-anthropic-key"
+              value={form.anthropic_key}
+              placeholder="sk-ant-…"
+              revealed={revealed}
+              onInput={(value) => change('anthropic_key', value)}
+            />
+          </SettingsField>
+          <SettingsField label="OpenAI key" hint="Optional — used for document understanding" htmlFor="settings-openai-key">
+            <KeyInput
+              id="settings-openai-key"
+              value={form.openai_key}
+              placeholder="sk-…"
+              revealed={revealed}
+              onInput={(value) => change('openai_key', value)}
+            />
+          </SettingsField>
+          <div>
+            <button
+              type="button"
+              onClick={() => setRevealed((shown) => !shown)}
+              style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.ink3, textDecoration: 'underline', padding: 0 }}
+            >
+              {revealed ? 'Hide keys' : 'Reveal keys'}
+            </button>
+          </div>
+        </SettingsSection>
+
+        <SettingsSection title="Connected Sources" description="Where Quorix reads your company's knowledge from.">
+          <ul style={{ listStyle: 'none' }}>
+            {SourceCatalog.map((source) => (
+              <ConnectorRow key={source.id} source={source} state={Object.hasOwn(connectorStates, source.id) ? connectorStates[source.id] : undefined} />
+            ))}
+          </ul>
+          <div>
+            <SecondaryButton onClick={onManageConnectors}>Manage sources →</SecondaryButton>
+          </div>
+        </SettingsSection>
+
+        <SettingsSection
+          title="Start Over"
+          description="Clear this workspace's configuration on this device. Your source documents are never touched."
+        >
+          <div>
+            <SecondaryButton onClick={() => void onReset()} style={{ color: Palette.rose, border: `1px solid ${Palette.roseBd}` }}>
+              Reset Quorix Desktop
+            </SecondaryButton>
+          </div>
+        </SettingsSection>
+      </div>
+      <SaveBar dirty={dirty} saved={saved} saveError={saveError} onSave={() => void save()} />
+    </section>
+  );
+}

@@ -1,0 +1,44 @@
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { getServiceVersion, serviceAddress } from '../../api';
+
+export const ServiceTestTimeoutMs = 6_000;
+
+export interface TestResult {
+  ok: boolean;
+  msg: string;
+}
+
+export function testResultOf(result: Awaited<ReturnType<typeof getServiceVersion>>): TestResult {
+  if (result.kind === 'ok') return { ok: true, msg: `Connected — service ${result.value.version ?? 'ready'}` };
+  if (result.kind === 'status') return { ok: false, msg: `Service responded with ${result.status}` };
+  return { ok: false, msg: "Couldn't reach this address. Is the service running?" };
+}
+
+/**
+ * "Test": asks the address as typed for its health. Presses are not held
+ * back while one runs; the result of whichever test ends last stays, and the
+ * spinner shows while any is out.
+ */
+export function useServiceTest(): { testing: boolean; result: TestResult | null; test: (apiUrl: string) => Promise<void> } {
+  const [running, setRunning] = useState(0);
+  const [result, setResult] = useState<TestResult | null>(null);
+  const liveRef = useRef(true);
+
+  useEffect(() => {
+    liveRef.current = true;
+    return () => {
+      liveRef.current = false;
+    };
+  }, []);
+
+  const test = async (apiUrl: string) => {
+    setRunning((count) => count + 1);
+    setResult(null);
+    const reply = await getServiceVersion(serviceAddress(apiUrl), { timeoutMs: ServiceTestTimeoutMs });
+    if (!liveRef.current) return;
+    setResult(testResultOf(reply));
+    setRunning((count) => count - 1);
+  };
+
+  return { testing: running > 0, result, test };
+}

@@ -1,0 +1,210 @@
+// The Settings view in the built document: the form, its save and a failed
+// one, the service test against the fake memory service, keys, sources and
+// the reset, by keyboard too, checked with axe at both window sizes.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, describe, it } from 'node:test';
+import { AxeBuilder } from '@axe-core/playwright';
+import { startFakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
+import { defaultRecord } from '../fakeHost.mjs';
+import { launchChromium, openDocument, screenshot } from './lib/browser.mjs';
+import { startDocumentServer } from './lib/documentServer.mjs';
+
+const TestTimeout = { timeout: 30_000 };
+// Nothing listens here: a request to it fails at once.
+const DeadAddress = 'http://127.0.0.1:9';
+
+let browser;
+let documentServer;
+let service;
+let opened = [];
+
+before(async () => {
+  [browser, documentServer, service] = await Promise.all([launchChromium(), startDocumentServer(), startFakeMemoryService({ port: 0 })]);
+});
+
+after(async () => {
+  await Promise.all([browser?.close(), documentServer?.close(), service?.close()]);
+});
+
+afterEach(async () => {
+  await Promise.all(opened.map((document) => document.close()));
+  opened = [];
+  service.control.reset();
+});
+
+/** Opens the document on Settings with a host that loaded `fields` over an onboarded record. */
+async function openSettings(fields = {}, { saveConfig = { value: null } } = {}) {
+  const config = defaultRecord(service.url, { onboarding_done: true, ...fields });
+  const document = await openDocument(browser, documentServer.url, { answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' }, save_config: saveConfig } });
+  opened.push(document);
+  await document.page.getByRole('button', { name: 'Settings', exact: true }).click();
+  await view(document.page).waitFor();
+  return document;
+}
+
+const view = (page) => page.getByRole('region', { name: 'SettingsView' });
+const bar = (page) => page.locator('[data-shown]');
+const barState = (page) =>
+  bar(page).evaluate((element) => ({
+    shown: element.dataset.shown,
+    visibility: getComputedStyle(element).visibility,
+    text: element.querySelector('[role="status"]').textContent,
+  }));
+
+// Runs in the page: what sticks out of the window or the content area, in words.
+function layoutFaults() {
+  const faults = [];
+  const main = document.querySelector('main');
+  if (main.scrollWidth > main.clientWidth) faults.push(`the content area scrolls sideways (${main.scrollWidth} > ${main.clientWidth})`);
+  const edge = main.getBoundingClientRect().right;
+  for (const element of main.querySelectorAll('section *')) {
+    const box = element.getBoundingClientRect();
+    if (box.width > 0 && box.right > edge + 0.5) faults.push(`${element.tagName} "${element.textContent.slice(0, 30)}" ends at ${box.right} past ${edge}`);
+  }
+  return faults;
+}
+
+describe('form and save', () => {
+  it('no bar on opening; a keystroke brings "Unsaved changes"; a save keeps every field and shows "✓ Saved" for 2.5 s', TestTimeout, async () => {
+    const { page, faults } = await openSettings({ workspace_name: 'Acme', anthropic_key: 'sk-ant-kept', tenant_id: 'tenant-7' });
+    assert.deepEqual(await barState(page), { shown: 'false', visibility: 'hidden', text: 'Unsaved changes' });
+
+    await page.getByLabel('Workspace name').fill('Pellmar Works');
+    assert.deepEqual(await barState(page), { shown: 'true', visibility: 'visible', text: 'Unsaved changes' });
+    await page.getByRole('button', { name: 'Save changes' }).click();
+    await bar(page).getByText('✓ Saved').waitFor();
+    assert.equal(await bar(page).getByRole('button').count(), 0);
+
+    const [{ config }] = await page.evaluate(() => window.__fakeHost.callsOf('save_config'));
+    assert.deepEqual(
+      [config.workspace_name, config.anthropic_key, config.openai_key, config.api_url, config.deployment_mode, config.tenant_id, config.onboarding_done],
+      ['Pellmar Works', 'sk-ant-kept', '', service.url, 'cloud', 'tenant-7', true],
+    );
+    const savedAt = Date.now();
+    await page.waitForFunction(() => document.querySelector('[data-shown]').dataset.shown === 'false', null, { timeout: 5_000 });
+    const elapsed = Date.now() - savedAt;
+    assert.ok(elapsed > 1_500 && elapsed < 4_000, `the bar left after ${elapsed} ms`);
+    await page.waitForFunction(() => getComputedStyle(document.querySelector('[data-shown]')).visibility === 'hidden');
+    assert.deepEqual(await faults(), []);
+  });
+
+  it("a failed save says so in rose tones with the host's reason and the form stays dirty", TestTimeout, async () => {
+    const reason = 'could not write config.json: No space left on device';
+    const { page } = await openSettings({}, { saveConfig: { error: reason } });
+    await page.getByLabel('Workspace name').fill('Acme');
+    await page.getByRole('button', { name: 'Save changes' }).click();
+    await bar(page).getByText(`Save failed: ${reason}`).waitFor();
+    assert.equal(await bar(page).evaluate((element) => getComputedStyle(element).borderColor), 'rgba(240, 96, 112, 0.25)');
+    assert.equal(await bar(page).getByText(`Save failed: ${reason}`).evaluate((element) => getComputedStyle(element).color), 'rgb(240, 96, 112)');
+    await bar(page).getByRole('button', { name: 'Save changes' }).waitFor();
+    // A while later the bar still says so: no "✓ Saved" ever came.
+    await page.waitForTimeout(3_000);
+    assert.equal((await barState(page)).shown, 'true');
+    assert.equal(await page.getByText('✓ Saved').count(), 0);
+    await screenshot(page, 'settings-save-failed');
+  });
+});
+
+describe('service test', () => {
+  const Hostile = '<img src=x onerror="window.__injected = true">';
+  for (const [name, override, tone, message] of [
+    ['a 503', { status: 503 }, 'error', 'Service responded with 503'],
+    ['a version of 1.4.2', { body: { status: 'ok', version: '1.4.2' } }, 'ok', 'Connected — service 1.4.2'],
+    ['an empty JSON object', { body: {} }, 'ok', 'Connected — service ready'],
+    ['a 2xx body that is not JSON', { rawBody: 'OK' }, 'error', "Couldn't reach this address. Is the service running?"],
+    ['markup in the version', { body: { version: Hostile } }, 'ok', `Connected — service ${Hostile}`],
+  ]) {
+    it(`${name} shows "${message}"`, TestTimeout, async () => {
+      service.control.set('health', override);
+      // The stored address is dead: the test must use the one typed, unsaved.
+      const { page } = await openSettings({ api_url: DeadAddress });
+      await page.getByLabel('Service address').fill(service.url);
+      await page.getByRole('button', { name: 'Test' }).click();
+      const line = view(page).locator('[data-tone]');
+      await line.waitFor();
+      assert.deepEqual(await line.evaluate((element) => [element.dataset.tone, element.textContent, getComputedStyle(element).color]), [
+        tone,
+        message,
+        tone === 'ok' ? 'rgb(0, 223, 162)' : 'rgb(240, 96, 112)',
+      ]);
+      assert.equal((await service.control.requests('health')).filter((request) => request.method === 'GET').length, 1);
+      assert.equal(await page.evaluate(() => window.__injected ?? false), false);
+      if (name === 'a 503') await screenshot(page, 'settings-test-503');
+    });
+  }
+});
+
+describe('keys, sources and the reset', () => {
+  it('keys are masked until revealed, both at once', TestTimeout, async () => {
+    const { page } = await openSettings({ anthropic_key: 'sk-ant-secret', openai_key: 'sk-open' });
+    const types = () => Promise.all(['Anthropic key', 'OpenAI key'].map((label) => page.getByLabel(label).getAttribute('type')));
+    assert.deepEqual(await types(), ['password', 'password']);
+    assert.equal(await page.getByLabel('Anthropic key').inputValue(), 'sk-ant-secret');
+    await page.getByRole('button', { name: 'Reveal keys' }).click();
+    assert.deepEqual(await types(), ['text', 'text']);
+    await page.getByRole('button', { name: 'Hide keys' }).click();
+    assert.deepEqual(await types(), ['password', 'password']);
+  });
+
+  it('"Manage sources →" opens the sources; "Reset Quorix Desktop" resets at the first click', TestTimeout, async () => {
+    const { page } = await openSettings();
+    const nav = page.getByRole('navigation', { name: 'Main' });
+    await page.getByRole('button', { name: 'Manage sources →' }).click();
+    await nav.locator('button[aria-current="page"][title="Sources"]').waitFor();
+    await page.getByRole('button', { name: 'Settings', exact: true }).click();
+    await page.getByRole('button', { name: 'Reset Quorix Desktop' }).click();
+    // The mode chooser is an onboarding view: the sidebar goes.
+    await nav.waitFor({ state: 'detached' });
+    await view(page).waitFor({ state: 'detached' });
+    assert.deepEqual(await page.evaluate(() => window.__fakeHost.callsOf('reset_config')), [{}]);
+  });
+});
+
+describe('keyboard, accessibility and layout', () => {
+  it('chips and buttons work from the keyboard with the jade focus ring', TestTimeout, async () => {
+    const { page } = await openSettings();
+    await page.getByLabel('Workspace name').focus();
+    await page.keyboard.press('Tab');
+    const focused = () => page.evaluate(() => [document.activeElement.textContent, getComputedStyle(document.activeElement).outline]);
+    assert.deepEqual(await focused(), ['Quorix CloudManaged for you', 'rgb(0, 223, 162) solid 2px']);
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Space');
+    assert.equal(await page.getByRole('button', { name: /Private Workspace/ }).getAttribute('aria-pressed'), 'true');
+    await page.getByRole('button', { name: 'Reveal keys' }).focus();
+    await page.keyboard.press('Enter');
+    await page.getByRole('button', { name: 'Hide keys' }).waitFor();
+    // The bar came up with the chip; Tab reaches its button.
+    await page.getByRole('button', { name: 'Reset Quorix Desktop' }).focus();
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Save changes');
+  });
+
+  it('axe finds no serious or critical fault other than palette contrast, and nothing sticks out at 1100×720 or 900×600', TestTimeout, async (t) => {
+    service.control.set('health', { status: 503 });
+    const { page } = await openSettings({ workspace_name: 'Pellmar Works' }, { saveConfig: { error: 'the disk is full' } });
+    await page.getByLabel('Workspace name').fill('Pellmar Works Ltd');
+    await page.getByRole('button', { name: 'Test' }).click();
+    await view(page).locator('[data-tone]').waitFor();
+    await page.evaluate(() => document.fonts.ready);
+    await page.waitForTimeout(500);
+
+    const results = await new AxeBuilder({ page }).analyze();
+    const serious = results.violations.filter((violation) => ['serious', 'critical'].includes(violation.impact));
+    const contrast = serious.filter((violation) => violation.id === 'color-contrast');
+    for (const node of contrast.flatMap((violation) => violation.nodes)) t.diagnostic(`contrast: ${node.target.join(' ')} — ${node.any[0]?.message}`);
+    assert.deepEqual(serious.filter((violation) => violation.id !== 'color-contrast').map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(', ')}`), []);
+
+    for (const [width, height] of [
+      [1100, 720],
+      [900, 600],
+    ]) {
+      await page.setViewportSize({ width, height });
+      assert.deepEqual(await page.evaluate(layoutFaults), [], `at ${width}×${height}`);
+      await screenshot(page, `settings-${width}x${height}`);
+    }
+    await page.getByRole('button', { name: 'Save changes' }).click();
+    await bar(page).getByText('Save failed: the disk is full').waitFor();
+    await page.locator('main').evaluate((main) => main.scrollTo(0, main.scrollHeight));
+    await screenshot(page, 'settings-900x600-bottom');
+  });
+});
