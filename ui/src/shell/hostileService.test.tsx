@@ -3,7 +3,7 @@
 // can: the probe ends in "Offline" (or "Online" when the trouble is all in a
 // body it never reads), the sync in nothing at all, and no promise rejection
 // is left unhandled. Real clock and real fetch.
-import { act, cleanup, render, screen, waitFor } from '@testing-library/preact';
+import { act, cleanup, render, waitFor, within } from '@testing-library/preact';
 import { afterAll, afterEach, beforeAll, beforeEach, expect, it } from 'vitest';
 import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { defaultRecord, installFakeHost } from '../../tests/fakeHost.mjs';
@@ -43,8 +43,18 @@ it.each<[string, 'Offline' | 'Online', EndpointOverride]>([
   const host = installFakeHost({ answers: { load_config: { value: defaultRecord(fake.url, { onboarding_done: true }) }, get_app_version: { value: '1.0.0' } } });
   render(<AppShell />);
 
-  await screen.findByText(health === 'Online' ? /^Online · \d+ms$/ : 'Offline', {}, { timeout: ProbeTimeoutMs + 2_000 });
+  // The probe's state is the titlebar's: Home shows a pill of its own.
+  const titlebar = await waitFor(() => {
+    const found = document.querySelector<HTMLElement>('header[data-quorix-drag-region]');
+    expect(found).not.toBeNull();
+    return found!;
+  });
+  await within(titlebar).findByText(health === 'Online' ? /^Online · \d+ms$/ : 'Offline', {}, { timeout: ProbeTimeoutMs + 2_000 });
   await waitFor(() => expect(host.listenerCount('tray://sync')).toBe(1));
+  // Home asks for its own status once when it opens; the page is still for
+  // the sync only once that answer shows (the demo data has live sources).
+  await fake.control.waitForRequests('ingestStatus');
+  await waitFor(() => expect(document.querySelector('[data-stat="Sources"]')?.textContent).not.toContain('—'));
   const shown = document.body.innerHTML;
   await act(() => host.emit('tray://sync'));
   const sync = await fake.control.waitForRequests('sync');
