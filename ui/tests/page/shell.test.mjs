@@ -54,6 +54,9 @@ async function open({ config, appVersion = HostVersion, configNotice, holdLoadCo
 const onboarded = (fields = {}) => defaultRecord(service.url, { onboarding_done: true, ...fields });
 const titlebar = (page) => page.locator('header[data-quorix-drag-region]');
 const view = (page, name) => page.getByRole('region', { name });
+// The Sources view is named by its heading: one in onboarding, another in the working view.
+const onboardingSources = (page) => view(page, "Where does your company's knowledge live?");
+const workingSources = (page) => view(page, 'Where Quorix reads from.');
 const currentPage = (page) => page.locator('nav[aria-label="Main"] button[aria-current="page"]');
 
 async function healthText(page, pattern) {
@@ -72,8 +75,10 @@ describe('boot and titlebar', () => {
     await screenshot(page, 'boot-screen');
 
     await page.evaluate(() => window.__fakeHost.release('load_config'));
-    await view(page, 'SourcesView').waitFor();
-    assert.equal(await view(page, 'SourcesView').locator('[data-input="embedded"]').textContent(), 'false');
+    await onboardingSources(page).waitFor();
+    // Onboarding's own form: skip and continue, not the working view's "Done".
+    assert.equal(await onboardingSources(page).getByRole('button', { name: 'Skip for now' }).count(), 1);
+    assert.equal(await onboardingSources(page).getByRole('button', { name: 'Done' }).count(), 0);
     assert.equal(await page.getByRole('navigation', { name: 'Main' }).count(), 0);
     await service.control.waitForRequests('health', 1);
     assert.equal(await healthText(page, /^(Connecting|Offline|Online.*)$/), 'Connecting');
@@ -124,13 +129,16 @@ describe('boot and titlebar', () => {
 });
 
 describe('navigation', () => {
+  // Not Ask: its view moves the focus to its input on open.
   it('a button shows the jade focus outline only when reached from the keyboard', TestTimeout, async () => {
     const { page } = await open({ config: onboarded() });
     const outline = () => page.evaluate(() => getComputedStyle(document.activeElement).outline);
-    await page.getByRole('button', { name: 'Ask', exact: true }).click();
+    await page.getByRole('button', { name: 'Briefing', exact: true }).click();
+    await view(page, 'BriefingView').waitFor();
+    assert.equal(await page.evaluate(() => document.activeElement.title), 'Briefing');
     assert.match(await outline(), /none|0px/);
     await page.keyboard.press('Tab');
-    assert.equal(await page.evaluate(() => document.activeElement.title), 'Briefing');
+    assert.equal(await page.evaluate(() => document.activeElement.title), 'Sources');
     assert.equal(await outline(), 'rgb(0, 223, 162) solid 2px');
   });
 
@@ -139,22 +147,22 @@ describe('navigation', () => {
     await view(page, 'HomeView').waitFor();
     assert.deepEqual(await currentPage(page).evaluateAll((buttons) => buttons.map((b) => b.title)), ['Home']);
 
-    for (const [label, name] of [
-      ['Ask', 'AskView'],
-      ['Briefing', 'BriefingView'],
-      ['Sources', 'SourcesView'],
-      ['Settings', 'SettingsView'],
-      ['Home', 'HomeView'],
+    for (const [label, shown] of [
+      ['Ask', view(page, 'AskView')],
+      ['Briefing', view(page, 'BriefingView')],
+      ['Sources', workingSources(page)],
+      ['Settings', view(page, 'SettingsView')],
+      ['Home', view(page, 'HomeView')],
     ]) {
       await page.getByRole('button', { name: label, exact: true }).click();
-      await view(page, name).waitFor();
+      await shown.waitFor();
       assert.deepEqual(await currentPage(page).evaluateAll((buttons) => buttons.map((b) => b.title)), [label]);
     }
   });
 
   it('tray events open Ask and Briefing, from onboarding too', TestTimeout, async () => {
     const { page } = await open({ config: defaultRecord(service.url) });
-    await view(page, 'SourcesView').waitFor();
+    await onboardingSources(page).waitFor();
     await page.waitForFunction(() => window.__fakeHost.listenerCount('tray://briefing') === 1);
 
     await page.evaluate(() => window.__fakeHost.emit('tray://ask'));
@@ -291,8 +299,9 @@ describe('motion', () => {
   ]) {
     it(`with reduced motion "${reducedMotion}" the spinner and the status dot ${expected.spin.length ? 'run' : 'stop'}`, TestTimeout, async () => {
       const { page } = await open({ config: defaultRecord(service.url) }, { reducedMotion });
-      await view(page, 'SourcesView').getByRole('button', { name: 'onContinue' }).click();
-      await view(page, 'BuildMemoryView').waitFor();
+      // The build's active stage shows the spinner; the titlebar's dot pulses once online.
+      await onboardingSources(page).getByRole('button', { name: 'Continue →' }).click();
+      await page.getByRole('progressbar', { name: 'Memory build' }).waitFor();
       await healthText(page, /^Online · \d+ms$/);
       await page.waitForFunction(`JSON.stringify((${playStates})()) === ${JSON.stringify(JSON.stringify(expected))}`, null, { timeout: 5_000 }).catch(() => {});
       assert.deepEqual(await page.evaluate(playStates), expected);
