@@ -23,9 +23,11 @@ async function invoke(name, args) {
 
 test('the configuration commands round-trip', async () => {
   const loaded = await invoke('load_config', {});
+  // The record's eight keys in field order, then the document's three settings.
   assert.deepEqual(Object.keys(loaded.value), [
     'deployment_mode', 'workspace_name', 'workspace_id', 'api_url',
     'auth_token', 'onboarding_done', 'connected_sources', 'first_launch',
+    'anthropic_key', 'openai_key', 'tenant_id',
   ]);
   assert.equal(loaded.value.deployment_mode, 'cloud');
 
@@ -33,7 +35,9 @@ test('the configuration commands round-trip', async () => {
   assert.deepEqual(await invoke('save_config', { config }), { value: null });
   const saved = JSON.parse(readConfig()).quorix_config;
   assert.equal(saved.workspace_name, 'Acme');
-  assert.equal('anthropic_key' in saved, false);
+  assert.equal('anthropic_key' in saved, false, 'the key is a credential, not a record field');
+  assert.ok(!readConfig().includes('sk-ant-x'), 'the key never reaches the file');
+  assert.equal((await invoke('load_config', {})).value.anthropic_key, 'sk-ant-x');
 
   const token = await invoke('save_config', { config: { ...config, auth_token: 'tok-secret' } });
   assert.deepEqual(token, { value: null });
@@ -49,6 +53,7 @@ test('the configuration commands round-trip', async () => {
   assert.equal(reset.deployment_mode, 'cloud');
   assert.equal(reset.onboarding_done, false);
   assert.equal(reset.auth_token, null, 'a reset removes the credential');
+  assert.equal(reset.anthropic_key, '', 'and the AI keys');
   assert.deepEqual(await invoke('get_app_version', {}), { value: '0.3.0' });
 });
 
