@@ -2,12 +2,11 @@
 // service on loopback. The AI provider's fixed host is routed to the fake's
 // stand-in for /v1/messages, so nothing leaves the machine.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import AxeBuilder from '@axe-core/playwright';
-import { startFakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { defaultRecord } from '../fakeHost.mjs';
-import { launchChromium, openDocument, screenshot } from './lib/browser.mjs';
-import { startDocumentServer } from './lib/documentServer.mjs';
+import { openDocument, screenshot } from './lib/browser.mjs';
+import { sharedPageSuite } from './lib/suite.mjs';
 
 const TestTimeout = { timeout: 45_000 };
 const ProviderMessages = 'https://api.anthropic.com/v1/messages';
@@ -15,35 +14,18 @@ const Key = 'sk-ant-page-test-7f3a';
 const Jade = 'rgb(0, 223, 162)';
 const Gold = 'rgb(240, 168, 74)';
 
-let browser;
-let documentServer;
-let service;
-let opened = [];
-
-before(async () => {
-  [browser, documentServer, service] = await Promise.all([launchChromium(), startDocumentServer(), startFakeMemoryService({ port: 0 })]);
-});
-
-after(async () => {
-  await Promise.all([browser?.close(), documentServer?.close(), service?.close()]);
-});
-
-afterEach(async () => {
-  await Promise.all(opened.map((document) => document.close()));
-  opened = [];
-  service.control.reset();
-});
+const shared = sharedPageSuite();
 
 /** Opens the document on the Ask view, onboarded, with the given configuration fields and window size. */
 async function openAsk(fields = {}, viewport = { width: 1100, height: 720 }) {
-  const config = defaultRecord(service.url, { onboarding_done: true, workspace_name: 'Acme Build', ...fields });
-  const document = await openDocument(browser, documentServer.url, { answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' } } });
-  opened.push(document);
+  const config = defaultRecord(shared.service.url, { onboarding_done: true, workspace_name: 'Acme Build', ...fields });
+  const document = await openDocument(shared.browser, shared.documentServer.url, { answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' } } });
+  shared.opened.push(document);
   const { page } = document;
   await page.setViewportSize(viewport);
   // The provider's host, answered by the fake's stand-in (with the page's CORS headers).
   await page.route(ProviderMessages, async (route) => {
-    const response = await route.fetch({ url: `${service.url}/v1/messages` });
+    const response = await route.fetch({ url: `${shared.service.url}/v1/messages` });
     await route.fulfill({ response });
   });
   await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Ask', exact: true }).click();
@@ -107,7 +89,7 @@ const Sources = Array.from({ length: 6 }, (_, index) => ({ title: `Source ${inde
 
 describe('answers from the memory service', () => {
   it('a cited answer shows its first four sources, meters, scope, related context and follow-ups', TestTimeout, async () => {
-    service.control.set('ask', {
+    shared.service.control.set('ask', {
       body: {
         answer: 'Phoenix is 11 days behind its programme.',
         sources: Sources,
@@ -123,7 +105,7 @@ describe('answers from the memory service', () => {
     await ask(page, '  Which projects need attention?  ');
     await answerCard(page).waitFor();
 
-    const [request] = service.control.requests('ask');
+    const [request] = shared.service.control.requests('ask');
     assert.deepEqual(request.body, { tenant_id: '00000000-0000-0000-0000-000000000001', query: 'Which projects need attention?', synthesize: true });
     assert.equal(await page.getByRole('heading', { level: 1 }).textContent(), "Here's what your company knows.");
     assert.equal(await answerCard(page).locator('[data-question-echo]').textContent(), 'Which projects need attention?');
@@ -158,7 +140,7 @@ describe('answers from the memory service', () => {
     ['a reply without scores shows no meter and no scope', {}, {}],
   ]) {
     it(name, TestTimeout, async () => {
-      service.control.set('ask', { body: { answer: 'An answer.', ...scores } });
+      shared.service.control.set('ask', { body: { answer: 'An answer.', ...scores } });
       const { page } = await openAsk();
       await ask(page, 'How are we doing?');
       await answerCard(page).waitFor();
@@ -170,7 +152,7 @@ describe('answers from the memory service', () => {
 
   it('markup in a reply is shown as text, never run', TestTimeout, async () => {
     const markup = '<img src=x onerror="window.__ran=1"><b>bold</b><script>window.__ran=2</script>';
-    service.control.set('ask', { body: { answer: markup, sources: [{ title: '<i>title</i>' }], related: ['<u>r</u>'], followups: ['<a href="x">f</a>'] } });
+    shared.service.control.set('ask', { body: { answer: markup, sources: [{ title: '<i>title</i>' }], related: ['<u>r</u>'], followups: ['<a href="x">f</a>'] } });
     const { page, faults } = await openAsk();
     await ask(page, 'Anything odd?');
     await answerCard(page).waitFor();
@@ -182,7 +164,7 @@ describe('answers from the memory service', () => {
   });
 
   it('at 900 × 600 nothing overflows, and the keyboard asks a suggestion', TestTimeout, async () => {
-    service.control.set('ask', { body: { answer: 'Short.', sources: Sources, confidence: 0.9, freshness_score: 0.9, access_level: 'Employee', followups: ['A longer follow-up question that has to wrap?'] } });
+    shared.service.control.set('ask', { body: { answer: 'Short.', sources: Sources, confidence: 0.9, freshness_score: 0.9, access_level: 'Employee', followups: ['A longer follow-up question that has to wrap?'] } });
     const { page } = await openAsk({}, { width: 900, height: 600 });
     await settled(page);
     await screenshot(page, 'ask-idle-900');
@@ -193,7 +175,7 @@ describe('answers from the memory service', () => {
     assert.equal(await suggestion.evaluate((button) => getComputedStyle(button).outline), `${Jade} solid 2px`);
     await page.keyboard.press('Space');
     await answerCard(page).waitFor();
-    assert.equal(service.control.requests('ask')[0].body.query, 'What decisions are waiting on me?');
+    assert.equal(shared.service.control.requests('ask')[0].body.query, 'What decisions are waiting on me?');
     await settled(page);
     await screenshot(page, 'ask-answer-900');
     assert.deepEqual(await overflows(page), []);
@@ -211,12 +193,12 @@ describe('answers from the memory service', () => {
 
 describe('the fallback', () => {
   it('a provider answer carries its notice and no citations, meters or scope', TestTimeout, async () => {
-    service.control.set('ask', { body: { answer: '', synthesized_answer: '' } });
+    shared.service.control.set('ask', { body: { answer: '', synthesized_answer: '' } });
     const { page, requests } = await openAsk({ anthropic_key: Key });
     await ask(page, 'How should we price a retainer?');
     await answerCard(page).waitFor();
 
-    const [sent] = service.control.requests('providerMessages');
+    const [sent] = shared.service.control.requests('providerMessages');
     assert.equal(sent.headers['x-api-key'], Key);
     assert.ok(requests.includes(ProviderMessages));
     assert.match(await answerCard(page).getByRole('note').textContent(), /comes from your AI provider, not from your company's documents/);
@@ -233,12 +215,12 @@ describe('the fallback', () => {
   });
 
   it('without a key the "nokey" card leads to Settings', TestTimeout, async () => {
-    service.control.set('ask', { status: 503 });
+    shared.service.control.set('ask', { status: 503 });
     const { page } = await openAsk();
     await ask(page, 'What happened this week?');
     await card(page, 'nokey').waitFor();
     assert.match(await card(page, 'nokey').textContent(), /^One step left — connect your AI/);
-    assert.equal(service.control.requests('providerMessages').length, 0);
+    assert.equal(shared.service.control.requests('providerMessages').length, 0);
     assert.equal(await page.locator('[data-recent]').count(), 0);
     await settled(page);
     await screenshot(page, 'ask-nokey-1100');
@@ -251,17 +233,17 @@ describe('the fallback', () => {
     [
       'a failed service names its address',
       () => {
-        service.control.set('ask', { status: 500 });
-        service.control.set('providerMessages', { status: 529 });
+        shared.service.control.set('ask', { status: 500 });
+        shared.service.control.set('providerMessages', { status: 529 });
       },
       "Quorix can't reach your memory service",
-      () => `The connection to ${service.url} isn't responding.`,
+      () => `The connection to ${shared.service.url} isn't responding.`,
     ],
     [
       'a connection reset by the service, and an overloaded provider',
       () => {
-        service.control.set('ask', { reset: 'before-reply' });
-        service.control.set('providerMessages', { status: 529 });
+        shared.service.control.set('ask', { reset: 'before-reply' });
+        shared.service.control.set('providerMessages', { status: 529 });
       },
       "Quorix can't reach your memory service",
       () => 'Your AI provider gave no answer either: your AI provider is overloaded or unavailable (HTTP 529).',
@@ -269,8 +251,8 @@ describe('the fallback', () => {
     [
       'a service without an answer and a refused key says the key was refused',
       () => {
-        service.control.set('ask', { body: { answer: '' } });
-        service.control.set('providerMessages', { status: 401, body: { type: 'error', error: { type: 'authentication_error', message: 'invalid x-api-key' } } });
+        shared.service.control.set('ask', { body: { answer: '' } });
+        shared.service.control.set('providerMessages', { status: 401, body: { type: 'error', error: { type: 'authentication_error', message: 'invalid x-api-key' } } });
       },
       "Your AI provider didn't answer",
       () => 'Your AI provider refused your Anthropic key (HTTP 401).',
@@ -290,11 +272,11 @@ describe('the fallback', () => {
       assert.deepEqual(await axeFindings(page), []);
 
       // "Try again" runs the whole sequence again, service first.
-      service.control.reset();
-      service.control.set('ask', { body: { answer: 'Back again.' } });
+      shared.service.control.reset();
+      shared.service.control.set('ask', { body: { answer: 'Back again.' } });
       await card(page, 'offline').getByRole('button', { name: 'Try again' }).click();
       await answerCard(page).waitFor();
-      assert.equal(service.control.requests('ask')[0].body.query, 'What are our biggest risks right now?');
+      assert.equal(shared.service.control.requests('ask')[0].body.query, 'What are our biggest risks right now?');
     });
   }
 });

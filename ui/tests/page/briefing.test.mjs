@@ -2,39 +2,21 @@
 // service: the sample and its marker, an accepted artifact, the tab list by
 // keyboard, checked with axe at both window sizes.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { AxeBuilder } from '@axe-core/playwright';
-import { startFakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { defaultRecord } from '../fakeHost.mjs';
-import { launchChromium, openDocument, screenshot } from './lib/browser.mjs';
-import { startDocumentServer } from './lib/documentServer.mjs';
+import { openDocument, screenshot } from './lib/browser.mjs';
+import { sharedPageSuite } from './lib/suite.mjs';
 
 const TestTimeout = { timeout: 30_000 };
 
-let browser;
-let documentServer;
-let service;
-let opened = [];
-
-before(async () => {
-  [browser, documentServer, service] = await Promise.all([launchChromium(), startDocumentServer(), startFakeMemoryService({ port: 0 })]);
-});
-
-after(async () => {
-  await Promise.all([browser?.close(), documentServer?.close(), service?.close()]);
-});
-
-afterEach(async () => {
-  await Promise.all(opened.map((document) => document.close()));
-  opened = [];
-  service.control.reset();
-});
+const shared = sharedPageSuite();
 
 /** Opens the document on Home, then the briefing from the sidebar, once its request was answered. */
 async function openBriefing(fields = {}) {
-  const config = defaultRecord(service.url, { onboarding_done: true, ...fields });
-  const document = await openDocument(browser, documentServer.url, { answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' } } });
-  opened.push(document);
+  const config = defaultRecord(shared.service.url, { onboarding_done: true, ...fields });
+  const document = await openDocument(shared.browser, shared.documentServer.url, { answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' } } });
+  shared.opened.push(document);
   await document.page.getByRole('button', { name: 'Briefing', exact: true }).click();
   await view(document.page).waitFor();
   await briefingAnswered(1);
@@ -43,7 +25,7 @@ async function openBriefing(fields = {}) {
 
 async function briefingAnswered(count) {
   for (;;) {
-    const gets = (await service.control.waitForRequests('latestBriefing', count)).filter((request) => request.method === 'GET');
+    const gets = (await shared.service.control.waitForRequests('latestBriefing', count)).filter((request) => request.method === 'GET');
     if (gets.length >= count && gets.every((request) => request.state !== 'pending')) return gets;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
@@ -120,7 +102,7 @@ describe('the sample', () => {
     ['a 503', { status: 503 }],
   ]) {
     it(`${name} leaves the sample and its marker`, TestTimeout, async () => {
-      service.control.set('latestBriefing', override);
+      shared.service.control.set('latestBriefing', override);
       const { page } = await openBriefing();
       // Time for the page to read the answered reply, had it taken it.
       await page.waitForTimeout(300);
@@ -132,7 +114,7 @@ describe('the sample', () => {
 describe('an artifact from the service', () => {
   it('replaces the sample whole: no figure it lacks, no marker, a missing section empty, markup as text', TestTimeout, async () => {
     const markup = '<img src=x onerror="window.__injected = true">';
-    service.control.set('latestBriefing', { body: { sections: { what_happened: [markup, { text: 'Review closed.' }], needs_attention: [{ text: 'Survey closes.', urgency: 'low' }] } } });
+    shared.service.control.set('latestBriefing', { body: { sections: { what_happened: [markup, { text: 'Review closed.' }], needs_attention: [{ text: 'Survey closes.', urgency: 'low' }] } } });
     const { page } = await openBriefing();
     await page.waitForFunction(() => !document.querySelector('[data-meta]').textContent.includes('sample'));
     assert.deepEqual(await page.evaluate(shown), {
@@ -155,7 +137,7 @@ describe('an artifact from the service', () => {
     await view(page).waitFor();
     await briefingAnswered(2);
     await page.waitForTimeout(500);
-    assert.equal((await service.control.requests('latestBriefing')).filter((request) => request.method === 'GET').length, 2);
+    assert.equal((await shared.service.control.requests('latestBriefing')).filter((request) => request.method === 'GET').length, 2);
   });
 });
 

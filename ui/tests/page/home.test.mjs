@@ -2,39 +2,21 @@
 // its figures, panels, polling and header, by keyboard too, checked with axe
 // at both window sizes.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { AxeBuilder } from '@axe-core/playwright';
-import { startFakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { defaultRecord } from '../fakeHost.mjs';
-import { launchChromium, openDocument, screenshot } from './lib/browser.mjs';
-import { startDocumentServer } from './lib/documentServer.mjs';
+import { openDocument, screenshot } from './lib/browser.mjs';
+import { sharedPageSuite } from './lib/suite.mjs';
 
 const TestTimeout = { timeout: 30_000 };
 const DeadAddress = 'http://127.0.0.1:9';
 
-let browser;
-let documentServer;
-let service;
-let opened = [];
-
-before(async () => {
-  [browser, documentServer, service] = await Promise.all([launchChromium(), startDocumentServer(), startFakeMemoryService({ port: 0 })]);
-});
-
-after(async () => {
-  await Promise.all([browser?.close(), documentServer?.close(), service?.close()]);
-});
-
-afterEach(async () => {
-  await Promise.all(opened.map((document) => document.close()));
-  opened = [];
-  service.control.reset();
-});
+const shared = sharedPageSuite();
 
 async function openHome(fields = {}) {
-  const config = defaultRecord(service.url, { onboarding_done: true, ...fields });
-  const document = await openDocument(browser, documentServer.url, { answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' } } });
-  opened.push(document);
+  const config = defaultRecord(shared.service.url, { onboarding_done: true, ...fields });
+  const document = await openDocument(shared.browser, shared.documentServer.url, { answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' } } });
+  shared.opened.push(document);
   await view(document.page).waitFor();
   return document;
 }
@@ -96,7 +78,7 @@ describe('figures', () => {
   });
 
   it('a busy memory: grouped count, 85 % in gold, phases in their colours, seven of ten activities, live header', TestTimeout, async () => {
-    service.control.set('ingestStatus', { body: Busy });
+    shared.service.control.set('ingestStatus', { body: Busy });
     const { page } = await openHome({ workspace_name: 'Pellmar Works' });
     await page.waitForFunction(() => document.querySelector('[data-live-pill]').textContent === 'Live');
     await page.waitForFunction(() => document.querySelectorAll('li[data-type]').length > 0);
@@ -116,7 +98,7 @@ describe('figures', () => {
 
   it('90 % is jade, and service text with markup is shown as text', TestTimeout, async () => {
     const label = '<img src=x onerror="window.__injected = true">';
-    service.control.set('ingestStatus', { body: { knowledge_base: { total_documents: 5, total_chunks: 200, outdated_chunks: 20 }, recent_activity: [{ type: 'success', label, ago: 'now' }] } });
+    shared.service.control.set('ingestStatus', { body: { knowledge_base: { total_documents: 5, total_chunks: 200, outdated_chunks: 20 }, recent_activity: [{ type: 'success', label, ago: 'now' }] } });
     const { page } = await openHome();
     await page.waitForFunction(() => document.querySelectorAll('li[data-type]').length === 1);
     const shown = await page.evaluate(dashboard);
@@ -129,14 +111,14 @@ describe('figures', () => {
 
 describe('polling', () => {
   it('asks every 5 s while a connector syncs, and waits a minute once a record shows none syncing', TestTimeout, async () => {
-    service.control.set('ingestStatus', { body: Busy });
+    shared.service.control.set('ingestStatus', { body: Busy });
     const { page } = await openHome();
-    const gets = async () => (await service.control.requests('ingestStatus')).filter((request) => request.method === 'GET');
-    await service.control.waitForRequests('ingestStatus', 1);
+    const gets = async () => (await shared.service.control.requests('ingestStatus')).filter((request) => request.method === 'GET');
+    await shared.service.control.waitForRequests('ingestStatus', 1);
     const first = Date.parse((await gets())[0].receivedAt);
-    service.control.set('ingestStatus', { body: { ...Busy, connectors: [{ source_system: 'gmail', phase: 'idle' }] } });
+    shared.service.control.set('ingestStatus', { body: { ...Busy, connectors: [{ source_system: 'gmail', phase: 'idle' }] } });
     let second;
-    for (let count = 2; !second; count++) second = (await service.control.waitForRequests('ingestStatus', count)).filter((request) => request.method === 'GET')[1];
+    for (let count = 2; !second; count++) second = (await shared.service.control.waitForRequests('ingestStatus', count)).filter((request) => request.method === 'GET')[1];
     const gap = Date.parse(second.receivedAt) - first;
     assert.ok(gap > 4_000 && gap < 7_000, `asked again after ${gap} ms`);
 
@@ -164,7 +146,7 @@ describe('keyboard, accessibility and layout', () => {
   });
 
   it('axe finds no serious or critical fault other than palette contrast, and nothing sticks out at 1100×720 or 900×600', TestTimeout, async (t) => {
-    service.control.set('ingestStatus', { body: Busy });
+    shared.service.control.set('ingestStatus', { body: Busy });
     const { page } = await openHome({ workspace_name: 'Pellmar Works' });
     await page.waitForFunction(() => document.querySelectorAll('li[data-type]').length > 0);
     await page.evaluate(() => document.fonts.ready);

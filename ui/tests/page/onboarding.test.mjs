@@ -2,12 +2,11 @@
 // the memory build, against the fake memory service on loopback, each also
 // checked with axe at the two window sizes that matter.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, it } from 'node:test';
+import { after, describe, it } from 'node:test';
 import { AxeBuilder } from '@axe-core/playwright';
-import { startFakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { defaultRecord } from '../fakeHost.mjs';
-import { launchChromium, openDocument, screenshot } from './lib/browser.mjs';
-import { startDocumentServer } from './lib/documentServer.mjs';
+import { openDocument, screenshot } from './lib/browser.mjs';
+import { sharedPageSuite } from './lib/suite.mjs';
 
 const TestTimeout = { timeout: 40_000 };
 // A loopback port where nothing listens: the service is down.
@@ -17,40 +16,26 @@ const Sizes = [
   ['900x600', { width: 900, height: 600 }],
 ];
 
-let browser;
-let documentServer;
-let service;
-let opened = [];
+const shared = sharedPageSuite();
 // Colour-contrast findings on the palette's own text colours, reported at the end rather than failed.
 const contrastFindings = new Map();
 
-before(async () => {
-  [browser, documentServer, service] = await Promise.all([launchChromium(), startDocumentServer(), startFakeMemoryService({ port: 0 })]);
-});
-
-after(async () => {
-  await Promise.all([browser?.close(), documentServer?.close(), service?.close()]);
+after(() => {
   if (contrastFindings.size > 0) {
     console.log('axe colour contrast (palette text colours):');
     for (const [screen, lines] of contrastFindings) console.log(`  ${screen}:\n    ${[...lines].join('\n    ')}`);
   }
 });
 
-afterEach(async () => {
-  await Promise.all(opened.map((document) => document.close()));
-  opened = [];
-  service.control.reset();
-});
-
 async function open(config, answers = {}) {
-  const document = await openDocument(browser, documentServer.url, {
+  const document = await openDocument(shared.browser, shared.documentServer.url, {
     answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' }, ...answers },
   });
-  opened.push(document);
+  shared.opened.push(document);
   return document;
 }
 
-const onboarding = (apiUrl = service.url) => defaultRecord(apiUrl);
+const onboarding = (apiUrl = shared.service.url) => defaultRecord(apiUrl);
 const card = (page, label) => page.getByRole('listitem').filter({ has: page.getByRole('heading', { name: label, exact: true }) });
 const toast = (page) => page.locator('[data-toast]');
 
@@ -133,8 +118,8 @@ describe('Sources view', () => {
     const minutesAgo = (m) => new Date(Date.now() - m * 60_000).toISOString();
     const error = `Token refresh failed: ${'x'.repeat(61)}<b>not markup</b>${'y'.repeat(20)}`;
     assert.equal(error.length, 120);
-    service.control.setConnector('google-drive', { connected: true, last_sync_at: minutesAgo(12) });
-    service.control.setConnector('gmail', { connected: true, last_sync_at: minutesAgo(61), consecutive_errors: 2, last_error: error });
+    shared.service.control.setConnector('google-drive', { connected: true, last_sync_at: minutesAgo(12) });
+    shared.service.control.setConnector('gmail', { connected: true, last_sync_at: minutesAgo(61), consecutive_errors: 2, last_error: error });
     const { page, faults } = await open(onboarding());
 
     await page.getByRole('button', { name: 'Build memory from 2 sources →' }).waitFor();
@@ -165,9 +150,9 @@ describe('Sources view', () => {
     assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Cancel');
     await checkScreen(page, 'sources-signin');
 
-    service.control.clearRequests();
+    shared.service.control.clearRequests();
     const started = Date.now();
-    await service.control.waitForRequests('connectorStatus', 4);
+    await shared.service.control.waitForRequests('connectorStatus', 4);
     assert.ok(Date.now() - started < 8_000, 'two polls came within the 3-s schedule');
 
     // The user signs in in the browser: the address the shell was asked to open.
@@ -185,7 +170,7 @@ describe('Sources view', () => {
 
   it('Escape cancels a pending sign-in and gives focus back to Connect; without a host opener the address opens in a new browsing context', TestTimeout, async () => {
     // The new browsing context loads the sign-in page: here it fails, so the source stays unconnected.
-    service.control.set('signIn', { status: 503 });
+    shared.service.control.set('signIn', { status: 503 });
     const { page, faults } = await open(onboarding());
     const popup = page.context().waitForEvent('page');
     const connect = card(page, 'Google Drive').getByRole('button', { name: 'Connect' });
@@ -205,7 +190,7 @@ describe('Sources view', () => {
   });
 
   it('Local Folders through the folder picker, then sync and disconnect of Google Drive with their toasts', TestTimeout, async () => {
-    service.control.setConnector('google-drive', { connected: true });
+    shared.service.control.setConnector('google-drive', { connected: true });
     const { page, faults } = await open(onboarding(), { 'plugin:dialog|open': { value: ['/home/me/Contracts'] } });
     await card(page, 'Local Folders').getByRole('button', { name: 'Connect' }).click();
     await toast(page).getByText('Local folders connected').waitFor();
@@ -216,7 +201,7 @@ describe('Sources view', () => {
 
     await card(page, 'Google Drive').getByRole('button', { name: '↻ Sync now' }).click();
     await toast(page).getByText('Sync complete — 0 documents updated').waitFor();
-    service.control.set('sync', { status: 500, body: { detail: 'Drive quota exceeded' } });
+    shared.service.control.set('sync', { status: 500, body: { detail: 'Drive quota exceeded' } });
     await card(page, 'Google Drive').getByRole('button', { name: '↻ Sync now' }).click();
     await toast(page).getByText('✗Drive quota exceeded').waitFor();
 
@@ -229,8 +214,8 @@ describe('Sources view', () => {
 
 describe('memory build', () => {
   it('with a service total of 1532 the counter shows "1,532 items", the ring fills, and the build hands on to the first question', TestTimeout, async () => {
-    service.control.set('ingestStatus', { body: { knowledge_base: { total_documents: 1532 } } });
-    service.control.setConnector('gmail', { connected: true });
+    shared.service.control.set('ingestStatus', { body: { knowledge_base: { total_documents: 1532 } } });
+    shared.service.control.setConnector('gmail', { connected: true });
     const { page, faults } = await open(onboarding());
     await page.getByRole('button', { name: 'Build memory from 1 source →' }).click();
 

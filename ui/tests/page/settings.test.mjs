@@ -2,41 +2,23 @@
 // one, the service test against the fake memory service, keys, sources and
 // the reset, by keyboard too, checked with axe at both window sizes.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { AxeBuilder } from '@axe-core/playwright';
-import { startFakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { defaultRecord } from '../fakeHost.mjs';
-import { launchChromium, openDocument, screenshot } from './lib/browser.mjs';
-import { startDocumentServer } from './lib/documentServer.mjs';
+import { openDocument, screenshot } from './lib/browser.mjs';
+import { sharedPageSuite } from './lib/suite.mjs';
 
 const TestTimeout = { timeout: 30_000 };
 // Nothing listens here: a request to it fails at once.
 const DeadAddress = 'http://127.0.0.1:9';
 
-let browser;
-let documentServer;
-let service;
-let opened = [];
-
-before(async () => {
-  [browser, documentServer, service] = await Promise.all([launchChromium(), startDocumentServer(), startFakeMemoryService({ port: 0 })]);
-});
-
-after(async () => {
-  await Promise.all([browser?.close(), documentServer?.close(), service?.close()]);
-});
-
-afterEach(async () => {
-  await Promise.all(opened.map((document) => document.close()));
-  opened = [];
-  service.control.reset();
-});
+const shared = sharedPageSuite();
 
 /** Opens the document on Settings with a host that loaded `fields` over an onboarded record. */
 async function openSettings(fields = {}, { saveConfig = { value: null } } = {}) {
-  const config = defaultRecord(service.url, { onboarding_done: true, ...fields });
-  const document = await openDocument(browser, documentServer.url, { answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' }, save_config: saveConfig } });
-  opened.push(document);
+  const config = defaultRecord(shared.service.url, { onboarding_done: true, ...fields });
+  const document = await openDocument(shared.browser, shared.documentServer.url, { answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' }, save_config: saveConfig } });
+  shared.opened.push(document);
   await document.page.getByRole('button', { name: 'Settings', exact: true }).click();
   await view(document.page).waitFor();
   return document;
@@ -78,7 +60,7 @@ describe('form and save', () => {
     const [{ config }] = await page.evaluate(() => window.__fakeHost.callsOf('save_config'));
     assert.deepEqual(
       [config.workspace_name, config.anthropic_key, config.openai_key, config.api_url, config.deployment_mode, config.tenant_id, config.onboarding_done],
-      ['Pellmar Works', 'sk-ant-kept', '', service.url, 'cloud', 'tenant-7', true],
+      ['Pellmar Works', 'sk-ant-kept', '', shared.service.url, 'cloud', 'tenant-7', true],
     );
     const savedAt = Date.now();
     await page.waitForFunction(() => document.querySelector('[data-shown]').dataset.shown === 'false', null, { timeout: 5_000 });
@@ -115,10 +97,10 @@ describe('service test', () => {
     ['markup in the version', { body: { version: Hostile } }, 'ok', `Connected — service ${Hostile}`],
   ]) {
     it(`${name} shows "${message}"`, TestTimeout, async () => {
-      service.control.set('health', override);
+      shared.service.control.set('health', override);
       // The stored address is dead: the test must use the one typed, unsaved.
       const { page } = await openSettings({ api_url: DeadAddress });
-      await page.getByLabel('Service address').fill(service.url);
+      await page.getByLabel('Service address').fill(shared.service.url);
       await page.getByRole('button', { name: 'Test' }).click();
       const line = view(page).locator('[data-tone]');
       await line.waitFor();
@@ -127,7 +109,7 @@ describe('service test', () => {
         message,
         tone === 'ok' ? 'rgb(0, 223, 162)' : 'rgb(240, 96, 112)',
       ]);
-      assert.equal((await service.control.requests('health')).filter((request) => request.method === 'GET').length, 1);
+      assert.equal((await shared.service.control.requests('health')).filter((request) => request.method === 'GET').length, 1);
       assert.equal(await page.evaluate(() => window.__injected ?? false), false);
       if (name === 'a 503') await screenshot(page, 'settings-test-503');
     });
@@ -180,7 +162,7 @@ describe('keyboard, accessibility and layout', () => {
   });
 
   it('axe finds no serious or critical fault other than palette contrast, and nothing sticks out at 1100×720 or 900×600', TestTimeout, async (t) => {
-    service.control.set('health', { status: 503 });
+    shared.service.control.set('health', { status: 503 });
     const { page } = await openSettings({ workspace_name: 'Pellmar Works' }, { saveConfig: { error: 'the disk is full' } });
     await page.getByLabel('Workspace name').fill('Pellmar Works Ltd');
     await page.getByRole('button', { name: 'Test' }).click();

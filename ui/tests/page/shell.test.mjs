@@ -1,12 +1,12 @@
 // The built document in Chromium, with a fake host bridge injected into the
 // page and the fake memory service on loopback.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { Endpoints, startFakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
+import { describe, it } from 'node:test';
+import { Endpoints } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { readProjectVersion } from '../../tools/projectVersion.mjs';
 import { defaultRecord } from '../fakeHost.mjs';
-import { launchChromium, openDocument, screenshot } from './lib/browser.mjs';
-import { startDocumentServer } from './lib/documentServer.mjs';
+import { openDocument, screenshot } from './lib/browser.mjs';
+import { sharedPageSuite } from './lib/suite.mjs';
 
 const DefaultTenant = '00000000-0000-0000-0000-000000000001';
 const TestTimeout = { timeout: 30_000 };
@@ -14,24 +14,7 @@ const TestTimeout = { timeout: 30_000 };
 const HostVersion = '1.4.2';
 const BuildVersion = readProjectVersion();
 
-let browser;
-let documentServer;
-let service;
-let opened = [];
-
-before(async () => {
-  [browser, documentServer, service] = await Promise.all([launchChromium(), startDocumentServer(), startFakeMemoryService({ port: 0 })]);
-});
-
-after(async () => {
-  await Promise.all([browser?.close(), documentServer?.close(), service?.close()]);
-});
-
-afterEach(async () => {
-  await Promise.all(opened.map((document) => document.close()));
-  opened = [];
-  service.control.reset();
-});
+const shared = sharedPageSuite();
 
 /**
  * Opens the document with a host that answers load_config with `config` and
@@ -46,12 +29,12 @@ async function open({ config, appVersion = HostVersion, configNotice, holdLoadCo
     configNotice,
     held: [...(holdLoadConfig ? ['load_config'] : []), ...(holdNotice ? ['take_config_notice'] : [])],
   };
-  const document = await openDocument(browser, documentServer.url, host, options);
-  opened.push(document);
+  const document = await openDocument(shared.browser, shared.documentServer.url, host, options);
+  shared.opened.push(document);
   return document;
 }
 
-const onboarded = (fields = {}) => defaultRecord(service.url, { onboarding_done: true, ...fields });
+const onboarded = (fields = {}) => defaultRecord(shared.service.url, { onboarding_done: true, ...fields });
 const titlebar = (page) => page.locator('header[data-quorix-drag-region]');
 const view = (page, name) => page.getByRole('region', { name });
 // The Sources view is named by its heading: one in onboarding, another in the working view.
@@ -67,8 +50,8 @@ async function healthText(page, pattern) {
 
 describe('boot and titlebar', () => {
   it('a first run shows the boot screen, then onboarding without a sidebar and "Connecting" until the probe ends', TestTimeout, async () => {
-    service.control.set('health', { delayMs: 'never' });
-    const { page } = await open({ config: defaultRecord(service.url), holdLoadConfig: true });
+    shared.service.control.set('health', { delayMs: 'never' });
+    const { page } = await open({ config: defaultRecord(shared.service.url), holdLoadConfig: true });
 
     await page.getByText('QUORIX', { exact: true }).waitFor();
     assert.equal(await titlebar(page).count(), 0);
@@ -80,12 +63,12 @@ describe('boot and titlebar', () => {
     assert.equal(await onboardingSources(page).getByRole('button', { name: 'Skip for now' }).count(), 1);
     assert.equal(await onboardingSources(page).getByRole('button', { name: 'Done' }).count(), 0);
     assert.equal(await page.getByRole('navigation', { name: 'Main' }).count(), 0);
-    await service.control.waitForRequests('health', 1);
+    await shared.service.control.waitForRequests('health', 1);
     assert.equal(await healthText(page, /^(Connecting|Offline|Online.*)$/), 'Connecting');
   });
 
   it('a service answering in 37 ms shows "Online · {latency}ms" with the measured value', TestTimeout, async () => {
-    service.control.set('health', { delayMs: 37 });
+    shared.service.control.set('health', { delayMs: 37 });
     const { page } = await open({ config: onboarded({ workspace_name: 'Acme Corp' }) });
 
     const text = await healthText(page, /^Online · \d+ms$/);
@@ -101,7 +84,7 @@ describe('boot and titlebar', () => {
     ['a silent service', { delayMs: 'never' }],
   ]) {
     it(`${name} gives "Offline"`, TestTimeout, async () => {
-      service.control.set('health', override);
+      shared.service.control.set('health', override);
       const { page } = await open({ config: onboarded() });
       assert.equal(await healthText(page, /^(Offline|Online.*)$/), 'Offline');
     });
@@ -161,7 +144,7 @@ describe('navigation', () => {
   });
 
   it('tray events open Ask and Briefing, from onboarding too', TestTimeout, async () => {
-    const { page } = await open({ config: defaultRecord(service.url) });
+    const { page } = await open({ config: defaultRecord(shared.service.url) });
     await onboardingSources(page).waitFor();
     await page.waitForFunction(() => window.__fakeHost.listenerCount('tray://briefing') === 1);
 
@@ -177,12 +160,12 @@ describe('navigation', () => {
     const { page } = await open({ config: onboarded() });
     // Until the stored address is in force the listener posts to the default
     // one; the first probe goes out in the same pass that replaces it.
-    await service.control.waitForRequests('health', 1);
+    await shared.service.control.waitForRequests('health', 1);
     await page.waitForFunction(() => window.__fakeHost.listenerCount('tray://sync') === 1);
     await page.evaluate(() => window.__fakeHost.emit('tray://sync'));
     // The page's preflight is recorded under the same endpoint.
     let sync;
-    for (let count = 1; !sync; count++) sync = (await service.control.waitForRequests('sync', count)).find((r) => r.method === 'POST');
+    for (let count = 1; !sync; count++) sync = (await shared.service.control.waitForRequests('sync', count)).find((r) => r.method === 'POST');
     assert.equal(sync.path, '/connectors/google-drive/sync');
     assert.deepEqual(sync.body, { tenant_id: DefaultTenant });
   });
@@ -262,7 +245,7 @@ describe('hostile services', () => {
     ['drip-feeds every reply', { ...Object.fromEntries(Object.keys(Endpoints).map((endpoint) => [endpoint, Drip])), health: { ...Drip, dripHead: true } }],
   ]) {
     it(`a service that ${name}: the shell boots, shows "Offline", survives a tray sync, and nothing goes unhandled`, TestTimeout, async () => {
-      for (const [endpoint, override] of Object.entries(overrides)) service.control.set(endpoint, override);
+      for (const [endpoint, override] of Object.entries(overrides)) shared.service.control.set(endpoint, override);
       const { page, faults } = await open({ config: onboarded() });
       await view(page, 'HomeView').waitFor();
       await page.waitForFunction(() => window.__fakeHost.listenerCount('tray://sync') === 1);
@@ -270,7 +253,7 @@ describe('hostile services', () => {
       assert.equal(await healthText(page, /^(Offline|Online.*)$/), 'Offline');
 
       let sync;
-      for (let count = 1; !sync; count++) sync = (await service.control.waitForRequests('sync', count)).find((r) => r.method === 'POST');
+      for (let count = 1; !sync; count++) sync = (await shared.service.control.waitForRequests('sync', count)).find((r) => r.method === 'POST');
       // Time for a failure to surface as an error, had it not been handled.
       await new Promise((resolve) => setTimeout(resolve, 500));
       await view(page, 'HomeView').waitFor();
@@ -298,7 +281,7 @@ describe('motion', () => {
     ['reduce', { spin: [], pulse: [] }],
   ]) {
     it(`with reduced motion "${reducedMotion}" the spinner and the status dot ${expected.spin.length ? 'run' : 'stop'}`, TestTimeout, async () => {
-      const { page } = await open({ config: defaultRecord(service.url) }, { reducedMotion });
+      const { page } = await open({ config: defaultRecord(shared.service.url) }, { reducedMotion });
       // The build's active stage shows the spinner; the titlebar's dot pulses once online.
       await onboardingSources(page).getByRole('button', { name: 'Continue →' }).click();
       await page.getByRole('progressbar', { name: 'Memory build' }).waitFor();
