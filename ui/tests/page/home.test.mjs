@@ -6,6 +6,7 @@ import { describe, it } from 'node:test';
 import { AxeBuilder } from '@axe-core/playwright';
 import { defaultRecord } from '../fakeHost.mjs';
 import { openDocument, screenshot } from './lib/browser.mjs';
+import { layoutFaults } from './lib/layout.mjs';
 import { sharedPageSuite } from './lib/suite.mjs';
 
 const TestTimeout = { timeout: 30_000 };
@@ -45,18 +46,6 @@ function dashboard() {
     activity: [...document.querySelectorAll('li[data-type]')].map((row) => row.textContent),
     empty: document.body.innerText.includes('Activity will appear here as Quorix reads your sources.'),
   };
-}
-
-function layoutFaults() {
-  const faults = [];
-  const main = document.querySelector('main');
-  if (main.scrollWidth > main.clientWidth) faults.push(`the content area scrolls sideways (${main.scrollWidth} > ${main.clientWidth})`);
-  const edge = main.getBoundingClientRect().right;
-  for (const element of main.querySelectorAll('section *')) {
-    const box = element.getBoundingClientRect();
-    if (box.width > 0 && box.right > edge + 0.5) faults.push(`${element.tagName} "${element.textContent.slice(0, 30)}" ends at ${box.right} past ${edge}`);
-  }
-  return faults;
 }
 
 const Grey = 'rgb(51, 61, 84)';

@@ -6,6 +6,7 @@ import { describe, it } from 'node:test';
 import { AxeBuilder } from '@axe-core/playwright';
 import { defaultRecord } from '../fakeHost.mjs';
 import { openDocument, screenshot } from './lib/browser.mjs';
+import { layoutFaults } from './lib/layout.mjs';
 import { sharedPageSuite } from './lib/suite.mjs';
 
 const TestTimeout = { timeout: 30_000 };
@@ -32,19 +33,6 @@ const barState = (page) =>
     visibility: getComputedStyle(element).visibility,
     text: element.querySelector('[role="status"]').textContent,
   }));
-
-// Runs in the page: what sticks out of the window or the content area, in words.
-function layoutFaults() {
-  const faults = [];
-  const main = document.querySelector('main');
-  if (main.scrollWidth > main.clientWidth) faults.push(`the content area scrolls sideways (${main.scrollWidth} > ${main.clientWidth})`);
-  const edge = main.getBoundingClientRect().right;
-  for (const element of main.querySelectorAll('section *')) {
-    const box = element.getBoundingClientRect();
-    if (box.width > 0 && box.right > edge + 0.5) faults.push(`${element.tagName} "${element.textContent.slice(0, 30)}" ends at ${box.right} past ${edge}`);
-  }
-  return faults;
-}
 
 describe('form and save', () => {
   it('no bar on opening; a keystroke brings "Unsaved changes"; a save keeps every field and shows "✓ Saved" for 2.5 s', TestTimeout, async () => {
