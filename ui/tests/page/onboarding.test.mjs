@@ -128,6 +128,8 @@ describe('Sources view', () => {
     assert.match(await gmail.textContent(), /Needs attention.*Last read 1h ago/);
     assert.equal(await gmail.getByText(/^⚠ /).textContent(), `⚠ ${error.slice(0, 90)}`);
     assert.equal(await gmail.locator('b').count(), 0);
+    // The border eases into its state colour: read it once the transition has run.
+    await gmail.evaluate((li) => Promise.all(li.getAnimations().map((animation) => animation.finished)));
     assert.equal(await gmail.evaluate((li) => getComputedStyle(li).borderTopColor), 'rgba(240, 96, 112, 0.25)');
     await checkScreen(page, 'sources-connected');
     assert.deepEqual(await faults(), []);
