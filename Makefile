@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitized demo deps build clean
+.PHONY: run test test-sanitized demo bench deps build clean
 
 deps:
 	scripts/install-deps
@@ -30,6 +30,11 @@ test-sanitized: deps
 	cmake --build $(SANITIZED) -j $(JOBS)
 	ctest --test-dir $(SANITIZED) --output-on-failure -j 2 -R '^(host_unit_tests|service_health_tests|platform_linux_tests)$$'
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(SANITIZED) --output-on-failure -j 2 -L window
+
+# Speed, memory and idle CPU against a minimal WebKitGTK host and Chromium
+# (not a test: it prints figures; see bench/README.md). Takes about 25 min.
+bench:
+	BUILD=$(BUILD) bench/run
 
 clean:
 	rm -rf $(BUILD) $(SANITIZED)

@@ -26,9 +26,12 @@ struct WindowSettings {
   std::string_view page;
   int width, height;
   int min_width, min_height;
+  // Painted by the window and the web view before the document's first
+  // frame: the document's own background (bg0), so a start never flashes.
+  std::string_view background;
 };
 
-inline constexpr WindowSettings kMainWindow{"main", "Quorix Desktop", "index.html", 1100, 720, 900, 600};
+inline constexpr WindowSettings kMainWindow{"main", "Quorix Desktop", "index.html", 1100, 720, 900, 600, "#07090F"};
 
 // The element attribute that marks the document's drag regions (its title bar).
 inline constexpr std::string_view kDragRegionAttribute = "data-quorix-drag-region";

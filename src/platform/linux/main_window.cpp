@@ -18,6 +18,30 @@ GdkPixbuf* default_window_icon() {
   return gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
 }
 
+// The window's own background, in the document's colour instead of the
+// theme's light grey. GTK paints it on its first frame; before that, on X11,
+// the server shows the X window's own background, which GTK leaves unset
+// (black, or whatever was below), so that is set as well.
+void paint_background(GtkWindow* window, std::string_view colour) {
+  g_autoptr(GtkCssProvider) css = gtk_css_provider_new();
+  const std::string rule = "window { background-color: " + std::string(colour) + "; }";
+  if (!gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr)) return;
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  auto* rgba = g_new0(GdkRGBA, 1);
+  if (!gdk_rgba_parse(rgba, std::string(colour).c_str())) {
+    g_free(rgba);
+    return;
+  }
+  g_signal_connect_data(
+      window, "realize", G_CALLBACK(+[](GtkWidget* widget, GdkRGBA* background) {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS  // the only way to set the X window's background pixel
+            gdk_window_set_background_rgba(gtk_widget_get_window(widget), background);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+      }),
+      rgba, [](gpointer data, GClosure*) { g_free(data); }, G_CONNECT_DEFAULT);
+}
+
 }  // namespace
 
 MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener,
@@ -36,6 +60,7 @@ MainWindow create_main_window(GtkApplication* app, const AssetService& assets, O
   gtk_window_set_position(main.window, GTK_WIN_POS_CENTER);
   gtk_window_set_decorated(main.window, FALSE);
   gtk_window_set_resizable(main.window, TRUE);
+  paint_background(main.window, settings.background);
   if (g_autoptr(GdkPixbuf) icon = default_window_icon()) gtk_window_set_icon(main.window, icon);
 
   main.view = create_document_web_view(assets, opener);

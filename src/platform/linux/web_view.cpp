@@ -6,6 +6,7 @@
 #include "manifest/manifest.h"
 #include "platform/linux/asset_scheme.h"
 #include "platform/linux/automation.h"
+#include "platform/linux/rendering_path.h"
 
 namespace quorix {
 namespace {
@@ -86,9 +87,17 @@ WebKitWebView* create_document_web_view(const AssetService& assets, Opener& open
   g_autoptr(WebKitSettings) settings = webkit_settings_new_with_settings(
       "javascript-can-open-windows-automatically", FALSE, "enable-developer-extras", FALSE,
       "enable-write-console-messages-to-stdout", FALSE, "enable-back-forward-navigation-gestures", FALSE, nullptr);
+  if (rendering_path_for_this_machine() == RenderingPath::direct) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
                                    "is-controlled-by-automation", automation_enabled() ? TRUE : FALSE, nullptr));
+  // Until the document paints, the view shows this colour, not white.
+  GdkRGBA background{};
+  if (gdk_rgba_parse(&background, std::string(manifest::kMainWindow.background).c_str())) {
+    webkit_web_view_set_background_color(view, &background);
+  }
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &opener);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);

@@ -1,4 +1,5 @@
 import { Palette } from './palette';
+import { hiddenAttribute } from './pauseWhileHidden';
 
 // Rendered at the top of both screens, after the index page's style sheet, so
 // it wins wherever both set the same property.
@@ -39,6 +40,11 @@ button:active { transform: scale(.985); }
 @keyframes spin { to { transform: rotate(360deg); } }
 @keyframes blink { 0%, 100% { opacity: 1; } 50% { opacity: .25; } }
 @keyframes pulse { 0%, 100% { transform: scale(1); opacity: 1; } 50% { transform: scale(1.55); opacity: .35; } }
+
+/* Nobody sees a hidden window: its animations wait where they are. */
+html[${hiddenAttribute}] *, html[${hiddenAttribute}] *::before, html[${hiddenAttribute}] *::after {
+  animation-play-state: paused !important;
+}
 
 /* Important, as the widgets set their animations inline. One short run with no
    delay, so endless spinners and pulses stop and entrances finish at once. */

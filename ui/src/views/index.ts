@@ -1,9 +1,24 @@
-// The seven views, by the names the shell renders them under. Each view
-// replaces its placeholder on its own line here and keeps the props of ./props.
-export { ModeChooserView } from './onboarding/ModeChooserView';
-export { SourcesView } from './onboarding/SourcesView';
-export { BuildMemoryView } from './onboarding/BuildMemoryView';
-export { AskView } from './ask/AskView';
-export { BriefingView } from './briefing/BriefingView';
-export { HomeView } from './home/HomeView';
-export { SettingsView } from './settings/SettingsView';
+import { lazyView } from './lazyView';
+
+// The seven views, by the names the shell renders them under, each its own
+// chunk. Home and the mode chooser are the two first views (returning user,
+// first start): their chunks are fetched at once, beside the configuration
+// load; the others once the first view is up.
+export const ModeChooserView = lazyView(() => import('./onboarding/ModeChooserView').then((m) => m.ModeChooserView));
+export const SourcesView = lazyView(() => import('./onboarding/SourcesView').then((m) => m.SourcesView));
+export const BuildMemoryView = lazyView(() => import('./onboarding/BuildMemoryView').then((m) => m.BuildMemoryView));
+export const AskView = lazyView(() => import('./ask/AskView').then((m) => m.AskView));
+export const BriefingView = lazyView(() => import('./briefing/BriefingView').then((m) => m.BriefingView));
+export const HomeView = lazyView(() => import('./home/HomeView').then((m) => m.HomeView));
+export const SettingsView = lazyView(() => import('./settings/SettingsView').then((m) => m.SettingsView));
+
+const firstViews = [HomeView, ModeChooserView];
+const laterViews = [SourcesView, BuildMemoryView, AskView, BriefingView, SettingsView];
+
+/** Starts fetching the first views now and the rest a moment later. */
+export function preloadViews(laterAfterMs = 1500): void {
+  for (const view of firstViews) void view.preload().catch(() => {});
+  setTimeout(() => {
+    for (const view of laterViews) void view.preload().catch(() => {});
+  }, laterAfterMs);
+}

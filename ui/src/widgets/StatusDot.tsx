@@ -3,6 +3,12 @@ interface StatusDotProps {
   pulse?: boolean;
 }
 
+// The pulse runs for as long as the service is online, so it is the one
+// animation an idle window shows. Eight steps a half-beat (about eleven
+// frames a second) look the same on a 7-pixel dot as sixty, at a sixth of
+// the repaints.
+const Pulse = 'pulse 1.5s steps(8) infinite';
+
 export function StatusDot({ color, pulse = false }: StatusDotProps) {
   return (
     <span
@@ -14,7 +20,7 @@ export function StatusDot({ color, pulse = false }: StatusDotProps) {
         borderRadius: '50%',
         background: color,
         flexShrink: 0,
-        animation: pulse ? 'pulse 1.5s ease infinite' : undefined,
+        animation: pulse ? Pulse : undefined,
       }}
     />
   );

@@ -2,10 +2,15 @@
 // shell saves onboarding_done and waits for the save before it opens the
 // briefing. From "ask" it only opens it.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { AskView } from '..';
 import { ViewHost, type ShellActions } from '../../shell/ViewHost';
 import type { ConfigUpdate } from '../../shell/types';
 
+// The view's chunk is loaded first, so ViewHost renders it at once.
+beforeAll(async () => {
+  await AskView.preload();
+});
 afterEach(cleanup);
 
 function shown(view: 'firstAsk' | 'ask') {

@@ -1,0 +1,435 @@
+#!/usr/bin/python3
+"""Measures the program against a minimal WebKitGTK page host and Chromium.
+
+Runs inside a private desktop session (scripts/with-desktop-session), with the
+fake memory service on loopback. All three show the same built document in
+the same state: a returning user's Home with the service online. The program
+reads its stored configuration through its real bridge; the two references
+get a stand-in bridge script (the page tests' fake host) that answers the same
+record.
+
+usage: bench.py PROGRAM AUTOMATION_PROGRAM MINIMAL_HOST DOCUMENT_FOLDER
+"""
+import json
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+from http.server import SimpleHTTPRequestHandler, ThreadingHTTPServer
+from pathlib import Path
+
+import numpy as np
+from Xlib import X, display
+
+HERE = Path(__file__).resolve().parent
+TOP = HERE.parent
+BG0 = (0x07, 0x09, 0x0F)
+WIDTH, HEIGHT = 1100, 720
+STARTS = int(os.environ.get("BENCH_STARTS", "7"))
+SOAK_MINUTES = float(os.environ.get("BENCH_SOAK_MINUTES", "10"))
+IDLE_SECONDS = 10
+SETTLE_SECONDS = 8
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+program, automation_program, minimal_host, document_folder = sys.argv[1:5]
+
+
+# ---- the fake memory service -------------------------------------------------
+
+def start_fake_service():
+    cli = TOP / "tests/fixtures/fake-memory-service/cli.mjs"
+    child = subprocess.Popen(["node", str(cli), "--port", "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    return child, child.stdout.readline().strip()
+
+
+def returning_user(api_url):
+    return {
+        "api_url": api_url, "auth_token": None, "connected_sources": ["gdrive", "gmail"],
+        "deployment_mode": "hybrid", "first_launch": False, "onboarding_done": True,
+        "workspace_id": None, "workspace_name": "Acme Corp",
+    }
+
+
+# ---- the three contestants ------------------------------------------------------
+
+def fake_bridge_script(api_url, folder):
+    """The page tests' fake host, answering a returning user's record."""
+    source = (TOP / "ui/tests/fakeHost.mjs").read_text().replace("export function ", "function ")
+    record = dict(returning_user(api_url), anthropic_key=None, openai_key=None, tenant_id=None)
+    options = {"answers": {"load_config": {"value": record}, "get_app_version": {"value": "bench"}}}
+    path = Path(folder) / "bridge.js"
+    path.write_text(f"{source}\ninstallFakeHost({json.dumps(options)});\n")
+    return path
+
+
+class DocumentHandler(SimpleHTTPRequestHandler):
+    """Serves the built document, with the stand-in bridge loaded first."""
+    bridge = b""
+
+    def do_GET(self):
+        if self.path == "/bridge.js":
+            return self.reply(self.bridge, "text/javascript")
+        if self.path in ("/", "/index.html"):
+            page = (Path(document_folder) / "index.html").read_bytes()
+            return self.reply(page.replace(b"<head>", b'<head><script src="/bridge.js"></script>', 1), "text/html")
+        return super().do_GET()
+
+    def reply(self, body, kind):
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def start_document_server(bridge_path):
+    DocumentHandler.bridge = Path(bridge_path).read_bytes()
+    handler = lambda *a, **k: DocumentHandler(*a, directory=document_folder, **k)  # noqa: E731
+    server = ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def contestants(api_url, work):
+    bridge = fake_bridge_script(api_url, work)
+    server = start_document_server(bridge)
+    page = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+
+    def the_program(profile):
+        config = Path(profile) / "config/com.quorixos.desktop/config.json"
+        config.parent.mkdir(parents=True)
+        config.write_text(json.dumps({"quorix_config": returning_user(api_url)}, indent=2))
+        return [program], {"XDG_CONFIG_HOME": str(Path(profile) / "config")}
+
+    def the_minimal_host(profile):
+        return [minimal_host, document_folder, str(bridge)], {}
+
+    def chromium(profile):
+        sandbox = ["--no-sandbox"] if os.getuid() == 0 else []  # Chromium refuses to run its sandbox as root
+        return ["/usr/bin/chromium", *sandbox, f"--app={page}", f"--user-data-dir={profile}/chromium",
+                f"--window-size={WIDTH},{HEIGHT}", "--window-position=0,0", "--no-first-run",
+                "--no-default-browser-check", "--password-store=basic", "--disable-component-update"], {}
+
+    return {"program": the_program, "minimal host": the_minimal_host, "chromium": chromium}
+
+
+# ---- watching the screen ----------------------------------------------------------
+
+class Screen:
+    def __init__(self):
+        self.display = display.Display()
+        self.root = self.display.screen().root
+
+    def main_window(self):
+        """The largest mapped top-level window's rectangle, or None."""
+        best = None
+        for child in self.root.query_tree().children:
+            try:
+                attributes = child.get_attributes()
+                geometry = child.get_geometry()
+            except Exception:  # the window went away meanwhile
+                continue
+            if attributes.map_state != X.IsViewable or geometry.width < 800 or geometry.height < 500:
+                continue
+            if best is None or geometry.width * geometry.height > best[2] * best[3]:
+                best = (geometry.x, geometry.y, geometry.width, geometry.height, child.id)
+        return best
+
+    def grab(self, rect):
+        x, y, w, h = rect[:4]
+        image = self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        pixels = np.frombuffer(image.data, dtype=np.uint8).reshape(h, w, 4)
+        return pixels[:, :, 2::-1][::2, ::2].astype(np.int16)  # RGB, every other pixel
+
+
+def is_bg0(frame):
+    return np.all(np.abs(frame - np.array(BG0)) <= 2, axis=2)
+
+
+def watch_start(screen, deadline):
+    """Frames of the main window from its mapping until `deadline`: (time, frame)."""
+    frames = []
+    while time.monotonic() < deadline:
+        window = screen.main_window()
+        if window:
+            try:
+                frames.append((time.monotonic(), screen.grab(window)))
+            except Exception:
+                pass
+        time.sleep(0.004)
+    return frames
+
+
+def first_view(frames, spawned):
+    """When at least half of the settled view's content is on screen, and
+    whether any earlier frame showed a colour that is neither bg0 nor part of
+    that view (a flash). Content: what differs from bg0 once settled."""
+    settled = frames[-1][1]
+    content = ~is_bg0(settled)
+    needed = max(1, content.sum() // 2)
+    flash = None
+    for at, frame in frames:
+        if frame.shape != settled.shape:
+            continue
+        near_final = np.all(np.abs(frame - settled) <= 24, axis=2)
+        if (near_final & content).sum() >= needed:
+            return at - spawned, flash
+        stray = ~is_bg0(frame) & ~near_final
+        if stray.mean() > 0.02 and flash is None:
+            colour = np.median(frame[stray], axis=0).astype(int)
+            flash = "#%02X%02X%02X over %d%%" % (*colour, round(100 * stray.mean()))
+    return None, flash
+
+
+# ---- processes ----------------------------------------------------------------------
+
+def tree_of(pid):
+    children = {}
+    for entry in Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                ppid = int((entry / "stat").read_text().rsplit(")", 1)[1].split()[1])
+                children.setdefault(ppid, []).append(int(entry.name))
+            except (OSError, IndexError, ValueError):
+                pass
+    tree, todo = [], [pid]
+    while todo:
+        current = todo.pop()
+        tree.append(current)
+        todo.extend(children.get(current, []))
+    return tree
+
+
+def pss_mib(pid):
+    total = 0
+    for member in tree_of(pid):
+        try:
+            for line in Path(f"/proc/{member}/smaps_rollup").read_text().splitlines():
+                if line.startswith("Pss:"):
+                    total += int(line.split()[1])
+        except OSError:
+            pass
+    return total / 1024
+
+
+def cpu_seconds(pid):
+    total = 0
+    for member in tree_of(pid):
+        try:
+            fields = Path(f"/proc/{member}/stat").read_text().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError):
+            pass
+    return total / CLOCK_TICKS
+
+
+def stop(child):
+    if child.poll() is None:
+        os.killpg(child.pid, signal.SIGTERM)
+        try:
+            child.wait(5)
+        except subprocess.TimeoutExpired:
+            os.killpg(child.pid, signal.SIGKILL)
+            child.wait()
+
+
+def one_start(name, make_command, screen):
+    """One cold start: a fresh profile, measured, then ended."""
+    profile = tempfile.mkdtemp(prefix="bench-profile-")
+    command, extra = make_command(profile)
+    env = dict(os.environ, XDG_CACHE_HOME=f"{profile}/cache", XDG_DATA_HOME=f"{profile}/data", **extra)
+    spawned = time.monotonic()
+    child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        frames = watch_start(screen, spawned + SETTLE_SECONDS)
+        shown, flash = first_view(frames, spawned) if frames else (None, "no window")
+        if os.environ.get("BENCH_FRAMES"):  # the frames up to the first view, to look at
+            for at, frame in frames:
+                if shown is not None and at - spawned > shown + 0.05:
+                    break
+                ppm = Path(os.environ["BENCH_FRAMES"]) / f"{name.replace(' ', '-')}-{at - spawned:06.3f}.ppm"
+                ppm.write_bytes(b"P6 %d %d 255\n" % (frame.shape[1], frame.shape[0]) + frame.astype(np.uint8).tobytes())
+        window = screen.main_window()
+        if os.environ.get("BENCH_SHOTS"):  # what each contestant settled on, to look at
+            shot = Path(os.environ["BENCH_SHOTS"]) / f"{name.replace(' ', '-')}.png"
+            subprocess.run(["import", "-window", "root", str(shot)], check=False)
+        result = {"frames": len(frames), "first view": shown, "flash": flash, "pss": pss_mib(child.pid)}
+        before = cpu_seconds(child.pid)
+        time.sleep(IDLE_SECONDS)
+        result["idle cpu"] = cpu_seconds(child.pid) - before
+        if window:
+            subprocess.run(["xdotool", "windowunmap", str(window[4])], check=False)
+            time.sleep(1)
+            before = cpu_seconds(child.pid)
+            time.sleep(IDLE_SECONDS)
+            result["hidden cpu"] = cpu_seconds(child.pid) - before
+        return result
+    finally:
+        stop(child)
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+# ---- the program alone ------------------------------------------------------------------
+
+def webdriver_figures(api_url):
+    """The bridge's round trip and the asset service's time per request,
+    measured inside the automation build's page."""
+    profile = tempfile.mkdtemp(prefix="bench-profile-")
+    config = Path(profile) / "config/com.quorixos.desktop/config.json"
+    config.parent.mkdir(parents=True)
+    config.write_text(json.dumps({"quorix_config": returning_user(api_url)}))
+    env = dict(os.environ, XDG_CONFIG_HOME=f"{profile}/config", XDG_CACHE_HOME=f"{profile}/cache")
+    port = 4444 + os.getpid() % 1000
+    driver = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, start_new_session=True)
+    base = f"http://127.0.0.1:{port}"
+
+    def call(method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(base + path, data=data, method=method, headers={"content-type": "application/json"})
+        with urllib.request.urlopen(request, timeout=120) as reply:
+            return json.loads(reply.read())["value"]
+
+    try:
+        for _ in range(100):
+            try:
+                call("GET", "/status")
+                break
+            except OSError:
+                time.sleep(0.1)
+        session = call("POST", "/session", {"capabilities": {"alwaysMatch": {
+            "webkitgtk:browserOptions": {"binary": automation_program, "args": []}}}})["sessionId"]
+        time.sleep(2)
+        script = """
+          const done = arguments[arguments.length - 1];
+          (async () => {
+            let tick = performance.now(), next;
+            do { next = performance.now(); } while (next === tick);
+            const ipc = window.__QUORIX_IPC__;
+            const timed = async (count, work) => {
+              const each = [];
+              const start = performance.now();
+              for (let i = 0; i < count; i++) {
+                const before = performance.now();
+                await work();
+                each.push(performance.now() - before);
+              }
+              return { each, mean: (performance.now() - start) / count };
+            };
+            const bridge = await timed(1000, () => ipc.invoke('get_app_version', {}));
+            const script = document.querySelector('script[type=module]').src;
+            const assets = await timed(200, async () => (await fetch(script, { cache: 'no-store' })).arrayBuffer());
+            done({ resolution: next - tick, bridge, assets });
+          })().catch((e) => done({ error: String(e) }));
+        """
+        figures = call("POST", f"/session/{session}/execute/async", {"script": script, "args": []})
+        call("DELETE", f"/session/{session}")
+        return figures
+    finally:
+        stop(driver)
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def soak(make_command, minutes):
+    """PSS after the first settle and after `minutes` of polling."""
+    profile = tempfile.mkdtemp(prefix="bench-profile-")
+    command, extra = make_command(profile)
+    env = dict(os.environ, XDG_CACHE_HOME=f"{profile}/cache", **extra)
+    child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        time.sleep(SETTLE_SECONDS)
+        first = pss_mib(child.pid)
+        time.sleep(minutes * 60)
+        return first, pss_mib(child.pid)
+    finally:
+        stop(child)
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def brotli_size(path):
+    return len(subprocess.run(["brotli", "-c", "-q", "11", str(path)], capture_output=True, check=True).stdout)
+
+
+# ---- report ---------------------------------------------------------------------------------
+
+def spread(values, unit, digits=2):
+    values = [v for v in values if v is not None]
+    if not values:
+        return "—"
+    return f"{min(values):.{digits}f} / {statistics.median(values):.{digits}f} / {max(values):.{digits}f} {unit}"
+
+
+def median(results, name, key):
+    values = [r[key] for r in results.get(name, []) if r.get(key) is not None]
+    return statistics.median(values) if values else None
+
+
+def ratio(a, b):
+    return "—" if a is None or b in (None, 0) else f"{a / b:.2f}"
+
+
+def main():
+    service, api_url = start_fake_service()
+    work = tempfile.mkdtemp(prefix="bench-")
+    try:
+        screen = Screen()
+        players = contestants(api_url, work)
+        only = os.environ.get("BENCH_ONLY")
+        players = {name: make for name, make in players.items() if not only or name == only}
+        results = {name: [] for name in players}
+        for round_number in range(STARTS):
+            for name, make_command in players.items():  # interleaved cold starts
+                results[name].append(one_start(name, make_command, screen))
+                print(f"  start {round_number + 1}/{STARTS} {name}: {results[name][-1]}", file=sys.stderr, flush=True)
+
+        print(f"\n{STARTS} cold starts each, interleaved; min / median / max\n")
+        print(f"{'':16}{'first view':>26}{'tree PSS':>28}{'idle CPU / 10 s':>26}{'hidden CPU / 10 s':>26}  flash before the view")
+        for name, runs in results.items():
+            flashes = sorted({r['flash'] for r in runs if r['flash']})
+            print(f"{name:16}{spread([r['first view'] for r in runs], 's'):>26}{spread([r['pss'] for r in runs], 'MiB', 0):>28}"
+                  f"{spread([r['idle cpu'] for r in runs], 's'):>26}{spread([r.get('hidden cpu') for r in runs], 's'):>26}"
+                  f"  {', '.join(flashes) if flashes else 'none'}")
+
+        figures = webdriver_figures(api_url)
+        binary = Path(program)
+        main_script = max(Path(document_folder, "assets").glob("index-*.js"), key=lambda p: p.stat().st_size)
+        stripped = Path(work) / "stripped"
+        subprocess.run(["strip", "-o", str(stripped), str(binary)], check=True)
+        print("\nthe program alone")
+        print(f"  size: {binary.stat().st_size / 1e6:.2f} MB as built, {stripped.stat().st_size / 1e6:.2f} MB stripped")
+        print(f"  main script: {brotli_size(main_script) / 1000:.1f} KB Brotli ({main_script.name})")
+        if "bridge" in figures:
+            def timing(figure):
+                each = sorted(figure["each"])
+                return (f"mean {figure['mean']:.3f} ms; single calls median {statistics.median(each):.3f} ms, "
+                        f"99th percentile {each[int(len(each) * 0.99)]:.3f} ms")
+            print(f"  bridge round trip (1,000 calls): {timing(figures['bridge'])} (page clock resolution {figures['resolution']:.3f} ms)")
+            print(f"  asset service (200 requests of the main script): {timing(figures['assets'])}")
+        else:
+            print(f"  bridge and asset figures: {figures}")
+        if SOAK_MINUTES > 0:
+            first, last = soak(players["program"], SOAK_MINUTES)
+            print(f"  memory over {SOAK_MINUTES:g} min of polling: {first:.0f} → {last:.0f} MiB ({last - first:+.0f} MiB)")
+
+        print("\nratios of medians (program / reference; targets: first view ≤ 0.8, PSS ≤ 0.8 of Chromium, idle CPU ≤ 1 of Chromium)")
+        for reference in ("minimal host", "chromium"):
+            print(f"  against {reference:13} first view {ratio(median(results, 'program', 'first view'), median(results, reference, 'first view'))}"
+                  f"   PSS {ratio(median(results, 'program', 'pss'), median(results, reference, 'pss'))}"
+                  f"   idle CPU {ratio(median(results, 'program', 'idle cpu'), median(results, reference, 'idle cpu'))}"
+                  f"   hidden CPU {ratio(median(results, 'program', 'hidden cpu'), median(results, reference, 'hidden cpu'))}")
+    finally:
+        service.terminate()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
