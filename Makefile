@@ -18,6 +18,13 @@ run: build
 	else echo "No display: running inside a private Xvfb session"; \
 	  QUORIX_SESSION_NETWORK=host scripts/with-desktop-session $(BUILD)/quorix-desktop; fi
 
+# The whole product with nothing hosted: the fake memory service with its
+# demonstration data and the program on a private profile, bus and keyring
+# (scripts/demo); quitting the program stops the service. Without a display
+# it runs inside a private Xvfb session, as `run` does.
+demo: build
+	scripts/demo $(BUILD)/quorix-desktop
+
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j 2
 
