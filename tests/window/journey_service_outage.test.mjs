@@ -17,6 +17,7 @@ import {
   screen,
   screenshots,
   text,
+  typeInto,
   waitForScreen,
   waitForText,
   watchPage,
@@ -114,8 +115,7 @@ test('the service goes down and comes back while the user works', async (t) => {
   await t.test('down, with an AI key whose provider cannot be reached: the offline card names the service', { skip: !networkIsolated && 'the session shares the network, and the provider is on the internet' }, async () => {
     await sidebarEntry('Settings');
     await waitForScreen(session, 'settings', { sidebar: true });
-    const key = await session.find('#settings-anthropic-key');
-    await session.type(key, 'sk-ant-qx-outage-journey');
+    await typeInto(session, '#settings-anthropic-key', 'sk-ant-qx-outage-journey');
     await press(session, 'Save changes');
     await waitForText(session, /✓ Saved/);
     await sidebarEntry('Ask');

@@ -72,10 +72,38 @@ export function findButton(session, label, scope = '#root', anywhere = false) {
   );
 }
 
-/** Presses a button, found by its text, as a user would (a real click through WebDriver). */
+/**
+ * Presses a button, found by its text, as a user would (a real click through
+ * WebDriver), once it takes clicks: one that is still sliding or fading in
+ * is not yet interactable.
+ */
 export async function press(session, label, { scope = '#root', anywhere = false, timeout = 10000 } = {}) {
-  const button = await waitFor(() => findButton(session, label, scope, anywhere), { timeout, what: `the button "${label}"` });
-  await session.click(button);
+  await waitFor(
+    async () => {
+      const button = await findButton(session, label, scope, anywhere);
+      if (!button) return false;
+      await session.click(button);
+      return true;
+    },
+    { timeout, what: `the button "${label}" to take a click` },
+  );
+}
+
+/**
+ * Types into the field `selector` as a user would, once it takes input (a
+ * view that is still fading in is not yet interactable); `clear` empties it
+ * first.
+ */
+export async function typeInto(session, selector, value, { clear = false } = {}) {
+  await waitFor(
+    async () => {
+      const field = await session.find(selector);
+      if (clear) await session.clear(field);
+      await session.type(field, value);
+      return true;
+    },
+    { what: `${selector} to take input` },
+  );
 }
 
 export async function ask(session, question) {
