@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitized demo deps build clean
+.PHONY: run test test-sanitized demo package deps build clean
 
 deps:
 	scripts/install-deps
@@ -24,6 +24,13 @@ run: build
 # it runs inside a private Xvfb session, as `run` does.
 demo: build
 	scripts/demo $(BUILD)/quorix-desktop
+
+# The Debian package (CPack, cmake/Packaging.cmake) in $(BUILD)/package,
+# checked by lintian.
+package: build
+	rm -rf $(BUILD)/package
+	cd $(BUILD) && cpack -G DEB -B package
+	lintian --fail-on error $(BUILD)/package/quorix-desktop_*.deb
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j 2
