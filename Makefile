@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitized demo bench deps build clean
+.PHONY: run test test-sanitized demo package bench deps build clean
 
 deps:
 	scripts/install-deps
@@ -17,6 +17,20 @@ run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/quorix-desktop; \
 	else echo "No display: running inside a private Xvfb session"; \
 	  QUORIX_SESSION_NETWORK=host scripts/with-desktop-session $(BUILD)/quorix-desktop; fi
+
+# The whole product with nothing hosted: the fake memory service with its
+# demonstration data and the program on a private profile, bus and keyring
+# (scripts/demo); quitting the program stops the service. Without a display
+# it runs inside a private Xvfb session, as `run` does.
+demo: build
+	scripts/demo $(BUILD)/quorix-desktop
+
+# The Debian package (CPack, cmake/Packaging.cmake) in $(BUILD)/package,
+# checked by lintian.
+package: build
+	rm -rf $(BUILD)/package
+	cd $(BUILD) && cpack -G DEB -B package
+	lintian --fail-on error $(BUILD)/package/quorix-desktop_*.deb
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j 2

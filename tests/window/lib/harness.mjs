@@ -85,6 +85,8 @@ export async function startSession({ binary = automationProgram, captureOutput =
     type: (element, text) => call('POST', `/session/${id}/element/${Object.values(element)[0]}/value`, { text }),
     clear: (element) => call('POST', `/session/${id}/element/${Object.values(element)[0]}/clear`, {}),
     text: (element) => call('GET', `/session/${id}/element/${Object.values(element)[0]}/text`),
+    // The window's contents as a base64 PNG.
+    screenshot: () => call('GET', `/session/${id}/screenshot`),
     output: () => output,
     async close() {
       await call('DELETE', `/session/${id}`).catch(() => {});
