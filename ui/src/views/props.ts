@@ -2,7 +2,7 @@
 // callbacks: the shell alone changes the view, saves the configuration and
 // talks to the host.
 import type { HostResult } from '../api';
-import type { ConfigObject, ConfigUpdate, ConnectorStates, DeploymentMode, HealthState } from '../shell/types';
+import type { AskFocusRequest, ConfigObject, ConfigUpdate, ConnectorStates, DeploymentMode, HealthState } from '../shell/types';
 
 export interface ModeChooserViewProps {
   /** The shell saves the mode, waits for the save, then opens "connect". */
@@ -36,6 +36,9 @@ export interface AskViewProps {
   workspaceName: string;
   /** Connected source ids as they stand ("google_drive"). */
   connectors: string[];
+  /** Focus the input and, with a question, ask it; handled once per `seq`, then reported back. */
+  request?: AskFocusRequest | null;
+  onRequestHandled?: (seq: number) => void;
   onOpenSettings: () => void;
   onOpenBriefing: () => Promise<void>;
 }
