@@ -303,3 +303,15 @@ export async function quickAskStatus(): Promise<HostResult<QuickAskStatus>> {
   const status = readQuickAskStatus(answer.value);
   return status ? { ok: true, value: status } : { ok: false, error: `quick_ask_status answered with ${describe(answer.value)}, not a status` };
 }
+
+/**
+ * Keeps the "Quick ask" keys beside the record and registers them: text such
+ * as "Ctrl+Alt+Space", empty text to turn them off, null for the default.
+ * Answers the status that follows.
+ */
+export async function setQuickAskShortcut(keys: string | null): Promise<HostResult<QuickAskStatus>> {
+  const answer = await call('set_quick_ask_shortcut', { keys });
+  if (!answer.ok) return answer;
+  const status = readQuickAskStatus(answer.value);
+  return status ? { ok: true, value: status } : { ok: false, error: `set_quick_ask_shortcut answered with ${describe(answer.value)}, not a status` };
+}

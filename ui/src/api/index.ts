@@ -11,6 +11,7 @@ export {
   takeConfigNotice,
   takeAskRequest,
   quickAskStatus,
+  setQuickAskShortcut,
   readAskRequest,
   readQuickAskStatus,
   AskRequestEvent,

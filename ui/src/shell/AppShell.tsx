@@ -5,6 +5,7 @@ import {
   resetConfig,
   saveConfig,
   serviceAddress,
+  setQuickAskShortcut,
   takeConfigNotice,
   tenantIdOf,
   type AskRequest,
@@ -21,6 +22,7 @@ import { Titlebar } from './Titlebar';
 import type { AskFocusRequest, ConfigObject, ConnectorStates, ViewId } from './types';
 import { useAskRequests } from './useAskRequests';
 import { useHealthProbe } from './useHealthProbe';
+import { useQuickAskStatus } from './useQuickAskStatus';
 import { useShellKeys } from './useShellKeys';
 import { useTrayListeners } from './useTrayListeners';
 import { ViewHost, type ShellActions } from './ViewHost';
@@ -76,6 +78,7 @@ export function AppShell() {
   }, []);
   const askRequestHandled = useCallback((seq: number) => setAskRequest((shown) => (shown?.seq === seq ? null : shown)), []);
   useAskRequests(config !== null && view !== 'loading', openAsk);
+  const [quickAsk, setQuickAsk] = useQuickAskStatus();
   useShellKeys({
     openAsk: () => openAsk({ question: null }),
     openSidebarItem: (index) => {
@@ -126,9 +129,14 @@ export function AppShell() {
       },
       setDocCount,
       setConnectorStates,
+      setQuickAskKeys: async (keys) => {
+        const outcome = await setQuickAskShortcut(keys);
+        if (outcome.ok) setQuickAsk(outcome.value);
+        return outcome;
+      },
       currentConfig: () => configRef.current,
     }),
-    [storeConfig],
+    [storeConfig, setQuickAsk],
   );
 
   if (view === 'loading' || config === null) {
@@ -171,6 +179,7 @@ export function AppShell() {
               actions={actions}
               askRequest={askRequest}
               onAskRequestHandled={askRequestHandled}
+              quickAsk={quickAsk}
             />
           </main>
         </div>

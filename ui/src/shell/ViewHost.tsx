@@ -1,5 +1,5 @@
 import { AskView, BriefingView, BuildMemoryView, HomeView, ModeChooserView, SettingsView, SourcesView } from '../views';
-import type { HostResult } from '../api';
+import type { HostResult, QuickAskStatus } from '../api';
 import { configText } from './configUpdate';
 import type { AskFocusRequest, ConfigObject, ConfigUpdate, ConnectorStates, HealthState, ViewId } from './types';
 
@@ -12,6 +12,8 @@ export interface ShellActions {
   reset: () => Promise<HostResult<null>>;
   setDocCount: (count: number | null) => void;
   setConnectorStates: (states: ConnectorStates) => void;
+  /** Keeps and registers the "Quick ask" keys; resolves with the host's new status. */
+  setQuickAskKeys: (keys: string | null) => Promise<HostResult<QuickAskStatus>>;
   /** Read at the moment of the call, not of the render. */
   currentConfig: () => ConfigObject | null;
 }
@@ -30,6 +32,7 @@ interface ViewHostProps {
   /** For the Ask view: focus its input (and ask a question) once. */
   askRequest?: AskFocusRequest | null;
   onAskRequestHandled?: (seq: number) => void;
+  quickAsk?: QuickAskStatus | null;
 }
 
 function connectedIds(states: ConnectorStates): string[] {
@@ -51,6 +54,7 @@ export function ViewHost({
   actions,
   askRequest = null,
   onAskRequestHandled,
+  quickAsk = null,
 }: ViewHostProps) {
   const { show, updateConfig } = actions;
   const workspaceName = configText(config, 'workspace_name');
@@ -142,6 +146,8 @@ export function ViewHost({
           onSave={updateConfig}
           onManageConnectors={() => show('sources')}
           onReset={actions.reset}
+          quickAsk={quickAsk}
+          onQuickAskKeys={actions.setQuickAskKeys}
         />
       );
     case 'loading':
