@@ -491,11 +491,15 @@ describe('notice of an unreadable configuration', () => {
 
   it('is asked for after the boot load and shown over the first screen, in a live region that was there before it', async () => {
     const host = await boot({ load_config: ok(Onboarded) }, ['load_config', 'take_config_notice'], { configNotice: Notice });
-    expect(commandNames(host)).toEqual(['load_config']);
+    expect(commandNames(host).filter((name) => name !== 'quick_ask_status')).toEqual(['load_config']);
 
     host.release('load_config');
     await settle();
-    expect(commandNames(host).filter((name) => name !== 'take_ask_request')).toEqual(['load_config', 'get_app_version', 'take_config_notice']);
+    expect(commandNames(host).filter((name) => !['take_ask_request', 'quick_ask_status'].includes(name))).toEqual([
+      'load_config',
+      'get_app_version',
+      'take_config_notice',
+    ]);
     const region = screen.getByRole('status');
     expect(region.textContent).toBe('');
 

@@ -120,10 +120,10 @@ describe('navigation', () => {
     const outline = () => page.evaluate(() => getComputedStyle(document.activeElement).outline);
     await page.getByRole('button', { name: 'Briefing', exact: true }).click();
     await view(page, 'BriefingView').waitFor();
-    assert.equal(await page.evaluate(() => document.activeElement.title), 'Briefing');
+    assert.equal(await page.evaluate(() => document.activeElement.title), 'Briefing (Ctrl+3)');
     assert.match(await outline(), /none|0px/);
     await page.keyboard.press('Tab');
-    assert.equal(await page.evaluate(() => document.activeElement.title), 'Sources');
+    assert.equal(await page.evaluate(() => document.activeElement.title), 'Sources (Ctrl+4)');
     assert.equal(await outline(), 'rgb(0, 223, 162) solid 2px');
   });
 
@@ -209,7 +209,11 @@ describe('navigation', () => {
     await returning.page.waitForFunction(() => window.__fakeHost.listenerCount('quick-ask://ask') === 1);
     await returning.page.evaluate(() => window.__fakeHost.emit('quick-ask://ask', { question: 'What happened this week?' }));
     await view(returning.page, 'AskView').waitFor();
-    await returning.page.locator('[data-question-echo]').getByText('What happened this week?').waitFor({ timeout: 20_000 });
+    // The question is in the input and went to the service.
+    await returning.page.waitForFunction(() => document.querySelector('[aria-label="Ask Quorix"]')?.value === 'What happened this week?');
+    const asked = () => shared.service.control.requests('ask').some((r) => r.method === 'POST' && r.body?.query === 'What happened this week?');
+    for (let tries = 0; !asked() && tries < 100; tries++) await new Promise((resolve) => setTimeout(resolve, 100));
+    assert.ok(asked(), 'the question went to the service');
   });
 
   it('"tray://sync" posts the Google Drive sync to the service', TestTimeout, async () => {
