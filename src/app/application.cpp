@@ -16,6 +16,8 @@
 #include "config/config_paths.h"
 #include "manifest/document_policy.h"
 #include "manifest/manifest.h"
+#include "quickask/quick_ask.h"
+#include "quickask/quick_ask_operations.h"
 
 namespace quorix {
 namespace {
@@ -50,6 +52,9 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   add_service_commands(registry, *platform.opener, closing);
   add_facility_operations(registry, events, *platform.folder_picker, *platform.opener);
   MainLoop& main_loop = *platform.main_loop;
+  Shell& shell = *platform.shell;
+  QuickAsk quick_ask(events, *platform.shortcut, [&shell] { shell.show_main_window(/*restore=*/true); });
+  add_quick_ask_operations(registry, quick_ask, store, main_loop);
   Bridge bridge(
       registry,
       {
@@ -59,7 +64,6 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
       });
   AssetService assets(embedded.document, configured_document_policy());
 
-  Shell& shell = *platform.shell;
   std::unique_ptr<TrayIcon> tray;
   SetupContext setup{
       .tray_host = *platform.tray,
@@ -72,7 +76,19 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
       .store = store,
       .tray = tray,
   };
-  ShellRun run = shell.run(argc, argv, {assets, bridge, events}, [&] { return run_setup_hook(setup); });
+  ShellContent content{
+      .assets = assets,
+      .bridge = bridge,
+      .events = events,
+      .command_line = [&quick_ask](const std::vector<std::string>& arguments) { quick_ask.on_command_line(arguments); },
+  };
+  ShellRun run = shell.run(argc, argv, content, [&] {
+    auto ready = run_setup_hook(setup);
+    // The keys need the loaded store; they are registered once the window is up.
+    if (ready) quick_ask.use_keys(stored_quick_ask_keys(store));
+    return ready;
+  });
+  platform.shortcut->unbind();
   // The window is gone: end quickly and write nothing more. Probes in flight
   // stop, queued work is dropped, and the store refuses saves, so a late
   // save never lands after a new start has begun.

@@ -22,6 +22,8 @@ class EventHub {
   void listen(const std::string& event, std::int64_t handler);
   void unlisten(const std::string& event, std::int64_t handler);
 
+  bool has_listeners(const std::string& event) const { return listeners_.contains(event); }
+
   // To every listener of `event`; nothing when there is none.
   void emit(const std::string& event, const nlohmann::json& payload) const;
 

@@ -9,6 +9,7 @@
 #include "platform/credentials.h"
 #include "platform/files.h"
 #include "platform/folder_picker.h"
+#include "platform/global_shortcut.h"
 #include "platform/main_loop.h"
 #include "platform/opener.h"
 #include "platform/shell.h"
@@ -24,6 +25,7 @@ struct Platform {
   std::unique_ptr<Opener> opener;
   std::unique_ptr<FolderPicker> folder_picker;
   std::unique_ptr<TrayHost> tray;
+  std::unique_ptr<GlobalShortcut> shortcut;
   std::unique_ptr<Files> files;
   std::unique_ptr<Shell> shell;  // the window, the document and the event loop
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "assets/asset_service.h"
 #include "bridge/bridge.h"
@@ -26,6 +27,9 @@ struct ShellContent {
   const AssetService& assets;
   const Bridge& bridge;
   EventHub& events;
+  // The arguments of every start (argv[0] first): of the first once setup has
+  // run, of each later one after its window has come forward.
+  std::function<void(const std::vector<std::string>& arguments)> command_line;
 };
 
 class Shell {

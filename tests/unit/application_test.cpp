@@ -78,6 +78,7 @@ struct FakePlatform {
     platform.autostart = std::make_unique<FakeAutostart>();
     platform.opener = std::make_unique<FakeOpener>();
     platform.folder_picker = std::make_unique<FakeFolderPicker>();
+    platform.shortcut = std::make_unique<FakeGlobalShortcut>();
     platform.files = std::make_unique<PosixFiles>([this](const char* name) -> std::optional<std::string> {
       if (std::string(name) == "HOME" && has_home) return home.string();
       return std::nullopt;

@@ -73,6 +73,24 @@ class FakeMainLoop final : public MainLoop {
   std::deque<std::function<void()>> tasks_;
 };
 
+// Answers each bind() at once with `outcome` and keeps what was bound.
+class FakeGlobalShortcut final : public GlobalShortcut {
+ public:
+  ShortcutOutcome outcome{ShortcutOutcome::State::grabbed, "Ctrl+Alt+Space", {}};
+  std::optional<ShortcutKeys> bound;
+  std::function<void()> activated;
+  void bind(const ShortcutKeys& keys, const std::string&, std::function<void(ShortcutOutcome)> done,
+            std::function<void()> on_press) override {
+    bound = keys;
+    activated = std::move(on_press);
+    done(outcome);
+  }
+  void unbind() override {
+    bound.reset();
+    activated = nullptr;
+  }
+};
+
 class FakeAutostart final : public Autostart {
  public:
   Status enable() override { return ok_status(); }

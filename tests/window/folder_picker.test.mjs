@@ -23,7 +23,7 @@ const findCard = `[...document.querySelectorAll('li[aria-labelledby]')]
 const localFoldersCard = () => session.execute(`return ${findCard}?.innerText ?? ''`);
 
 test('Connect on Local Folders opens the chooser and the chosen folder connects it', async () => {
-  const sources = await waitFor(() => session.find('nav[aria-label="Main"] button[title="Sources"]').catch(() => null), {
+  const sources = await waitFor(() => session.find('nav[aria-label="Main"] button[title^="Sources ("]').catch(() => null), {
     timeout: 15000,
     what: 'the sidebar',
   });

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "manifest/manifest.h"
 #include "platform/linux/dmabuf_guard.h"
@@ -54,11 +55,18 @@ class GtkShell final : public Shell {
   }
 
  private:
+  static std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
+    int count = 0;
+    g_auto(GStrv) given = g_application_command_line_get_arguments(command_line, &count);
+    return {given, given + count};
+  }
+
   static int on_command_line(GApplication* app, GApplicationCommandLine* command_line, GtkShell* self) {
-    // The hand-over from a second start: its arguments and working directory
-    // are not used; the running window comes forward.
+    // The hand-over from a second start: the running window comes forward,
+    // and its arguments go to the program (the working directory is not used).
     if (g_application_command_line_get_is_remote(command_line) || self->main_.window) {
       quorix::show_main_window(self->main_, /*restore=*/false);
+      if (self->content_->command_line) self->content_->command_line(arguments_of(command_line));
       return 0;
     }
     const ShellContent& content = *self->content_;
@@ -76,7 +84,9 @@ class GtkShell final : public Shell {
       self->outcome_.exit_status = 1;
       gtk_widget_destroy(GTK_WIDGET(self->main_.window));
       g_application_quit(app);
+      return 0;
     }
+    if (content.command_line) content.command_line(arguments_of(command_line));
     return 0;
   }
 

@@ -5,6 +5,7 @@
 #include "platform/linux/gtk_folder_picker.h"
 #include "platform/linux/gtk_shell.h"
 #include "platform/linux/libsecret_credentials.h"
+#include "platform/linux/linux_global_shortcut.h"
 #include "platform/linux/posix_files.h"
 #include "platform/linux/status_notifier_tray.h"
 #include "platform/linux/xdg_autostart.h"
@@ -20,6 +21,7 @@ Platform make_linux_platform() {
   platform.autostart = std::make_unique<XdgAutostart>(XdgAutostart::for_this_program());
   platform.folder_picker = std::make_unique<GtkFolderPicker>();
   platform.tray = std::make_unique<StatusNotifierTray>();
+  platform.shortcut = make_linux_global_shortcut();
   platform.files = std::make_unique<PosixFiles>();
   return platform;
 }

@@ -46,8 +46,8 @@ export async function waitFor(check, { timeout = 10000, interval = 100, what = '
 
 // A WebDriver session on the automation build of the program.
 // With `captureOutput`, what the driver and the program write is kept for
-// `output()` instead of going to the test's log.
-export async function startSession({ binary = automationProgram, captureOutput = false } = {}) {
+// `output()` instead of going to the test's log. `args` go to the program.
+export async function startSession({ binary = automationProgram, captureOutput = false, args = [] } = {}) {
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
     stdio: ['ignore', captureOutput ? 'pipe' : 'ignore', captureOutput ? 'pipe' : 'inherit'],
@@ -69,7 +69,7 @@ export async function startSession({ binary = automationProgram, captureOutput =
   };
   await waitFor(() => call('GET', '/status').then((s) => s.ready !== undefined), { what: 'WebKitWebDriver' });
   const created = await call('POST', '/session', {
-    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } },
   });
   const id = created.sessionId;
   const session = {

@@ -32,6 +32,11 @@ export interface DocumentSettings {
   anthropic_key: string;
   openai_key: string;
   tenant_id: string;
+  /**
+   * The global "Quick ask" keys ("Ctrl+Alt+Space"); empty text for none (off),
+   * null for the program's default. Kept beside the record only when set.
+   */
+  quick_ask_shortcut: string | null;
 }
 
 /**
@@ -73,6 +78,7 @@ const KnownKeys: Record<keyof (QuorixConfig & DocumentSettings), (value: unknown
   anthropic_key: isText,
   openai_key: isText,
   tenant_id: isText,
+  quick_ask_shortcut: isOptionalText,
 };
 
 /** The host's error text as it was given, or the best text we can make of another kind of failure. */
@@ -219,4 +225,93 @@ export async function listenToHost<T = unknown>(event: string, handler: (event: 
       }
     },
   };
+}
+
+/** The host's word to open Ask: from `quorix-desktop --ask [QUESTION…]` or the global shortcut. */
+export interface AskRequest {
+  /** The question to ask at once, or null to open Ask with the focus in its input. */
+  question: string | null;
+}
+
+/** The host event that carries an `AskRequest` while the page listens. */
+export const AskRequestEvent = 'quick-ask://ask';
+
+/** Reads an ask request's payload: an object with a non-empty text `question`, or anything else for none. */
+export function readAskRequest(payload: unknown): AskRequest {
+  if (typeof payload === 'object' && payload !== null && !Array.isArray(payload)) {
+    const { question } = payload as { question?: unknown };
+    if (typeof question === 'string' && question.trim() !== '') return { question: question.trim() };
+  }
+  return { question: null };
+}
+
+/**
+ * Takes the ask request that came before the page listened (a start with
+ * `--ask`), once; null when there is none, and from a host that does not know
+ * the command.
+ */
+export async function takeAskRequest(): Promise<HostResult<AskRequest | null>> {
+  const answer = await call('take_ask_request');
+  if (!answer.ok) return answer.error === 'command take_ask_request not found' ? { ok: true, value: null } : answer;
+  return { ok: true, value: answer.value === null ? null : readAskRequest(answer.value) };
+}
+
+/** How the global "Quick ask" shortcut stands on this desktop. */
+export type QuickAskState = 'portal' | 'x11' | 'pending' | 'off' | 'unavailable' | 'taken' | 'invalid';
+
+export interface QuickAskStatus {
+  state: QuickAskState;
+  /** The keys as the program asked for them ("Ctrl+Alt+Space"); empty when off. */
+  keys: string;
+  /** The keys as the desktop shows them, when it said (the portal), else empty. */
+  trigger: string;
+  /** Why it is not registered, in plain words, or empty. */
+  reason: string;
+  /** The keys used when the user has chosen none. */
+  default_keys: string;
+  /** The command to bind in the desktop's own keyboard settings. */
+  command: string;
+}
+
+/** The event the host sends when the shortcut's status changes (the desktop answered, the keys changed). */
+export const QuickAskStatusEvent = 'quick-ask://status';
+
+const QuickAskStates: ReadonlySet<string> = new Set(['portal', 'x11', 'pending', 'off', 'unavailable', 'taken', 'invalid']);
+
+export function readQuickAskStatus(value: unknown): QuickAskStatus | null {
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) return null;
+  const record = value as Record<string, unknown>;
+  if (typeof record.state !== 'string' || !QuickAskStates.has(record.state)) return null;
+  const text = (key: string): string => {
+    const value = record[key];
+    return typeof value === 'string' ? value : '';
+  };
+  return {
+    state: record.state as QuickAskState,
+    keys: text('keys'),
+    trigger: text('trigger'),
+    reason: text('reason'),
+    default_keys: text('default_keys'),
+    command: text('command'),
+  };
+}
+
+/** The shortcut's status as the host holds it now. */
+export async function quickAskStatus(): Promise<HostResult<QuickAskStatus>> {
+  const answer = await call('quick_ask_status');
+  if (!answer.ok) return answer;
+  const status = readQuickAskStatus(answer.value);
+  return status ? { ok: true, value: status } : { ok: false, error: `quick_ask_status answered with ${describe(answer.value)}, not a status` };
+}
+
+/**
+ * Keeps the "Quick ask" keys beside the record and registers them: text such
+ * as "Ctrl+Alt+Space", empty text to turn them off, null for the default.
+ * Answers the status that follows.
+ */
+export async function setQuickAskShortcut(keys: string | null): Promise<HostResult<QuickAskStatus>> {
+  const answer = await call('set_quick_ask_shortcut', { keys });
+  if (!answer.ok) return answer;
+  const status = readQuickAskStatus(answer.value);
+  return status ? { ok: true, value: status } : { ok: false, error: `set_quick_ask_shortcut answered with ${describe(answer.value)}, not a status` };
 }

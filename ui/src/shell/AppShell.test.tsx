@@ -172,7 +172,7 @@ describe('boot', () => {
   ])('keeps why the load failed for Settings, after %s', async (_, loaded, reason) => {
     const host = await boot({ load_config: loaded });
     await act(() => host.emit('tray://ask'));
-    fireEvent.click(screen.getByTitle('Settings'));
+    fireEvent.click(screen.getByTitle(/^Settings \(/));
     await settle();
     expect(views.props.SettingsView.loadFailure).toBe(reason);
   });
@@ -222,7 +222,7 @@ describe('config update and reset', () => {
   ])('when the save %s: shows merged fields at once, then hands back the merged object, unknown keys kept, and the outcome', async (_, answer, saved) => {
     const loaded = { ...Onboarded, workspace_id: 'w-1', connected_sources: ['x'], beta_flag: 'on' };
     const host = await boot({ load_config: ok(loaded) }, ['save_config']);
-    fireEvent.click(screen.getByTitle('Settings'));
+    fireEvent.click(screen.getByTitle(/^Settings \(/));
     await settle();
 
     let handedBack: unknown;
@@ -241,7 +241,7 @@ describe('config update and reset', () => {
 
   it('two updates in a row both land in the saved object', async () => {
     const host = await boot({ load_config: ok(Onboarded) });
-    fireEvent.click(screen.getByTitle('Settings'));
+    fireEvent.click(screen.getByTitle(/^Settings \(/));
     await settle();
     const { onSave } = views.props.SettingsView;
     await act(async () => {
@@ -260,7 +260,7 @@ describe('config update and reset', () => {
     views.props.HomeView.onAsk();
     await settle();
     expect(views.props.AskView).toMatchObject({ tenantId: 't-9', apiBase: Onboarded.api_url });
-    fireEvent.click(screen.getByTitle('Settings'));
+    fireEvent.click(screen.getByTitle(/^Settings \(/));
     await settle();
 
     let handedBack: unknown;
@@ -352,12 +352,16 @@ describe('view callbacks', () => {
 
   it('the sidebar marks the current page, and pressing it again changes nothing', async () => {
     await boot({ load_config: ok(Onboarded) });
-    const current = () => screen.getAllByRole('button').filter((b) => b.getAttribute('aria-current') === 'page').map((b) => b.title);
+    const current = () =>
+      screen
+        .getAllByRole('button')
+        .filter((b) => b.getAttribute('aria-current') === 'page')
+        .map((b) => b.title.replace(/ \(.*\)$/, ''));
     expect(current()).toEqual(['Home']);
-    fireEvent.click(screen.getByTitle('Home'));
+    fireEvent.click(screen.getByTitle(/^Home \(/));
     await settle();
     expect(views.mounts.HomeView).toBe(1);
-    fireEvent.click(screen.getByTitle('Sources'));
+    fireEvent.click(screen.getByTitle(/^Sources \(/));
     await settle();
     expect(current()).toEqual(['Sources']);
     expect(views.props.SourcesView.embedded).toBe(true);
@@ -384,7 +388,7 @@ describe('health probe', () => {
 
   it('starts again on every replacement of the configuration, at the new address', async () => {
     await boot({ load_config: ok(Onboarded) });
-    fireEvent.click(screen.getByTitle('Settings'));
+    fireEvent.click(screen.getByTitle(/^Settings \(/));
     await advance(20_000);
     expect(healthCalls()).toHaveLength(1);
 
@@ -424,7 +428,7 @@ describe('health probe', () => {
   it('drops the answer of a probe whose schedule was replaced', async () => {
     healthReply = { status: 200, delayMs: 1_000 };
     await boot({ load_config: ok(Onboarded) });
-    fireEvent.click(screen.getByTitle('Settings'));
+    fireEvent.click(screen.getByTitle(/^Settings \(/));
     healthReply = 'network-error';
     await act(async () => {
       await views.props.SettingsView.onSave({ api_url: 'http://127.0.0.1:9003' });
@@ -487,11 +491,15 @@ describe('notice of an unreadable configuration', () => {
 
   it('is asked for after the boot load and shown over the first screen, in a live region that was there before it', async () => {
     const host = await boot({ load_config: ok(Onboarded) }, ['load_config', 'take_config_notice'], { configNotice: Notice });
-    expect(commandNames(host)).toEqual(['load_config']);
+    expect(commandNames(host).filter((name) => name !== 'quick_ask_status')).toEqual(['load_config']);
 
     host.release('load_config');
     await settle();
-    expect(commandNames(host)).toEqual(['load_config', 'get_app_version', 'take_config_notice']);
+    expect(commandNames(host).filter((name) => !['take_ask_request', 'quick_ask_status'].includes(name))).toEqual([
+      'load_config',
+      'get_app_version',
+      'take_config_notice',
+    ]);
     const region = screen.getByRole('status');
     expect(region.textContent).toBe('');
 
@@ -506,7 +514,7 @@ describe('notice of an unreadable configuration', () => {
   it('is asked for once per start, whatever the shell does afterwards', async () => {
     const host = await boot({ load_config: ok(Onboarded) }, [], { configNotice: Notice });
     fireEvent.click(screen.getByRole('button', { name: 'Dismiss' }));
-    fireEvent.click(screen.getByTitle('Settings'));
+    fireEvent.click(screen.getByTitle(/^Settings \(/));
     await settle();
     await act(async () => {
       await views.props.SettingsView.onSave({ workspace_name: 'Acme' });
@@ -537,7 +545,7 @@ describe('notice of an unreadable configuration', () => {
 
   it("leaves an Escape pressed in the view to the view", async () => {
     await boot({ load_config: ok(Onboarded) }, [], { configNotice: Notice });
-    const ask = screen.getByTitle('Ask');
+    const ask = screen.getByTitle(/^Ask \(/);
     ask.focus();
     fireEvent.keyDown(ask, { key: 'Escape' });
     await settle();
@@ -554,5 +562,110 @@ describe('notice of an unreadable configuration', () => {
     expect(shownView()).toEqual(['SourcesView']);
     expect(noticeTitle()).toBeNull();
     expect(screen.getByRole('status').textContent).toBe('');
+  });
+});
+
+describe('keys', () => {
+  const press = (init: KeyboardEventInit, target: Element = document.body) => act(() => void fireEvent.keyDown(target, init));
+  const ctrl = (digit: number) => ({ key: String(digit), code: `Digit${digit}`, ctrlKey: true });
+
+  it('Ctrl+1…5 open the sidebar views in order once onboarding is done', async () => {
+    await boot({ load_config: ok(Onboarded) });
+    const order: Array<[number, string]> = [[2, 'AskView'], [3, 'BriefingView'], [4, 'SourcesView'], [5, 'SettingsView'], [1, 'HomeView']];
+    for (const [digit, view] of order) {
+      await press(ctrl(digit));
+      await settle();
+      expect(shownView()).toEqual([view]);
+    }
+  });
+
+  it('Ctrl+digits do nothing during onboarding', async () => {
+    await boot({ load_config: ok({ deployment_mode: 'cloud' }) });
+    await press(ctrl(5));
+    await settle();
+    expect(shownView()).toEqual(['SourcesView']);
+  });
+
+  it('Ctrl+K opens Ask with a request to focus its input, and each press makes a new one', async () => {
+    await boot({ load_config: ok(Onboarded) });
+    await press({ key: 'k', code: 'KeyK', ctrlKey: true });
+    await settle();
+    expect(shownView()).toEqual(['AskView']);
+    const first = views.props.AskView.request;
+    expect(first).toEqual({ seq: 1, question: null });
+    views.props.AskView.onRequestHandled?.(first!.seq);
+    await settle();
+    expect(views.props.AskView.request).toBeNull();
+    await press({ key: 'K', code: 'KeyK', ctrlKey: true });
+    await settle();
+    expect(views.props.AskView.request).toEqual({ seq: 2, question: null });
+  });
+
+  it('"/" opens Ask when no text field has the focus, and is typed when one has', async () => {
+    await boot({ load_config: ok(Onboarded) });
+    const field = document.createElement('input');
+    document.body.append(field);
+    field.focus();
+    await press({ key: '/', code: 'Slash' }, field);
+    await settle();
+    expect(shownView()).toEqual(['HomeView']);
+    field.blur();
+    await press({ key: '/', code: 'Slash' });
+    await settle();
+    expect(shownView()).toEqual(['AskView']);
+    field.remove();
+  });
+
+  it('leaves the keys to an open modal dialog', async () => {
+    await boot({ load_config: ok(Onboarded) });
+    const dialog = document.createElement('div');
+    dialog.setAttribute('aria-modal', 'true');
+    document.body.append(dialog);
+    await press({ key: 'k', code: 'KeyK', ctrlKey: true });
+    await press(ctrl(5));
+    await settle();
+    expect(shownView()).toEqual(['HomeView']);
+    dialog.remove();
+  });
+
+  it('shows the keys in the sidebar tooltips', async () => {
+    await boot({ load_config: ok(Onboarded) });
+    const titles = [...sidebar()!.querySelectorAll('button')].map((button) => button.title);
+    expect(titles).toEqual(['Home (Ctrl+1)', 'Ask (Ctrl+2, Ctrl+K or /)', 'Briefing (Ctrl+3)', 'Sources (Ctrl+4)', 'Settings (Ctrl+5)']);
+  });
+});
+
+describe('ask requests from the host', () => {
+  it('opens Ask with the question of a request that comes while the page runs', async () => {
+    const host = await boot({ load_config: ok(Onboarded) });
+    expect(host.listenerCount('quick-ask://ask')).toBe(1);
+    await act(() => host.emit('quick-ask://ask', { question: ' What happened this week? ' }));
+    await settle();
+    expect(shownView()).toEqual(['AskView']);
+    expect(views.props.AskView.request).toEqual({ seq: 1, question: 'What happened this week?' });
+  });
+
+  it('takes the request the host kept from before the page listened, after the boot routing', async () => {
+    const host = await boot({ load_config: ok(Onboarded), take_ask_request: ok({ question: 'Which projects need attention?' }) });
+    expect(host.callsOf('take_ask_request')).toHaveLength(1);
+    expect(shownView()).toEqual(['AskView']);
+    expect(views.props.AskView.request?.question).toBe('Which projects need attention?');
+  });
+
+  it('keeps a request heard while booting until the boot has routed', async () => {
+    const host = await boot({}, ['load_config']);
+    await act(() => host.emit('quick-ask://ask', null));
+    host.release('load_config', ok(Onboarded));
+    await settle();
+    expect(shownView()).toEqual(['AskView']);
+    expect(views.props.AskView.request).toEqual({ seq: 1, question: null });
+  });
+
+  it('changes nothing during onboarding', async () => {
+    const host = await boot({ load_config: ok({ deployment_mode: 'cloud' }), take_ask_request: ok({ question: 'Hi?' }) });
+    expect(shownView()).toEqual(['SourcesView']);
+    await act(() => host.emit('quick-ask://ask', { question: 'Hi?' }));
+    await settle();
+    expect(shownView()).toEqual(['SourcesView']);
   });
 });

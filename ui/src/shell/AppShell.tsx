@@ -1,12 +1,14 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import {
   appVersion as hostAppVersion,
   loadConfig,
   resetConfig,
   saveConfig,
   serviceAddress,
+  setQuickAskShortcut,
   takeConfigNotice,
   tenantIdOf,
+  type AskRequest,
   type ConfigNotice,
 } from '../api';
 import { GlobalStyle } from '../theme/GlobalStyle';
@@ -15,10 +17,13 @@ import { BootScreen } from './BootScreen';
 import { ConfigNoticeCard } from './ConfigNoticeCard';
 import { configText, mergeConfig } from './configUpdate';
 import { isOnboardingView, routeFor } from './routing';
-import { Sidebar } from './Sidebar';
+import { Sidebar, SidebarItems } from './Sidebar';
 import { Titlebar } from './Titlebar';
-import type { ConfigObject, ConnectorStates, ViewId } from './types';
+import type { AskFocusRequest, ConfigObject, ConnectorStates, ViewId } from './types';
+import { useAskRequests } from './useAskRequests';
 import { useHealthProbe } from './useHealthProbe';
+import { useQuickAskStatus } from './useQuickAskStatus';
+import { useShellKeys } from './useShellKeys';
 import { useTrayListeners } from './useTrayListeners';
 import { ViewHost, type ShellActions } from './ViewHost';
 
@@ -52,6 +57,39 @@ export function AppShell() {
   const tenantId = tenantIdOf(config?.tenant_id);
   const health = useHealthProbe(apiBase, config);
   useTrayListeners(apiBase, tenantId, setView);
+
+  // Ask with the focus in its input, and a question to ask at once when one
+  // is given: the keys, and the host's requests (`--ask`, the global
+  // shortcut). Before onboarding is done nothing changes (the host has
+  // brought the window forward); in the first question, only the focus moves.
+  const [askRequest, setAskRequest] = useState<AskFocusRequest | null>(null);
+  const askSeqRef = useRef(0);
+  const viewRef = useRef(view);
+  useLayoutEffect(() => {
+    viewRef.current = view;
+  }, [view]);
+  const openAsk = useCallback((request: AskRequest) => {
+    const current = viewRef.current;
+    const onboarded = configRef.current?.onboarding_done === true;
+    if (current === 'loading' || (!onboarded && current !== 'firstAsk')) return;
+    askSeqRef.current += 1;
+    setAskRequest({ seq: askSeqRef.current, question: current === 'firstAsk' && !onboarded ? null : request.question });
+    if (current !== 'firstAsk') setView('ask');
+  }, []);
+  const askRequestHandled = useCallback((seq: number) => setAskRequest((shown) => (shown?.seq === seq ? null : shown)), []);
+  useAskRequests(config !== null && view !== 'loading', openAsk);
+  const [quickAsk, setQuickAsk] = useQuickAskStatus();
+  useShellKeys({
+    openAsk: () => openAsk({ question: null }),
+    openSidebarItem: (index) => {
+      const current = viewRef.current;
+      if (current === 'loading' || isOnboardingView(current)) return false;
+      const item = SidebarItems[index];
+      if (!item) return false;
+      setView(item.id);
+      return true;
+    },
+  });
 
   useEffect(() => {
     void (async () => {
@@ -91,9 +129,14 @@ export function AppShell() {
       },
       setDocCount,
       setConnectorStates,
+      setQuickAskKeys: async (keys) => {
+        const outcome = await setQuickAskShortcut(keys);
+        if (outcome.ok) setQuickAsk(outcome.value);
+        return outcome;
+      },
       currentConfig: () => configRef.current,
     }),
-    [storeConfig],
+    [storeConfig, setQuickAsk],
   );
 
   if (view === 'loading' || config === null) {
@@ -134,6 +177,9 @@ export function AppShell() {
               connectorStates={connectorStates}
               loadFailure={loadFailure}
               actions={actions}
+              askRequest={askRequest}
+              onAskRequestHandled={askRequestHandled}
+              quickAsk={quickAsk}
             />
           </main>
         </div>

@@ -19,6 +19,12 @@ export interface SidebarItem {
   glyph: () => JSX.Element;
 }
 
+/** The keys of a sidebar entry, as its tooltip shows them: Ctrl and its place, and Ctrl+K and "/" for Ask. */
+export function sidebarKeys(id: ViewId, index: number): string {
+  const place = `Ctrl+${index + 1}`;
+  return id === 'ask' ? `${place}, Ctrl+K or /` : place;
+}
+
 export const SidebarItems: readonly SidebarItem[] = [
   {
     id: 'home',
@@ -99,8 +105,8 @@ export function Sidebar({ current, onNavigate }: SidebarProps) {
         gap: 4,
       }}
     >
-      {SidebarItems.map((item) => (
-        <SidebarEntry key={item.id} item={item} active={item.id === current} onPress={() => onNavigate(item.id)} />
+      {SidebarItems.map((item, index) => (
+        <SidebarEntry key={item.id} item={item} keys={sidebarKeys(item.id, index)} active={item.id === current} onPress={() => onNavigate(item.id)} />
       ))}
     </nav>
   );
@@ -108,17 +114,20 @@ export function Sidebar({ current, onNavigate }: SidebarProps) {
 
 interface SidebarEntryProps {
   item: SidebarItem;
+  /** Shown after the label in the tooltip. */
+  keys: string;
   active: boolean;
   onPress: () => void;
 }
 
-function SidebarEntry({ item, active, onPress }: SidebarEntryProps) {
+function SidebarEntry({ item, keys, active, onPress }: SidebarEntryProps) {
   const Glyph = item.glyph;
   const activeColor = item.hero ? Palette.jade : Palette.ink0;
   return (
     <button
       type="button"
-      title={item.label}
+      title={`${item.label} (${keys})`}
+      aria-keyshortcuts={keys.replaceAll('Ctrl+', 'Control+').replace(', ', ' ').replace(' or ', ' ')}
       aria-current={active ? 'page' : undefined}
       onClick={onPress}
       style={{

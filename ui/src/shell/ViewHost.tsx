@@ -1,7 +1,7 @@
 import { AskView, BriefingView, BuildMemoryView, HomeView, ModeChooserView, SettingsView, SourcesView } from '../views';
-import type { HostResult } from '../api';
+import type { HostResult, QuickAskStatus } from '../api';
 import { configText } from './configUpdate';
-import type { ConfigObject, ConfigUpdate, ConnectorStates, HealthState, ViewId } from './types';
+import type { AskFocusRequest, ConfigObject, ConfigUpdate, ConnectorStates, HealthState, ViewId } from './types';
 
 /** What the views may ask of the shell; each is carried out by the shell alone. */
 export interface ShellActions {
@@ -12,6 +12,8 @@ export interface ShellActions {
   reset: () => Promise<HostResult<null>>;
   setDocCount: (count: number | null) => void;
   setConnectorStates: (states: ConnectorStates) => void;
+  /** Keeps and registers the "Quick ask" keys; resolves with the host's new status. */
+  setQuickAskKeys: (keys: string | null) => Promise<HostResult<QuickAskStatus>>;
   /** Read at the moment of the call, not of the render. */
   currentConfig: () => ConfigObject | null;
 }
@@ -27,6 +29,10 @@ interface ViewHostProps {
   connectorStates: ConnectorStates;
   loadFailure: string | null;
   actions: ShellActions;
+  /** For the Ask view: focus its input (and ask a question) once. */
+  askRequest?: AskFocusRequest | null;
+  onAskRequestHandled?: (seq: number) => void;
+  quickAsk?: QuickAskStatus | null;
 }
 
 function connectedIds(states: ConnectorStates): string[] {
@@ -36,7 +42,20 @@ function connectedIds(states: ConnectorStates): string[] {
 // "firstAsk" and "ask" render the same Ask view in the same place, as do
 // "connect" and "sources" with the Sources view, so switching between them
 // keeps the view's state.
-export function ViewHost({ view, config, apiBase, tenantId, health, docCount, connectorStates, loadFailure, actions }: ViewHostProps) {
+export function ViewHost({
+  view,
+  config,
+  apiBase,
+  tenantId,
+  health,
+  docCount,
+  connectorStates,
+  loadFailure,
+  actions,
+  askRequest = null,
+  onAskRequestHandled,
+  quickAsk = null,
+}: ViewHostProps) {
   const { show, updateConfig } = actions;
   const workspaceName = configText(config, 'workspace_name');
 
@@ -86,6 +105,8 @@ export function ViewHost({ view, config, apiBase, tenantId, health, docCount, co
           docCount={docCount}
           workspaceName={workspaceName}
           connectors={connectedIds(connectorStates)}
+          request={askRequest}
+          onRequestHandled={onAskRequestHandled}
           onOpenSettings={() => show('settings')}
           onOpenBriefing={async () => {
             // Leaving the first question for the briefing finishes onboarding.
@@ -125,6 +146,8 @@ export function ViewHost({ view, config, apiBase, tenantId, health, docCount, co
           onSave={updateConfig}
           onManageConnectors={() => show('sources')}
           onReset={actions.reset}
+          quickAsk={quickAsk}
+          onQuickAskKeys={actions.setQuickAskKeys}
         />
       );
     case 'loading':

@@ -1,8 +1,8 @@
 // What the shell gives each view. A view reports back only through these
 // callbacks: the shell alone changes the view, saves the configuration and
 // talks to the host.
-import type { HostResult } from '../api';
-import type { ConfigObject, ConfigUpdate, ConnectorStates, DeploymentMode, HealthState } from '../shell/types';
+import type { HostResult, QuickAskStatus } from '../api';
+import type { AskFocusRequest, ConfigObject, ConfigUpdate, ConnectorStates, DeploymentMode, HealthState } from '../shell/types';
 
 export interface ModeChooserViewProps {
   /** The shell saves the mode, waits for the save, then opens "connect". */
@@ -36,6 +36,9 @@ export interface AskViewProps {
   workspaceName: string;
   /** Connected source ids as they stand ("google_drive"). */
   connectors: string[];
+  /** Focus the input and, with a question, ask it; handled once per `seq`, then reported back. */
+  request?: AskFocusRequest | null;
+  onRequestHandled?: (seq: number) => void;
   onOpenSettings: () => void;
   onOpenBriefing: () => Promise<void>;
 }
@@ -76,4 +79,8 @@ export interface SettingsViewProps {
   onManageConnectors: () => void;
   /** Resets the running document and opens the mode chooser whatever the host answers; resolves with its answer. */
   onReset: () => Promise<HostResult<null>>;
+  /** The global "Quick ask" keys as the host holds them, or null while unknown. */
+  quickAsk?: QuickAskStatus | null;
+  /** Keys to use, "" for off, null for the default: kept and registered at once; resolves with the new status. */
+  onQuickAskKeys?: (keys: string | null) => Promise<HostResult<QuickAskStatus>>;
 }

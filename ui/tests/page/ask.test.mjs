@@ -226,7 +226,7 @@ describe('the fallback', () => {
     await screenshot(page, 'ask-nokey-1100');
     assert.deepEqual(await axeFindings(page), []);
     await card(page, 'nokey').getByRole('button', { name: 'Open Settings' }).click();
-    await page.locator('nav[aria-label="Main"] button[aria-current="page"][title="Settings"]').waitFor();
+    await page.locator('nav[aria-label="Main"] button[aria-current="page"][title^="Settings ("]').waitFor();
   });
 
   for (const [name, setUp, heading, text] of [

@@ -120,7 +120,7 @@ describe('keys, sources and the reset', () => {
     const { page } = await openSettings();
     const nav = page.getByRole('navigation', { name: 'Main' });
     await page.getByRole('button', { name: 'Manage sources →' }).click();
-    await nav.locator('button[aria-current="page"][title="Sources"]').waitFor();
+    await nav.locator('button[aria-current="page"][title^="Sources ("]').waitFor();
     await page.getByRole('button', { name: 'Settings', exact: true }).click();
     await page.getByRole('button', { name: 'Reset Quorix Desktop' }).click();
     // The mode chooser is an onboarding view: the sidebar goes.

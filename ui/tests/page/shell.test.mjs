@@ -41,6 +41,8 @@ const view = (page, name) => page.getByRole('region', { name });
 const onboardingSources = (page) => view(page, "Where does your company's knowledge live?");
 const workingSources = (page) => view(page, 'Where Quorix reads from.');
 const currentPage = (page) => page.locator('nav[aria-label="Main"] button[aria-current="page"]');
+// The label of a sidebar entry's tooltip, without the keys that follow it.
+const currentLabels = (page) => currentPage(page).evaluateAll((buttons) => buttons.map((b) => b.title.replace(/ \(.*\)$/, '')));
 
 async function healthText(page, pattern) {
   const pill = titlebar(page).getByText(pattern);
@@ -118,17 +120,17 @@ describe('navigation', () => {
     const outline = () => page.evaluate(() => getComputedStyle(document.activeElement).outline);
     await page.getByRole('button', { name: 'Briefing', exact: true }).click();
     await view(page, 'BriefingView').waitFor();
-    assert.equal(await page.evaluate(() => document.activeElement.title), 'Briefing');
+    assert.equal(await page.evaluate(() => document.activeElement.title), 'Briefing (Ctrl+3)');
     assert.match(await outline(), /none|0px/);
     await page.keyboard.press('Tab');
-    assert.equal(await page.evaluate(() => document.activeElement.title), 'Sources');
+    assert.equal(await page.evaluate(() => document.activeElement.title), 'Sources (Ctrl+4)');
     assert.equal(await outline(), 'rgb(0, 223, 162) solid 2px');
   });
 
   it('sidebar presses change the view and mark the current page', TestTimeout, async () => {
     const { page } = await open({ config: onboarded() });
     await view(page, 'HomeView').waitFor();
-    assert.deepEqual(await currentPage(page).evaluateAll((buttons) => buttons.map((b) => b.title)), ['Home']);
+    assert.deepEqual(await currentLabels(page), ['Home']);
 
     for (const [label, shown] of [
       ['Ask', view(page, 'AskView')],
@@ -139,7 +141,7 @@ describe('navigation', () => {
     ]) {
       await page.getByRole('button', { name: label, exact: true }).click();
       await shown.waitFor();
-      assert.deepEqual(await currentPage(page).evaluateAll((buttons) => buttons.map((b) => b.title)), [label]);
+      assert.deepEqual(await currentLabels(page), [label]);
     }
   });
 
@@ -153,7 +155,65 @@ describe('navigation', () => {
     await page.getByRole('navigation', { name: 'Main' }).waitFor();
     await page.evaluate(() => window.__fakeHost.emit('tray://briefing'));
     await view(page, 'BriefingView').waitFor();
-    assert.equal(await currentPage(page).getAttribute('title'), 'Briefing');
+    assert.deepEqual(await currentLabels(page), ['Briefing']);
+  });
+
+  it('the keys: Ctrl+1…5 switch views, Ctrl+K and "/" reach the Ask input, "/" stays a character in a field', TestTimeout, async () => {
+    const { page } = await open({ config: onboarded() });
+    await view(page, 'HomeView').waitFor();
+    const askInput = page.getByRole('textbox', { name: 'Ask Quorix' });
+    const focusedLabel = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.id ?? '');
+
+    for (const [keys, label, shown] of [
+      ['Control+3', 'Briefing', view(page, 'BriefingView')],
+      ['Control+4', 'Sources', workingSources(page)],
+      ['Control+5', 'Settings', view(page, 'SettingsView')],
+      ['Control+1', 'Home', view(page, 'HomeView')],
+      ['Control+2', 'Ask', view(page, 'AskView')],
+    ]) {
+      await page.keyboard.press(keys);
+      await shown.waitFor();
+      assert.deepEqual(await currentLabels(page), [label]);
+    }
+
+    await page.keyboard.press('Control+5');
+    const name = page.locator('#settings-workspace-name');
+    await name.click();
+    await page.keyboard.type('a/b');
+    assert.equal(await name.inputValue(), 'a/b', '"/" is typed in a text field');
+    await page.keyboard.press('Control+K');
+    await askInput.waitFor();
+    assert.equal(await focusedLabel(), 'Ask Quorix');
+
+    // Already in Ask, with the focus elsewhere: the key brings it back to the input.
+    await page.getByRole('button', { name: 'View Morning Briefing' }).focus();
+    await page.keyboard.press('/');
+    await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Ask Quorix');
+    assert.equal(await askInput.inputValue(), '', 'the "/" that moved the focus is not typed');
+    assert.equal(
+      await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Ask', exact: true }).getAttribute('title'),
+      'Ask (Ctrl+2, Ctrl+K or /)',
+    );
+  });
+
+  it('an ask request from the host opens Ask and asks its question; during onboarding it changes nothing', TestTimeout, async () => {
+    const { page } = await open({ config: defaultRecord(shared.service.url) });
+    await onboardingSources(page).waitFor();
+    await page.waitForFunction(() => window.__fakeHost.listenerCount('quick-ask://ask') === 1);
+    await page.evaluate(() => window.__fakeHost.emit('quick-ask://ask', { question: 'What happened this week?' }));
+    await page.waitForTimeout(300);
+    await onboardingSources(page).waitFor();
+
+    const returning = await open({ config: onboarded() });
+    await view(returning.page, 'HomeView').waitFor();
+    await returning.page.waitForFunction(() => window.__fakeHost.listenerCount('quick-ask://ask') === 1);
+    await returning.page.evaluate(() => window.__fakeHost.emit('quick-ask://ask', { question: 'What happened this week?' }));
+    await view(returning.page, 'AskView').waitFor();
+    // The question is in the input and went to the service.
+    await returning.page.waitForFunction(() => document.querySelector('[aria-label="Ask Quorix"]')?.value === 'What happened this week?');
+    const asked = () => shared.service.control.requests('ask').some((r) => r.method === 'POST' && r.body?.query === 'What happened this week?');
+    for (let tries = 0; !asked() && tries < 100; tries++) await new Promise((resolve) => setTimeout(resolve, 100));
+    assert.ok(asked(), 'the question went to the service');
   });
 
   it('"tray://sync" posts the Google Drive sync to the service', TestTimeout, async () => {

@@ -21,7 +21,18 @@ const ColumnGap = 24;
 // Below this the main column would be squeezed, so the rail drops beneath it.
 const MinMainWidth = 440;
 
-export function AskView({ apiBase, tenantId, anthropicKey, docCount, workspaceName, connectors, onOpenSettings, onOpenBriefing }: AskViewProps) {
+export function AskView({
+  apiBase,
+  tenantId,
+  anthropicKey,
+  docCount,
+  workspaceName,
+  connectors,
+  request = null,
+  onRequestHandled,
+  onOpenSettings,
+  onOpenBriefing,
+}: AskViewProps) {
   const [state, session] = useAskSession({ apiBase, tenantId, anthropicKey, docCount, workspaceName, connectors });
   const { busy, answer, error } = state;
   const inputRef = useRef<HTMLInputElement>(null);
@@ -31,6 +42,16 @@ export function AskView({ apiBase, tenantId, anthropicKey, docCount, workspaceNa
 
   // The focus starts in the input whatever opened the view.
   useEffect(() => inputRef.current?.focus(), []);
+  // The shell's request (Ctrl+K, "/", `--ask`, the global shortcut): the
+  // focus goes to the input, and a given question is asked at once.
+  const handledRef = useRef<number | null>(null);
+  useEffect(() => {
+    if (request === null || handledRef.current === request.seq) return;
+    handledRef.current = request.seq;
+    inputRef.current?.focus();
+    if (request.question !== null) void session.ask(request.question);
+    onRequestHandled?.(request.seq);
+  }, [request, session, onRequestHandled]);
   // A question asked from the input disables it and so drops the focus; it
   // goes back there when the question ends, unless the user moved it meanwhile.
   useEffect(() => {

@@ -21,6 +21,7 @@ function shown(view: 'firstAsk' | 'ask') {
     reset: vi.fn(),
     setDocCount: vi.fn(),
     setConnectorStates: vi.fn(),
+    setQuickAskKeys: vi.fn(),
     currentConfig: () => ({}),
   };
   render(

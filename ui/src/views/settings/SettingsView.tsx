@@ -10,6 +10,7 @@ import { ConnectorRow } from './ConnectorRow';
 import { inputStyle } from './inputStyle';
 import { KeyInput } from './KeyInput';
 import { ModeChip } from './ModeChip';
+import { QuickAskField } from './QuickAskField';
 import { SaveBar } from './SaveBar';
 import { SettingsField } from './SettingsField';
 import { SettingsSection } from './SettingsSection';
@@ -17,13 +18,24 @@ import { TestResultLine } from './TestResultLine';
 import { useServiceTest } from './useServiceTest';
 import { useSettingsForm } from './useSettingsForm';
 
+const NoHostForKeys = () => Promise.resolve({ ok: false as const, error: 'no host to keep the keys' });
+
 const ModeChips: { id: DeploymentMode; label: string; note: string }[] = [
   { id: 'cloud', label: 'Quorix Cloud', note: 'Managed for you' },
   { id: 'hybrid', label: 'Private Workspace', note: 'Files stay local' },
   { id: 'local', label: 'Fully Local', note: 'Your infrastructure' },
 ];
 
-export function SettingsView({ config, connectorStates, loadFailure, onSave, onManageConnectors, onReset }: SettingsViewProps) {
+export function SettingsView({
+  config,
+  connectorStates,
+  loadFailure,
+  onSave,
+  onManageConnectors,
+  onReset,
+  quickAsk = null,
+  onQuickAskKeys = NoHostForKeys,
+}: SettingsViewProps) {
   const { form, dirty, saved, saveError, change, save } = useSettingsForm(config, onSave);
   const { testing, result, test } = useServiceTest();
   const [revealed, setRevealed] = useState(false);
@@ -79,6 +91,9 @@ export function SettingsView({ config, connectorStates, loadFailure, onSave, onM
                 />
               ))}
             </div>
+          </SettingsField>
+          <SettingsField label="Quick ask" hint="Keys that open Ask from any application" htmlFor="settings-quick-ask">
+            <QuickAskField status={quickAsk} onChange={onQuickAskKeys} />
           </SettingsField>
         </SettingsSection>
 

@@ -1,0 +1,49 @@
+#pragma once
+// A key combination that reaches the program from any application: through
+// the desktop's own service where it offers one, else by a grab of the key.
+
+#include <functional>
+#include <string>
+
+namespace quorix {
+
+// Modifiers and one key, the key named as an XKB keysym ("space", "q", "F9").
+struct ShortcutKeys {
+  bool ctrl = false;
+  bool alt = false;
+  bool shift = false;
+  bool super = false;
+  std::string key;
+
+  bool operator==(const ShortcutKeys&) const = default;
+};
+
+// How a registration ended.
+struct ShortcutOutcome {
+  enum class State {
+    portal,       // the desktop's shortcut service holds it
+    grabbed,      // the key is grabbed on the display
+    taken,        // another program holds the keys, or the desktop refused them
+    unavailable,  // this desktop offers no way to register global keys
+  };
+  State state = State::unavailable;
+  // The keys as the desktop describes them, when it said.
+  std::string trigger;
+  // Why it is not registered, in plain words.
+  std::string reason;
+};
+
+class GlobalShortcut {
+ public:
+  virtual ~GlobalShortcut() = default;
+  // Registers `keys` in place of any earlier registration, on the event loop.
+  // `done` is called once with the outcome, maybe later (the desktop may ask
+  // the user first); `activated` on every press while registered. Both run
+  // on the event loop.
+  virtual void bind(const ShortcutKeys& keys, const std::string& description, std::function<void(ShortcutOutcome)> done,
+                    std::function<void()> activated) = 0;
+  // Gives the keys back; a registration under way is dropped.
+  virtual void unbind() = 0;
+};
+
+}  // namespace quorix

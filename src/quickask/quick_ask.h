@@ -1,0 +1,78 @@
+#pragma once
+// Ask from anywhere: `quorix-desktop --ask [QUESTION…]` and the global
+// "Quick ask" keys bring the window forward and tell the page to open Ask.
+// A request that comes before the page listens is kept until it takes it.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/event_hub.h"
+#include "config/config_store.h"
+#include "platform/global_shortcut.h"
+
+namespace quorix {
+
+// {"question": text or null} to the page's listeners.
+inline constexpr const char* kAskRequestEvent = "quick-ask://ask";
+// The status (see QuickAsk::status) whenever it changes.
+inline constexpr const char* kQuickAskStatusEvent = "quick-ask://status";
+// Beside the record: the user's keys, "" when turned off; absent for the default.
+inline constexpr const char* kQuickAskKey = "quorix_quick_ask_shortcut";
+// What to bind in a desktop's own keyboard settings when it offers no global keys.
+inline constexpr std::string_view kAskCommand = "quorix-desktop --ask";
+
+// A start's arguments (argv[0] first) that ask: "--ask" and the words after
+// it, joined by blanks, as the question (none when there are none).
+struct AskArguments {
+  std::optional<std::string> question;
+};
+std::optional<AskArguments> read_ask_arguments(const std::vector<std::string>& arguments);
+
+class QuickAsk {
+ public:
+  // `show_main_window` shows, restores and focuses the window.
+  QuickAsk(EventHub& events, GlobalShortcut& shortcut, std::function<void()> show_main_window);
+  QuickAsk(const QuickAsk&) = delete;
+  QuickAsk& operator=(const QuickAsk&) = delete;
+
+  // The rest run on the event loop.
+
+  // A start's arguments: with "--ask", the window comes forward and the page
+  // is asked to open Ask.
+  void on_command_line(const std::vector<std::string>& arguments);
+  // The window comes forward, and the page opens Ask (with `question`).
+  void ask(std::optional<std::string> question);
+  // The request kept for the page, once: {"question"}; then nothing.
+  std::optional<nlohmann::ordered_json> take_request();
+
+  // Registers the keys: none for the default, empty text for none at all.
+  void use_keys(const std::optional<std::string>& keys);
+
+  // {"state", "keys", "trigger", "reason", "default_keys", "command"}; state
+  // is "pending" (the desktop has not answered yet), "portal", "x11", "off",
+  // "unavailable", "taken" or "invalid".
+  nlohmann::ordered_json status() const;
+
+ private:
+  void set_status(std::string state, std::string trigger = {}, std::string reason = {});
+
+  EventHub& events_;
+  GlobalShortcut& shortcut_;
+  std::function<void()> show_main_window_;
+  std::optional<std::optional<std::string>> kept_request_;
+  std::uint64_t generation_ = 0;  // drops the outcome of a registration replaced meanwhile
+  std::string keys_;
+  std::string state_ = "off";
+  std::string trigger_;
+  std::string reason_;
+};
+
+// The keys the store holds for Quick ask: none for the default.
+std::optional<std::string> stored_quick_ask_keys(const ConfigStore& store);
+
+}  // namespace quorix

@@ -1,0 +1,21 @@
+#pragma once
+// The page's door to Quick ask:
+//   take_ask_request        null, or once {"question": text or null}: the
+//                           request that came before the page listened
+//   quick_ask_status        the status of the global keys (QuickAsk::status)
+//   set_quick_ask_shortcut  {"keys": text, "" for none, or null for the
+//                           default}: kept beside the record, then registered;
+//                           answers the status
+
+#include "bridge/operation_registry.h"
+#include "config/config_store.h"
+#include "platform/main_loop.h"
+#include "quickask/quick_ask.h"
+
+namespace quorix {
+
+// All must outlive the registry's use.
+void add_quick_ask_operations(OperationRegistry& registry, QuickAsk& quick_ask, ConfigStore& store,
+                              MainLoop& main_loop);
+
+}  // namespace quorix

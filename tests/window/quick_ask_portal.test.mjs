@@ -1,0 +1,55 @@
+// The Quick ask keys through the desktop portal, where the session offers
+// its GlobalShortcuts (a stand-in portal here): the program binds them with
+// the keys it prefers, and a press the desktop reports opens Ask.
+import { test, after, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
+import { join } from 'node:path';
+import { startSession, waitFor, writeReturningUserConfig } from './lib/harness.mjs';
+import { startFakeMemoryService } from '../fixtures/fake-memory-service/server.mjs';
+
+let fake;
+let session;
+let portal;
+const events = [];
+before(async () => {
+  fake = await startFakeMemoryService({ port: 0 });
+  writeReturningUserConfig(fake.url);
+  portal = spawn('/usr/bin/python3', [join(import.meta.dirname, 'lib', 'shortcut_portal.py')], { stdio: ['pipe', 'pipe', 'inherit'] });
+  createInterface({ input: portal.stdout }).on('line', (line) => events.push(JSON.parse(line)));
+  await waitFor(() => events.some((e) => e.event === 'ready'), { what: 'the stand-in portal' });
+  session = await startSession();
+});
+after(async () => {
+  await session?.close();
+  portal?.stdin.end();
+  await fake?.close();
+});
+
+const shownView = () => session.execute('return document.querySelector("main section")?.getAttribute("aria-label") ?? ""');
+const quickAskStatus = () => session.executeAsync('window.__QUORIX_IPC__.invoke("quick_ask_status").then(arguments[0])');
+
+test('the program binds its keys through the portal and says so in Settings', async () => {
+  const bound = await waitFor(() => events.find((e) => e.event === 'bound'), { timeout: 15000, what: 'BindShortcuts' });
+  assert.deepEqual(bound.shortcuts, [['ask', { description: 'Ask Quorix', preferred_trigger: 'CTRL+ALT+space' }]]);
+  const status = await waitFor(async () => {
+    const now = await quickAskStatus();
+    return now.state !== 'pending' && now;
+  }, { what: 'the desktop to answer' });
+  assert.equal(status.state, 'portal', JSON.stringify(status));
+  assert.equal(status.trigger, 'Press Ctrl+Alt+Space');
+
+  await session.click(await waitFor(() => session.find('nav[aria-label="Main"] button[title^="Settings ("]').catch(() => null), { what: 'the sidebar' }));
+  const note = await waitFor(() => session.execute('return document.querySelector("[data-quick-ask-status]")?.textContent ?? ""'), { what: 'the note' });
+  assert.match(note, /the desktop holds it as Press Ctrl\+Alt\+Space/);
+});
+
+test('a press the portal reports opens Ask with the focus in its input', async () => {
+  assert.notEqual(await shownView(), 'AskView');
+  portal.stdin.write(JSON.stringify({ cmd: 'activate' }) + '\n');
+  await waitFor(
+    async () => (await shownView()) === 'AskView' && (await session.execute('return document.activeElement?.getAttribute("aria-label")')) === 'Ask Quorix',
+    { what: 'Ask after the press' },
+  );
+});
