@@ -21,7 +21,9 @@ class AskArgumentsTest : public ::testing::TestWithParam<ArgumentsCase> {};
 TEST_P(AskArgumentsTest, ReadsTheQuestion) {
   auto read = read_ask_arguments(GetParam().arguments);
   ASSERT_EQ(read.has_value(), GetParam().asked.has_value());
-  if (read) EXPECT_EQ(read->question, *GetParam().asked);
+  if (read) {
+    EXPECT_EQ(read->question, *GetParam().asked);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
