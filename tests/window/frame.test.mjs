@@ -24,7 +24,10 @@ after(() => session?.close());
 async function drag(from, by) {
   await x('xdotool', 'mousemove', '--sync', String(from.x), String(from.y));
   await x('xdotool', 'mousedown', '1');
-  await new Promise((r) => setTimeout(r, 150));
+  // The page sees the press and asks the host to move the window; on a busy
+  // machine that takes a while, and a pointer already gone would leave
+  // nothing to follow.
+  await new Promise((r) => setTimeout(r, 500));
   for (let step = 1; step <= 5; step++) {
     await x('xdotool', 'mousemove', '--sync', String(from.x + (by.x * step) / 5), String(from.y + (by.y * step) / 5));
     await new Promise((r) => setTimeout(r, 40));
