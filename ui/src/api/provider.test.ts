@@ -153,6 +153,8 @@ describe('askProvider', () => {
     ['a body that is not JSON', input, { status: 502, rawBody: '<html>Bad gateway</html>' }, { reason: 'status', status: 502 }],
     ['a 200 whose body is not JSON', input, { rawBody: '<html>proxy page</html>' }, { reason: 'unreadable' }],
     ['a reply whose text is not JSON', input, { body: { content: [{ type: 'text', text: 'Sorry, I cannot help.' }] } }, { reason: 'unreadable' }],
+    ['a 200 whose body breaks off', input, { reset: 'mid-reply' as const }, { reason: 'unreadable' }],
+    ['a reset before any reply', input, { reset: 'before-reply' as const }, { reason: 'unreachable' }],
   ])('folds %s into a failure that says why', async (_, request, override, reason) => {
     if (override) fake.control.set('providerMessages', override);
     expect(await askProvider(request, { base: fake.url })).toEqual({ kind: 'failure', ...reason });

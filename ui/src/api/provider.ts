@@ -121,6 +121,8 @@ export async function askProvider(input: ProviderPromptInput, options: ProviderO
   const controller = new AbortController();
   // Runs until the body has been read, so a reply that stalls after its head is abandoned too.
   const timer = setTimeout(() => controller.abort(), options.timeoutMs ?? ProviderTimeoutMs);
+  // Once the head is in, the provider was reached: a reply that breaks off after it is unreadable.
+  let reached = false;
   try {
     const response = await send(`${options.base ?? ProviderApiBase}/v1/messages`, {
       method: 'POST',
@@ -139,6 +141,7 @@ export async function askProvider(input: ProviderPromptInput, options: ProviderO
       credentials: 'omit',
       signal: controller.signal,
     });
+    reached = true;
     // An error reply (a refused key, an exhausted quota, an overloaded model)
     // holds no answer; its status says which, and its body is left unread.
     if (response.status < 200 || response.status > 299) {
@@ -154,7 +157,8 @@ export async function askProvider(input: ProviderPromptInput, options: ProviderO
     }
     return answer ? { kind: 'answer', answer } : { kind: 'failure', reason: 'unreadable' };
   } catch {
-    return { kind: 'failure', reason: controller.signal.aborted ? 'timeout' : 'unreachable' };
+    if (controller.signal.aborted) return { kind: 'failure', reason: 'timeout' };
+    return { kind: 'failure', reason: reached ? 'unreadable' : 'unreachable' };
   } finally {
     clearTimeout(timer);
   }

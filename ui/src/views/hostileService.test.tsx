@@ -1,0 +1,501 @@
+// Every memory-service request that a view makes, against the fake memory
+// service on loopback failing it in each way a real service can: each ends in
+// the view's own fallback, no later than the view's own time-out, the view
+// still takes input afterwards, and no promise rejection is left unhandled.
+// The fake service runs in this process on the views' fake clock, so a
+// time-out costs no real time; only real I/O is waited for. The request
+// functions are spied on, not replaced: the real requests go out, and the
+// spies tell when each has ended and that it ended with a value.
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/preact';
+import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from 'vitest';
+import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
+import { installFakeHost, type FakeHost } from '../../tests/fakeHost.mjs';
+import { collectUnhandledRejections, type UnhandledRejections } from '../../tests/unhandledRejections';
+import {
+  askMemory,
+  getAuthUrl,
+  getConnectorStatus,
+  getIngestStatus,
+  getLatestBriefing,
+  getServiceVersion,
+  removeConnector,
+  syncConnector,
+} from '../api/memoryService';
+import { askProvider, ProviderTimeoutMs } from '../api/provider';
+import { ServiceTimeoutMs } from './ask/askSession';
+import { AskView } from './ask/AskView';
+import { BriefingTimeoutMs } from './briefing/useLatestBriefing';
+import { BriefingView } from './briefing/BriefingView';
+import { HomeView } from './home/HomeView';
+import { IdlePollMs, IngestTimeoutMs as HomeIngestTimeoutMs } from './home/useIngestStatus';
+import { BuildMemoryView } from './onboarding/BuildMemoryView';
+import { BuildStages, HandOffMs } from './onboarding/BuildStages';
+import { SourcesView } from './onboarding/SourcesView';
+import { advance } from './onboarding/testClock';
+import { PollMs, StatusTimeoutMs } from './onboarding/useConnectorPoll';
+import { IngestPollMs, IngestTimeoutMs as BuildIngestTimeoutMs } from './onboarding/useServiceTotal';
+import { AuthUrlTimeoutMs } from './onboarding/useSources';
+import { SettingsView } from './settings/SettingsView';
+import { ServiceTestTimeoutMs } from './settings/useServiceTest';
+import type { ConnectorStates } from '../shell/types';
+
+vi.mock('../api/memoryService', { spy: true });
+vi.mock('../api/provider', { spy: true });
+const actualProvider = await vi.importActual<typeof import('../api/provider')>('../api/provider');
+
+type Request = (...args: never[]) => Promise<unknown>;
+const Requests: Request[] = [
+  askMemory,
+  askProvider,
+  getAuthUrl,
+  getConnectorStatus,
+  getIngestStatus,
+  getLatestBriefing,
+  getServiceVersion,
+  removeConnector,
+  syncConnector,
+];
+
+// One byte every 5 s: slower than any caller's time-out for any body, and
+// than the longest wait below for the requests that have none.
+const DripMs = 5_000;
+// How long a request without a time-out is watched waiting.
+const LongWaitMs = 60_000;
+const StepMs = 250;
+const TurnsPerStep = 4;
+
+interface Hostility {
+  name: string;
+  override: EndpointOverride;
+  /** The reply never completes: a caller that reads it ends only by its time-out. */
+  late: boolean;
+}
+
+const Hostilities: Hostility[] = [
+  { name: 'status 503', override: { status: 503 }, late: false },
+  { name: 'silence', override: { delayMs: 'never' }, late: true },
+  { name: 'a reset before the reply', override: { reset: 'before-reply' }, late: false },
+  { name: 'a reset mid-reply', override: { reset: 'mid-reply' }, late: false },
+  { name: 'a body that is not JSON', override: { rawBody: '<html><h1>502 Bad Gateway</h1></html>', contentType: 'text/html' }, late: false },
+  { name: 'a drip-fed body', override: { dripMs: DripMs }, late: true },
+];
+
+let fake: FakeMemoryService;
+let host: FakeHost;
+let rejections: UnhandledRejections;
+
+beforeAll(async () => {
+  // Loaded on first use by the Sources view; loaded here, the load takes no fake time.
+  await import('../bridge/shell');
+  // The demo data answers every request, so each trouble is the override's alone.
+  fake = await startFakeMemoryService({ demo: true });
+  // The AI provider's stand-in answers on the same loopback service.
+  vi.mocked(askProvider).mockImplementation((input) => actualProvider.askProvider(input, { base: fake.url }));
+});
+afterAll(() => fake.close());
+beforeEach(() => {
+  fake.control.reset();
+  vi.clearAllMocks();
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
+  host = installFakeHost({ answers: { 'plugin:shell|open': { value: null } } });
+  rejections = collectUnhandledRejections();
+});
+afterEach(() => {
+  cleanup();
+  host.uninstall();
+  vi.useRealTimers();
+  rejections.stop();
+});
+
+// --- Driving the clock ------------------------------------------------------
+
+const node = globalThis as unknown as { setImmediate: (callback: () => void) => unknown };
+const turn = () => act(() => new Promise<void>((resolve) => node.setImmediate(resolve)));
+
+/** Lets real I/O run and moves the fake clock on in steps until `done` holds; returns the fake time that passed. */
+async function until(done: () => boolean, withinMs: number, what: string): Promise<number> {
+  let passed = 0;
+  for (;;) {
+    for (let count = 0; count < TurnsPerStep; count += 1) {
+      await turn();
+      if (done()) return passed;
+    }
+    if (passed >= withinMs) throw new Error(`${what}: not within ${withinMs} ms`);
+    await advance(StepMs);
+    passed += StepMs;
+  }
+}
+
+async function passTime(ms: number): Promise<void> {
+  for (let passed = 0; passed < ms; passed += StepMs) {
+    await turn();
+    await advance(StepMs);
+  }
+}
+
+const outcomes = (request: Request) => vi.mocked(request).mock.settledResults;
+const callsOf = (request: Request) => vi.mocked(request).mock.calls.length;
+const ended = (request: Request, nth: number) => (outcomes(request)[nth]?.type ?? 'incomplete') !== 'incomplete';
+
+/**
+ * Waits for the view's nth call of `request` and for its end: at once when
+ * the service refuses or breaks the reply, at the caller's own time-out when
+ * the reply never completes.
+ */
+async function endsInTime(request: Request, nth: number, timeoutMs: number, hostility: Hostility): Promise<void> {
+  await until(() => callsOf(request) > nth, timeoutMs, `call ${nth + 1} of ${request.name}`);
+  const passed = await until(() => ended(request, nth), timeoutMs + StepMs, `the end of ${request.name}`);
+  if (hostility.late) expect(passed).toBeGreaterThanOrEqual(timeoutMs - StepMs);
+  else expect(passed).toBeLessThan(timeoutMs);
+}
+
+const shows = (text: string | RegExp) => () => screen.queryByText(text) !== null;
+
+// --- Home -------------------------------------------------------------------
+
+const homeText = () => screen.getByRole('region', { name: 'HomeView' }).textContent;
+const stat = (label: string) => document.querySelector(`[data-stat="${label}"]`)!.children[2].textContent;
+const homeRows = () => ['google_drive', 'gmail', 'local_folders'].map((id) => document.querySelector(`[data-source="${id}"]`)!.lastElementChild!.textContent);
+
+async function homeIngestStatus(hostility: Hostility) {
+  const onAsk = vi.fn();
+  fake.control.set('ingestStatus', hostility.override);
+  render(<HomeView apiBase={fake.url} workspaceName="Acme" health={{ status: 'ok', latency: 3 }} onAsk={onAsk} onBriefing={() => {}} />);
+  await endsInTime(getIngestStatus, 0, HomeIngestTimeoutMs, hostility);
+  // Nothing received yet: the empty record, and no error shown.
+  expect([stat('Documents'), stat('Freshness'), stat('Sources')]).toEqual(['0', '100%', '—']);
+  expect(screen.getByText('Activity will appear here as Quorix reads your sources.')).toBeTruthy();
+  expect(homeRows()).toEqual(['—', '—', '—']);
+  fireEvent.click(screen.getByRole('button', { name: /Ask your company memory anything/ }));
+  expect(onAsk).toHaveBeenCalledTimes(1);
+
+  // The poll goes on: the service's record shows at the next turn...
+  fake.control.clear('ingestStatus');
+  await until(() => ended(getIngestStatus, 1), IdlePollMs + StepMs, 'the next poll');
+  expect(stat('Documents')).not.toBe('0');
+  const known = homeText();
+  // ...and stays through the failure of the one after.
+  fake.control.set('ingestStatus', hostility.override);
+  await until(() => callsOf(getIngestStatus) > 2, IdlePollMs + StepMs, 'the poll after');
+  await endsInTime(getIngestStatus, 2, HomeIngestTimeoutMs, hostility);
+  expect(homeText()).toBe(known);
+}
+
+// --- Memory build -----------------------------------------------------------
+
+const BuildMs = BuildStages.reduce((sum, stage) => sum + stage.durationMs, 0) + HandOffMs;
+// Each stage's timer is set by an effect, which runs only once a step of the clock is over.
+const BuildSlackMs = (BuildStages.length + 1) * StepMs;
+
+async function buildIngestStatus(hostility: Hostility) {
+  const onDone = vi.fn();
+  fake.control.set('ingestStatus', hostility.override);
+  render(<BuildMemoryView apiBase={fake.url} connectors={['google drive']} onDone={onDone} />);
+  await endsInTime(getIngestStatus, 0, BuildIngestTimeoutMs, hostility);
+  // The stages run on, and the hand-off comes on time without a count.
+  await until(() => onDone.mock.calls.length > 0, BuildMs + BuildSlackMs, 'the hand-off');
+  expect(onDone.mock.calls).toEqual([[undefined]]);
+  expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('Your company memory is ready.');
+  expect(document.querySelector('[data-build-items]')!.textContent).toBe('Starting…');
+  expect(screen.getByRole('progressbar', { name: 'Memory build' }).getAttribute('aria-valuenow')).toBe('100');
+  // It asked every 5 s throughout.
+  expect(callsOf(getIngestStatus)).toBe(Math.floor(BuildMs / IngestPollMs) + 1);
+}
+
+// --- Ask --------------------------------------------------------------------
+
+const Question = 'What happened this week?';
+const AnthropicKey = 'sk-ant-test';
+
+function showAsk(anthropicKey: string) {
+  render(
+    <AskView
+      apiBase={fake.url}
+      tenantId="t-1"
+      anthropicKey={anthropicKey}
+      docCount={431}
+      workspaceName="Acme"
+      connectors={['google_drive', 'gmail']}
+      onOpenSettings={() => {}}
+      onOpenBriefing={() => Promise.resolve()}
+    />,
+  );
+}
+
+function typeQuestion(question: string) {
+  const input = screen.getByRole<HTMLInputElement>('textbox', { name: 'Ask Quorix' });
+  expect(input.disabled).toBe(false);
+  fireEvent.input(input, { target: { value: question } });
+  fireEvent.keyDown(input, { key: 'Enter' });
+}
+
+const answerOrigin = () => document.querySelector('[data-answer-origin]')?.getAttribute('data-answer-origin') ?? null;
+const noticeCard = (name: string) => document.querySelector<HTMLElement>(`[data-card="${name}"]`);
+
+async function answeredByMemory(ask: () => void) {
+  ask();
+  await until(() => answerOrigin() === 'memory', ServiceTimeoutMs, 'the memory answer');
+  expect(document.querySelector('[data-question-echo]')!.textContent).toBe(Question);
+}
+
+async function askWithoutKey(hostility: Hostility) {
+  showAsk('');
+  fake.control.set('ask', hostility.override);
+  typeQuestion(Question);
+  await endsInTime(askMemory, 0, ServiceTimeoutMs, hostility);
+  await until(() => noticeCard('nokey') !== null, StepMs, 'the key card');
+  expect(within(noticeCard('nokey')!).getByRole('heading').textContent).toBe('One step left — connect your AI');
+  expect(callsOf(askProvider)).toBe(0);
+  expect(document.querySelector('[data-recent]')).toBeNull();
+  // "Try again" asks the whole way again, and the service answers now.
+  fake.control.clear('ask');
+  await answeredByMemory(() => fireEvent.click(within(noticeCard('nokey')!).getByRole('button', { name: 'Try again' })));
+}
+
+async function askWithKey(hostility: Hostility) {
+  showAsk(AnthropicKey);
+  fake.control.set('ask', hostility.override);
+  typeQuestion(Question);
+  await endsInTime(askMemory, 0, ServiceTimeoutMs, hostility);
+  await until(() => answerOrigin() === 'provider', ProviderTimeoutMs, "the provider's answer");
+  expect(document.querySelector('[data-answer-text]')!.textContent).toContain(Question);
+  // A new question goes to the service first again.
+  fake.control.clear('ask');
+  await answeredByMemory(() => typeQuestion(Question));
+}
+
+/** Why the provider gave no answer, as the offline card says it for each trouble. */
+const ProviderFailureWords: Record<string, string> = {
+  'status 503': 'your AI provider is overloaded or unavailable (HTTP 503)',
+  silence: 'your AI provider did not answer within 25 seconds',
+  'a reset before the reply': 'your AI provider could not be reached',
+  'a reset mid-reply': "your AI provider's reply could not be read as an answer",
+  'a body that is not JSON': "your AI provider's reply could not be read as an answer",
+  'a drip-fed body': 'your AI provider did not answer within 25 seconds',
+};
+
+async function askProviderFallback(hostility: Hostility) {
+  showAsk(AnthropicKey);
+  fake.control.set('ask', { status: 503 });
+  fake.control.set('providerMessages', hostility.override);
+  typeQuestion(Question);
+  await endsInTime(askProvider, 0, ProviderTimeoutMs, hostility);
+  await until(() => noticeCard('offline') !== null, StepMs, 'the offline card');
+  const card = noticeCard('offline')!;
+  expect(within(card).getByRole('heading').textContent).toBe("Quorix can't reach your memory service");
+  expect(card.querySelector('[data-service-address]')!.textContent).toBe(fake.url);
+  expect(card.textContent).toContain(`Your AI provider gave no answer either: ${ProviderFailureWords[hostility.name]}.`);
+  expect(document.querySelector('[data-recent]')).toBeNull();
+  fake.control.clear('ask');
+  fake.control.clear('providerMessages');
+  await answeredByMemory(() => fireEvent.click(within(card).getByRole('button', { name: 'Try again' })));
+}
+
+// --- Briefing ---------------------------------------------------------------
+
+const briefingMeta = () => document.querySelector('[data-meta]')!.textContent;
+
+async function briefingLatest(hostility: Hostility) {
+  const onAsk = vi.fn(() => Promise.resolve());
+  fake.control.set('latestBriefing', hostility.override);
+  const view = render(<BriefingView apiBase={fake.url} tenantId="t-1" workspaceName="Acme" onAsk={onAsk} />);
+  await endsInTime(getLatestBriefing, 0, BriefingTimeoutMs, hostility);
+  expect(briefingMeta()).toBe('Acme · 247 sources · Confidence 91% · Freshness 97% · sample data');
+  expect(screen.getAllByRole('tab').map((tab) => tab.textContent)).toEqual(['What happened4', 'Needs attention4', 'Risks2', 'Decisions pending3']);
+  fireEvent.click(screen.getByRole('tab', { name: /Risks/ }));
+  expect(screen.getByRole('tab', { name: /Risks/ }).getAttribute('aria-selected')).toBe('true');
+  fireEvent.click(screen.getByRole('button', { name: 'Ask about anything here' }));
+  expect(onAsk).toHaveBeenCalledTimes(1);
+  // Another tenant is asked again, and the service's briefing replaces the sample.
+  fake.control.clear('latestBriefing');
+  view.rerender(<BriefingView apiBase={fake.url} tenantId="t-2" workspaceName="Acme" onAsk={onAsk} />);
+  await until(() => !briefingMeta().includes('sample data'), BriefingTimeoutMs, 'the service briefing');
+}
+
+// --- Sources ----------------------------------------------------------------
+
+function showSources() {
+  const reports: ConnectorStates[] = [];
+  render(<SourcesView apiBase={fake.url} tenantId="t-1" embedded onStateChange={(states) => reports.push(states)} onContinue={() => {}} onSkip={() => {}} />);
+  return reports;
+}
+
+const sourceCard = (id: string) => document.querySelector<HTMLElement>(`li[data-source="${id}"]`)!;
+const cardStatus = (id: string) => ['Needs attention', 'Connected', 'Not connected'].find((text) => within(sourceCard(id)).queryByText(text) !== null);
+const cardButton = (id: string, name: string | RegExp) => within(sourceCard(id)).getByRole('button', { name });
+const toast = () => document.querySelector('[data-toast]')!.textContent;
+
+async function sourcesOpened(reports: ConnectorStates[]) {
+  await until(() => reports.length > 0, StatusTimeoutMs, 'the first poll');
+  expect([cardStatus('google_drive'), cardStatus('gmail')]).toEqual(['Connected', 'Connected']);
+}
+
+async function sourcesStatus(hostility: Hostility) {
+  const reports = showSources();
+  fake.control.set('connectorStatus', hostility.override);
+  await endsInTime(getConnectorStatus, 1, StatusTimeoutMs, hostility);
+  await until(() => reports.length === 1, StepMs, 'the report');
+  // A refusal brings no record; a failure counts a source never seen as not connected.
+  const unseen = { connected: false, lastSync: null, errors: 0, lastError: null };
+  expect(reports[0]).toEqual(hostility.name === 'status 503' ? {} : { google_drive: unseen, gmail: unseen });
+  expect([cardStatus('google_drive'), cardStatus('gmail')]).toEqual(['Not connected', 'Not connected']);
+  expect(toast()).toBe('');
+
+  // The next poll brings the records; the failure of the one after keeps them.
+  fake.control.clear('connectorStatus');
+  await until(() => reports.length === 2, PollMs + StepMs, 'the next poll');
+  expect([cardStatus('google_drive'), cardStatus('gmail')]).toEqual(['Connected', 'Connected']);
+  fake.control.set('connectorStatus', hostility.override);
+  await until(() => reports.length === 3, PollMs + StatusTimeoutMs + StepMs, 'the poll after');
+  expect(reports[2]).toMatchObject({ google_drive: { connected: true }, gmail: { connected: true } });
+  expect([cardStatus('google_drive'), cardStatus('gmail')]).toEqual(['Connected', 'Connected']);
+  expect(toast()).toBe('');
+}
+
+async function sourcesSignIn(hostility: Hostility) {
+  fake.control.setConnector('gmail', { connected: false });
+  const reports = showSources();
+  await until(() => reports.length > 0, StatusTimeoutMs, 'the first poll');
+  fake.control.set('authUrl', hostility.override);
+  fireEvent.click(cardButton('gmail', 'Connect'));
+  await endsInTime(getAuthUrl, 0, AuthUrlTimeoutMs, hostility);
+  await until(shows("Couldn't start the connection — is the memory service running?"), StepMs, 'the toast');
+  expect(toast()).toBe("✗Couldn't start the connection — is the memory service running?");
+  expect(screen.queryByRole('dialog')).toBeNull();
+  expect(host.callsOf('plugin:shell|open')).toEqual([]);
+  fake.control.clear('authUrl');
+  fireEvent.click(cardButton('gmail', 'Connect'));
+  await until(() => screen.queryByRole('dialog', { name: 'Authorizing Gmail' }) !== null, AuthUrlTimeoutMs, 'the sign-in dialog');
+}
+
+async function sourcesSync(hostility: Hostility) {
+  const reports = showSources();
+  await sourcesOpened(reports);
+  fake.control.set('sync', hostility.override);
+  fireEvent.click(cardButton('gmail', '↻ Sync now'));
+  if (hostility.late) {
+    // No time-out: the sync waits as long as the service does, and the rest of the view goes on.
+    await passTime(LongWaitMs);
+    expect(ended(syncConnector, 0)).toBe(false);
+    expect(cardButton('gmail', 'Syncing…')).toHaveProperty('disabled', true);
+    expect(toast()).toBe('');
+    fireEvent.click(cardButton('google_drive', 'Disconnect'));
+    await until(shows('Google Drive disconnected'), StepMs, 'the other card');
+    return;
+  }
+  await until(() => ended(syncConnector, 0), StepMs, 'the sync');
+  const result = outcomes(syncConnector)[0].value as Awaited<ReturnType<typeof syncConnector>>;
+  const reason = result.kind === 'status' ? result.detail : result.kind === 'failure' ? result.message || 'Sync failed' : null;
+  expect([result.kind, reason]).toEqual(hostility.name === 'status 503' ? ['status', 'Fake failure 503'] : ['failure', expect.any(String)]);
+  await until(() => toast() === `✗${reason}`, StepMs, 'the toast');
+  // The marker is cleared, and the same button syncs again.
+  fake.control.clear('sync');
+  fireEvent.click(cardButton('gmail', '↻ Sync now'));
+  await until(() => /^✓Sync complete — \d+ documents updated$/.test(toast()), StepMs * 4, 'the sync');
+}
+
+async function sourcesRemoval(hostility: Hostility) {
+  const reports = showSources();
+  await sourcesOpened(reports);
+  fake.control.set('removal', hostility.override);
+  fireEvent.click(cardButton('gmail', 'Disconnect'));
+  if (hostility.name === 'silence') {
+    // No time-out: the removal waits, and the rest of the view goes on.
+    await passTime(LongWaitMs);
+    expect(ended(removeConnector, 0)).toBe(false);
+    expect(cardStatus('gmail')).toBe('Connected');
+    expect(toast()).toBe('');
+    fireEvent.click(cardButton('google_drive', '↻ Sync now'));
+    await until(() => toast().startsWith('✓Sync complete'), StepMs * 4, 'the other card');
+    return;
+  }
+  await until(() => ended(removeConnector, 0), StepMs, 'the removal');
+  if (hostility.name === 'a reset before the reply') {
+    // Only the network fails a removal: the source stays connected and can be removed again.
+    await until(() => toast() === '✗Disconnect failed', StepMs, 'the toast');
+    expect(cardStatus('gmail')).toBe('Connected');
+    fake.control.clear('removal');
+    fireEvent.click(cardButton('gmail', 'Disconnect'));
+  }
+  // Any reply counts as done, whatever its status or body (which is not read).
+  await until(() => toast() === '✓Gmail disconnected', StepMs, 'the toast');
+  expect(cardStatus('gmail')).toBe('Not connected');
+  expect(cardButton('gmail', 'Connect')).toBeTruthy();
+}
+
+// --- Settings ---------------------------------------------------------------
+
+const testResult = () => document.querySelector<HTMLElement>('[data-tone]');
+
+async function settingsTest(hostility: Hostility) {
+  render(
+    <SettingsView
+      config={{ api_url: fake.url }}
+      connectorStates={{}}
+      loadFailure={null}
+      onSave={(config) => Promise.resolve({ config, saved: { ok: true, value: null } })}
+      onManageConnectors={() => {}}
+      onReset={() => Promise.resolve({ ok: true, value: null })}
+    />,
+  );
+  fake.control.set('health', hostility.override);
+  const test = screen.getByRole('button', { name: 'Test' });
+  fireEvent.click(test);
+  await endsInTime(getServiceVersion, 0, ServiceTestTimeoutMs, hostility);
+  await until(() => testResult() !== null, StepMs, 'the result line');
+  const expected = hostility.name === 'status 503' ? 'Service responded with 503' : "Couldn't reach this address. Is the service running?";
+  expect([testResult()!.dataset.tone, testResult()!.textContent]).toEqual(['error', expected]);
+  expect(test.getAttribute('aria-busy')).toBe('false');
+  fake.control.clear('health');
+  fireEvent.click(test);
+  await until(() => testResult()?.dataset.tone === 'ok', ServiceTestTimeoutMs, 'the next test');
+  expect(testResult()!.textContent).toBe('Connected — service 0.9.0-fake');
+}
+
+// --- The table ----------------------------------------------------------------
+
+interface ViewRequest {
+  view: string;
+  request: string;
+  /** What the view shows for this trouble, as the test's name says it. */
+  fallback: (hostility: Hostility) => string;
+  run: (hostility: Hostility) => Promise<void>;
+}
+
+const ViewRequests: ViewRequest[] = [
+  { view: 'Home', request: 'ingest status', fallback: () => 'the empty record, then the last one kept', run: homeIngestStatus },
+  { view: 'Memory build', request: 'ingest status', fallback: () => 'the stages run on and hand off no count', run: buildIngestStatus },
+  { view: 'Ask', request: 'ask, no key', fallback: () => 'the key card', run: askWithoutKey },
+  { view: 'Ask', request: 'ask, with a key', fallback: () => "the provider's answer", run: askWithKey },
+  { view: 'Ask', request: 'provider fallback', fallback: () => 'the offline card saying why', run: askProviderFallback },
+  { view: 'Briefing', request: 'latest briefing', fallback: () => 'the sample, marked', run: briefingLatest },
+  { view: 'Sources', request: 'connector status', fallback: () => 'not connected, then the last record kept', run: sourcesStatus },
+  { view: 'Sources', request: 'sign-in address', fallback: () => 'the error toast', run: sourcesSignIn },
+  {
+    view: 'Sources',
+    request: 'sync',
+    fallback: (hostility) => (hostility.late ? 'waits, the rest of the view goes on' : 'an error toast with the reason'),
+    run: sourcesSync,
+  },
+  {
+    view: 'Sources',
+    request: 'removal',
+    fallback: ({ name }) =>
+      name === 'silence' ? 'waits, the rest of the view goes on' : name === 'a reset before the reply' ? 'the error toast, still connected' : 'disconnected',
+    run: sourcesRemoval,
+  },
+  { view: 'Settings', request: 'service test', fallback: () => 'the error line', run: settingsTest },
+];
+
+const Rows = ViewRequests.flatMap((viewRequest) =>
+  Hostilities.map((hostility) => ({ ...viewRequest, hostility: hostility.name, expected: viewRequest.fallback(hostility), given: hostility })),
+);
+
+it.each(Rows)('$view, $request, $hostility: $expected', async ({ run, given }) => {
+  await run(given);
+  await turn();
+  // Every request came back as a value, and nothing was left to reject unseen.
+  const thrown = Requests.flatMap((request) => outcomes(request).filter((outcome) => outcome.type === 'rejected'));
+  expect(thrown).toEqual([]);
+  expect(rejections.reasons).toEqual([]);
+});
