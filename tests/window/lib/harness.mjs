@@ -85,8 +85,15 @@ export async function startSession({ binary = automationProgram, captureOutput =
     type: (element, text) => call('POST', `/session/${id}/element/${Object.values(element)[0]}/value`, { text }),
     clear: (element) => call('POST', `/session/${id}/element/${Object.values(element)[0]}/clear`, {}),
     text: (element) => call('GET', `/session/${id}/element/${Object.values(element)[0]}/text`),
-    // The window's contents as a base64 PNG.
-    screenshot: () => call('GET', `/session/${id}/screenshot`),
+    // The window as the X server shows it, as a base64 PNG: what a user sees.
+    // (WebDriver's own screenshot waits for the page's next frame, which a
+    // web view drawing directly never sends while nothing on it changes.)
+    async screenshot() {
+      const [window] = await windowsNamed('Quorix Desktop');
+      if (!window) throw new Error('no window named "Quorix Desktop" to photograph');
+      const { stdout } = await run('import', ['-window', window, 'png:-'], { env: process.env, encoding: 'buffer', maxBuffer: 64 << 20 });
+      return stdout.toString('base64');
+    },
     output: () => output,
     async close() {
       await call('DELETE', `/session/${id}`).catch(() => {});
