@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "quickask/shortcut_keys.h"
+#include "platform/shortcut_keys.h"
 
 namespace quorix {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
-#include "quickask/shortcut_keys.h"
+#include "platform/shortcut_keys.h"
 
 namespace quorix {
 namespace {

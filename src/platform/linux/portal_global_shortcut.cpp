@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "quickask/shortcut_keys.h"
+#include "platform/shortcut_keys.h"
 
 namespace quorix {
 namespace {
