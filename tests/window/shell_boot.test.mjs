@@ -61,6 +61,9 @@ test('the shell boots from the stored record into Home and probes its service', 
 test('the tray\'s "Ask Quorix" opens the Ask view', async () => {
   const { service } = await tray.event('registered');
   await tray.click(service, 'Ask Quorix');
-  await waitFor(async () => (await currentView()) === 'Ask', { what: 'the Ask view' });
-  assert.ok(await session.execute('return !!document.querySelector("section[aria-label=AskView]")'));
+  await waitFor(async () => (await currentView()) === 'Ask', { what: 'the Ask entry marked current' });
+  // The view's own code is a chunk of its own: it shows once that is in.
+  await waitFor(() => session.execute('return !!document.querySelector("section[aria-label=AskView]")'), {
+    what: 'the Ask view',
+  });
 });
