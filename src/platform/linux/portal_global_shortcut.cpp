@@ -88,8 +88,10 @@ void PortalGlobalShortcut::call_with_request(const char* method, GVariant* param
     void (*on_response)(PortalGlobalShortcut*, guint32, GVariant*);
   };
   if (response_subscription_ != 0) g_dbus_connection_signal_unsubscribe(bus_, response_subscription_);
+  // Only the portal's own signals count: any program on the bus may send
+  // one with the same interface and path.
   response_subscription_ = g_dbus_connection_signal_subscribe(
-      bus_, nullptr, kRequestInterface, "Response", request_path(bus_, token).c_str(), nullptr,
+      bus_, kPortal, kRequestInterface, "Response", request_path(bus_, token).c_str(), nullptr,
       G_DBUS_SIGNAL_FLAGS_NONE,
       +[](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters, gpointer data) {
         auto* waiting = static_cast<Waiting*>(data);
@@ -126,7 +128,7 @@ void PortalGlobalShortcut::on_session(PortalGlobalShortcut* self, guint32 respon
   }
   self->session_ = session;
   self->activated_subscription_ = g_dbus_connection_signal_subscribe(
-      self->bus_, nullptr, kShortcutsInterface, "Activated", kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      self->bus_, kPortal, kShortcutsInterface, "Activated", kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
       +[](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters, gpointer data) {
         auto* me = static_cast<PortalGlobalShortcut*>(data);
         const char* session_handle = nullptr;

@@ -8,6 +8,7 @@ One JSON object per line on both sides.
   out {"event": "bound", "session": s, "shortcuts": [...]}  BindShortcuts was called
   out {"event": "closed", "session": s}                    a session was closed
   in  {"cmd": "activate"}                                  the user pressed the keys
+  in  {"cmd": "spoof"}                                     another program sends the same signal
 """
 import json
 import sys
@@ -101,9 +102,16 @@ def on_command(channel, _condition):
         loop.quit()
         return False
     command = json.loads(line)
-    if command["cmd"] == "activate" and state["session"]:
-        bus.emit_signal(state["sender"], PATH, INTERFACE, "Activated",
-                        GLib.Variant("(osta{sv})", (state["session"], state["ids"][0], 0, {})))
+    if command["cmd"] in ("activate", "spoof") and state["session"]:
+        # A spoof comes from a connection of its own that is not the portal.
+        emitter = bus
+        if command["cmd"] == "spoof":
+            emitter = Gio.DBusConnection.new_for_address_sync(
+                Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, None),
+                Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        emitter.emit_signal(state["sender"], PATH, INTERFACE, "Activated",
+                            GLib.Variant("(osta{sv})", (state["session"], state["ids"][0], 0, {})))
+        emitter.flush_sync(None)
     return True
 
 
