@@ -340,13 +340,14 @@ def webdriver_figures(api_url):
 
 
 def soak(make_command, minutes):
-    """PSS after the first settle and after `minutes` of polling."""
+    """PSS a minute after the start (the web process still grows for a while
+    after its first view) and after `minutes` more of polling."""
     profile = tempfile.mkdtemp(prefix="bench-profile-")
     command, extra = make_command(profile)
     env = dict(os.environ, XDG_CACHE_HOME=f"{profile}/cache", **extra)
     child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     try:
-        time.sleep(SETTLE_SECONDS)
+        time.sleep(60)
         first = pss_mib(child.pid)
         time.sleep(minutes * 60)
         return first, pss_mib(child.pid)
@@ -418,7 +419,7 @@ def main():
             print(f"  bridge and asset figures: {figures}")
         if SOAK_MINUTES > 0:
             first, last = soak(players["program"], SOAK_MINUTES)
-            print(f"  memory over {SOAK_MINUTES:g} min of polling: {first:.0f} → {last:.0f} MiB ({last - first:+.0f} MiB)")
+            print(f"  memory from 1 min after the start over {SOAK_MINUTES:g} min of polling: {first:.0f} → {last:.0f} MiB ({last - first:+.0f} MiB)")
 
         print("\nratios of medians (program / reference; targets: first view ≤ 0.8, PSS ≤ 0.8 of Chromium, idle CPU ≤ 1 of Chromium)")
         for reference in ("minimal host", "chromium"):
