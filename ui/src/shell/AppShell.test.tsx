@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeHostOptions, type FakeOutcome } from '../../tests/fakeHost.mjs';
+import { holdStill } from '../../tests/holdStill';
 import type { HostResult } from '../api';
 import { NO_HOST_ERROR } from '../bridge/host';
 import type * as Props from '../views/props';
@@ -462,6 +463,7 @@ describe('tray listeners', () => {
   });
 
   it('sync waits as long as the service does and shows nothing', async () => {
+    holdStill();
     const host = await boot({ load_config: ok(Onboarded) });
     fetchMock.mockImplementationOnce((_url: string, init: RequestInit) => new Promise((_, reject) => init.signal?.addEventListener('abort', reject)));
     const before = document.body.innerHTML;

@@ -4,9 +4,10 @@
 // body it never reads), the sync in nothing at all, and no promise rejection
 // is left unhandled. Real clock and real fetch.
 import { act, cleanup, render, waitFor, within } from '@testing-library/preact';
-import { afterAll, afterEach, beforeAll, beforeEach, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from 'vitest';
 import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { defaultRecord, installFakeHost } from '../../tests/fakeHost.mjs';
+import { holdStill } from '../../tests/holdStill';
 import { collectUnhandledRejections, type UnhandledRejections } from '../../tests/unhandledRejections';
 import { AppShell } from './AppShell';
 import { ProbeTimeoutMs } from './useHealthProbe';
@@ -26,6 +27,7 @@ afterEach(() => {
   cleanup();
   window.__fakeHost?.uninstall();
   rejections.stop();
+  vi.unstubAllGlobals();
 });
 
 // The sync has no time-out: against silence or a drip it simply waits, and
@@ -41,6 +43,7 @@ it.each<[string, 'Offline' | 'Online', EndpointOverride]>([
   fake.control.set('health', override);
   fake.control.set('sync', override);
   const host = installFakeHost({ answers: { load_config: { value: defaultRecord(fake.url, { onboarding_done: true }) }, get_app_version: { value: '1.0.0' } } });
+  holdStill();
   render(<AppShell />);
 
   // The probe's state is the titlebar's: Home shows a pill of its own.

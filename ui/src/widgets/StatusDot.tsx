@@ -1,17 +1,19 @@
+import { useLayoutEffect, useRef } from 'preact/hooks';
+import { joinPulse } from './pulseBeat';
+
 interface StatusDotProps {
   color: string;
   pulse?: boolean;
 }
 
 // The pulse runs for as long as the service is online, so it is the one
-// animation an idle window shows. Eight steps a half-beat (about eleven
-// frames a second) look the same on a 7-pixel dot as sixty, at a sixth of
-// the repaints.
-const Pulse = 'pulse 1.5s steps(8) infinite';
-
+// animation an idle window shows; see pulseBeat for why a timer drives it.
 export function StatusDot({ color, pulse = false }: StatusDotProps) {
+  const dot = useRef<HTMLSpanElement>(null);
+  useLayoutEffect(() => (pulse && dot.current ? joinPulse(dot.current) : undefined), [pulse]);
   return (
     <span
+      ref={dot}
       aria-hidden="true"
       style={{
         display: 'inline-block',
@@ -20,7 +22,6 @@ export function StatusDot({ color, pulse = false }: StatusDotProps) {
         borderRadius: '50%',
         background: color,
         flexShrink: 0,
-        animation: pulse ? Pulse : undefined,
       }}
     />
   );

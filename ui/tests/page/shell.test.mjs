@@ -326,28 +326,34 @@ describe('hostile services', () => {
 });
 
 describe('motion', () => {
-  // Runs in the page: the play states of the first element animated by each keyframe animation.
-  function playStates() {
-    return Object.fromEntries(
-      ['spin', 'pulse'].map((name) => {
-        const element = [...document.querySelectorAll('span')].find((span) => getComputedStyle(span).animationName === name);
-        return [name, element ? element.getAnimations().map((animation) => animation.playState) : null];
-      }),
-    );
+  // Runs in the page: whether the spinner's keyframe animation runs, and the
+  // sizes the pulsing status dots took over 600 ms (a timer steps them).
+  async function motion() {
+    const spinner = [...document.querySelectorAll('span')].find((span) => getComputedStyle(span).animationName === 'spin');
+    const sizes = new Set();
+    for (let sample = 0; sample < 12; sample++) {
+      for (const dot of document.querySelectorAll('span[aria-hidden="true"]')) if (dot.style.transform) sizes.add(dot.style.transform);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    return { spin: spinner ? spinner.getAnimations().map((animation) => animation.playState) : null, pulse: sizes.size > 1 };
   }
 
   for (const [reducedMotion, expected] of [
-    ['no-preference', { spin: ['running'], pulse: ['running'] }],
-    ['reduce', { spin: [], pulse: [] }],
+    ['no-preference', { spin: ['running'], pulse: true }],
+    ['reduce', { spin: [], pulse: false }],
   ]) {
-    it(`with reduced motion "${reducedMotion}" the spinner and the status dot ${expected.spin.length ? 'run' : 'stop'}`, TestTimeout, async () => {
+    it(`with reduced motion "${reducedMotion}" the spinner and the status dot ${expected.pulse ? 'run' : 'stop'}`, TestTimeout, async () => {
       const { page } = await open({ config: defaultRecord(shared.service.url) }, { reducedMotion });
       // The build's active stage shows the spinner; the titlebar's dot pulses once online.
       await onboardingSources(page).getByRole('button', { name: 'Continue →' }).click();
       await page.getByRole('progressbar', { name: 'Memory build' }).waitFor();
       await healthText(page, /^Online · \d+ms$/);
-      await page.waitForFunction(`JSON.stringify((${playStates})()) === ${JSON.stringify(JSON.stringify(expected))}`, null, { timeout: 5_000 }).catch(() => {});
-      assert.deepEqual(await page.evaluate(playStates), expected);
+      let seen;
+      for (let attempt = 0; attempt < 5; attempt++) {
+        seen = await page.evaluate(motion);
+        if (JSON.stringify(seen) === JSON.stringify(expected)) break;
+      }
+      assert.deepEqual(seen, expected);
     });
   }
 });

@@ -1,0 +1,77 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { BeatMs, joinPulse, pulseLook, StepsPerBeat } from './pulseBeat';
+
+const StepMs = BeatMs / StepsPerBeat;
+
+function setHidden(hidden: boolean) {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+  document.dispatchEvent(new Event('visibilitychange'));
+}
+
+function setReducedMotion(reduce: boolean) {
+  vi.stubGlobal('matchMedia', (query: string) => ({ matches: reduce && query.includes('reduce'), addEventListener() {} }));
+}
+
+describe('the status dots’ pulse', () => {
+  const leaves: (() => void)[] = [];
+  beforeEach(() => {
+    vi.useFakeTimers();
+    setReducedMotion(false);
+    setHidden(false);
+  });
+  afterEach(() => {
+    leaves.splice(0).forEach((leave) => leave());
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+  });
+
+  function dot(): HTMLElement {
+    const element = document.createElement('span');
+    leaves.push(joinPulse(element));
+    return element;
+  }
+
+  it('goes from rest out to the peak in half a beat and back in the other half', () => {
+    expect(pulseLook(0)).toEqual({ transform: 'scale(1)', opacity: '1' });
+    expect(pulseLook(StepsPerBeat / 2)).toEqual({ transform: 'scale(1.55)', opacity: '0.35' });
+    expect(pulseLook(StepsPerBeat / 4)).toEqual(pulseLook((3 * StepsPerBeat) / 4));
+    expect(pulseLook(StepsPerBeat)).toEqual(pulseLook(0));
+  });
+
+  it('steps every dot in the same tick, a late one joining at the current step', () => {
+    const first = dot();
+    vi.advanceTimersByTime(3 * StepMs);
+    const second = dot();
+    expect(second.style.transform).toBe(first.style.transform);
+    vi.advanceTimersByTime(2 * StepMs);
+    expect(first.style.transform).toBe(pulseLook(5).transform);
+    expect(second.style.cssText).toBe(first.style.cssText);
+  });
+
+  it('runs no timer once the last dot leaves, and leaves it at rest', () => {
+    const element = dot();
+    vi.advanceTimersByTime(2 * StepMs);
+    leaves.pop()!();
+    expect(vi.getTimerCount()).toBe(0);
+    expect(element.style.transform).toBe('scale(1)');
+  });
+
+  it('waits at rest while the page is hidden and picks up when shown again', () => {
+    const element = dot();
+    vi.advanceTimersByTime(2 * StepMs);
+    setHidden(true);
+    expect(vi.getTimerCount()).toBe(0);
+    expect(element.style.transform).toBe('scale(1)');
+    setHidden(false);
+    vi.advanceTimersByTime(StepMs);
+    expect(element.style.transform).toBe(pulseLook(1).transform);
+  });
+
+  it('stays at rest when the user asks for reduced motion', () => {
+    setReducedMotion(true);
+    const element = dot();
+    vi.advanceTimersByTime(BeatMs);
+    expect(vi.getTimerCount()).toBe(0);
+    expect(element.style.transform).toBe('scale(1)');
+  });
+});

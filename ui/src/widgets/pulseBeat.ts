@@ -1,0 +1,74 @@
+// The status dots' pulse, stepped by one shared timer instead of a CSS
+// animation. WebKit resolves a running CSS animation on every display frame,
+// even between the steps of a `steps()` easing, so an endless pulse kept the
+// page ticking sixty times a second; a timer wakes the page only when a step
+// is due, and all dots change in the same frame (one repaint for the window).
+// The timer runs only while a dot pulses, the page is visible and the user
+// has not asked for reduced motion.
+
+export const BeatMs = 1500;
+// Eight steps each way, about eleven a second: on a 7-pixel dot it looks the
+// same as sixty.
+export const StepsPerBeat = 16;
+const Peak = { scale: 1.55, opacity: 0.35 };
+
+// Where a dot is at a step: from rest out to the peak and back.
+export function pulseLook(step: number): { transform: string; opacity: string } {
+  const within = ((step % StepsPerBeat) + StepsPerBeat) % StepsPerBeat;
+  const half = StepsPerBeat / 2;
+  const reach = (within <= half ? within : StepsPerBeat - within) / half;
+  return {
+    transform: `scale(${+(1 + (Peak.scale - 1) * reach).toFixed(4)})`,
+    opacity: `${+(1 - (1 - Peak.opacity) * reach).toFixed(4)}`,
+  };
+}
+
+const dots = new Set<HTMLElement>();
+let step = 0;
+let timer: ReturnType<typeof setInterval> | undefined;
+let watching = false;
+
+function reducedMotion(): boolean {
+  return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
+}
+
+function show(dot: HTMLElement, look: { transform: string; opacity: string }) {
+  dot.style.transform = look.transform;
+  dot.style.opacity = look.opacity;
+}
+
+function tick() {
+  step = (step + 1) % StepsPerBeat;
+  const look = pulseLook(step);
+  for (const dot of dots) show(dot, look);
+}
+
+function update() {
+  const run = dots.size > 0 && !document.hidden && !reducedMotion();
+  if (run && timer === undefined) {
+    timer = setInterval(tick, BeatMs / StepsPerBeat);
+  } else if (!run && timer !== undefined) {
+    clearInterval(timer);
+    timer = undefined;
+    step = 0;
+    for (const dot of dots) show(dot, pulseLook(0));
+  }
+}
+
+// Starts `dot` pulsing in step with the others; the returned function stops
+// it and leaves it at rest.
+export function joinPulse(dot: HTMLElement): () => void {
+  if (!watching) {
+    watching = true;
+    document.addEventListener('visibilitychange', update);
+    if (typeof matchMedia === 'function') matchMedia('(prefers-reduced-motion: reduce)').addEventListener?.('change', update);
+  }
+  dots.add(dot);
+  show(dot, pulseLook(timer === undefined ? 0 : step));
+  update();
+  return () => {
+    dots.delete(dot);
+    show(dot, pulseLook(0));
+    update();
+  };
+}
