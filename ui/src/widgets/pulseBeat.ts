@@ -23,6 +23,8 @@ export function pulseLook(step: number): { transform: string; opacity: string } 
   };
 }
 
+// Worked out once: the timer runs for hours and need not make garbage.
+const looks = Array.from({ length: StepsPerBeat }, (_, at) => pulseLook(at));
 const dots = new Set<HTMLElement>();
 let step = 0;
 let timer: ReturnType<typeof setInterval> | undefined;
@@ -39,8 +41,7 @@ function show(dot: HTMLElement, look: { transform: string; opacity: string }) {
 
 function tick() {
   step = (step + 1) % StepsPerBeat;
-  const look = pulseLook(step);
-  for (const dot of dots) show(dot, look);
+  for (const dot of dots) show(dot, looks[step]);
 }
 
 function update() {
@@ -51,7 +52,7 @@ function update() {
     clearInterval(timer);
     timer = undefined;
     step = 0;
-    for (const dot of dots) show(dot, pulseLook(0));
+    for (const dot of dots) show(dot, looks[0]);
   }
 }
 
@@ -64,11 +65,11 @@ export function joinPulse(dot: HTMLElement): () => void {
     if (typeof matchMedia === 'function') matchMedia('(prefers-reduced-motion: reduce)').addEventListener?.('change', update);
   }
   dots.add(dot);
-  show(dot, pulseLook(timer === undefined ? 0 : step));
+  show(dot, looks[timer === undefined ? 0 : step]);
   update();
   return () => {
     dots.delete(dot);
-    show(dot, pulseLook(0));
+    show(dot, looks[0]);
     update();
   };
 }
