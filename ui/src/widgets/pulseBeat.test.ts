@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { holdStill } from '../../tests/holdStill';
 import { BeatMs, joinPulse, pulseLook, StepsPerBeat } from './pulseBeat';
 
 const StepMs = BeatMs / StepsPerBeat;
@@ -8,15 +9,10 @@ function setHidden(hidden: boolean) {
   document.dispatchEvent(new Event('visibilitychange'));
 }
 
-function setReducedMotion(reduce: boolean) {
-  vi.stubGlobal('matchMedia', (query: string) => ({ matches: reduce && query.includes('reduce'), addEventListener() {} }));
-}
-
 describe('the status dots’ pulse', () => {
   const leaves: (() => void)[] = [];
   beforeEach(() => {
     vi.useFakeTimers();
-    setReducedMotion(false);
     setHidden(false);
   });
   afterEach(() => {
@@ -68,7 +64,7 @@ describe('the status dots’ pulse', () => {
   });
 
   it('stays at rest when the user asks for reduced motion', () => {
-    setReducedMotion(true);
+    holdStill();
     const element = dot();
     vi.advanceTimersByTime(BeatMs);
     expect(vi.getTimerCount()).toBe(0);
