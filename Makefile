@@ -42,7 +42,7 @@ SANITIZED ?= build-sanitized
 test-sanitized: deps
 	cmake -S . -B $(SANITIZED) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DQUORIX_SANITIZE=ON
 	cmake --build $(SANITIZED) -j $(JOBS)
-	ctest --test-dir $(SANITIZED) --output-on-failure -j 2 -R '^(host_unit_tests|service_health_tests|platform_linux_tests)$$'
+	ctest --test-dir $(SANITIZED) --output-on-failure -j 2 -R '^(host_unit_tests|service_health_tests|http_client_tests|platform_linux_tests)$$'
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(SANITIZED) --output-on-failure -j 2 -L window
 
 # Speed, memory and idle CPU against a minimal WebKitGTK host and Chromium

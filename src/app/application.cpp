@@ -11,6 +11,7 @@
 #include "bridge/event_hub.h"
 #include "commands/config_commands.h"
 #include "commands/facility_operations.h"
+#include "commands/http_exchange.h"
 #include "commands/service_commands.h"
 #include "common/worker_pool.h"
 #include "config/config_paths.h"
@@ -46,22 +47,24 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   std::atomic<bool> closing = false;  // outlives the threads that read it
   WorkerPool config_thread(1);
   WorkerPool network_threads(4);
+  // The page's requests to the memory service and the AI provider.
+  HttpClient http_client;
   EventHub events;
+  MainLoop& main_loop = *platform.main_loop;
+  const TaskRunners runners{
+      .event_loop = [&main_loop](std::function<void()> task) { main_loop.post(std::move(task)); },
+      .config_thread = [&config_thread](std::function<void()> task) { config_thread.run(std::move(task)); },
+      .network_thread = [&network_threads](std::function<void()> task) { network_threads.run(std::move(task)); },
+  };
   OperationRegistry registry;
   add_config_commands(registry, store, *platform.credentials);
   add_service_commands(registry, *platform.opener, closing);
+  add_http_exchange(registry, http_client, store, runners);
   add_facility_operations(registry, events, *platform.folder_picker, *platform.opener);
-  MainLoop& main_loop = *platform.main_loop;
   Shell& shell = *platform.shell;
   QuickAsk quick_ask(events, *platform.shortcut, [&shell] { shell.show_main_window(/*restore=*/true); });
   add_quick_ask_operations(registry, quick_ask, store, main_loop);
-  Bridge bridge(
-      registry,
-      {
-          .event_loop = [&main_loop](std::function<void()> task) { main_loop.post(std::move(task)); },
-          .config_thread = [&config_thread](std::function<void()> task) { config_thread.run(std::move(task)); },
-          .network_thread = [&network_threads](std::function<void()> task) { network_threads.run(std::move(task)); },
-      });
+  Bridge bridge(registry, runners);
   AssetService assets(embedded.document, configured_document_policy());
 
   std::unique_ptr<TrayIcon> tray;
@@ -89,10 +92,12 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
     return ready;
   });
   platform.shortcut->unbind();
-  // The window is gone: end quickly and write nothing more. Probes in flight
-  // stop, queued work is dropped, and the store refuses saves, so a late
-  // save never lands after a new start has begun.
+  // The window is gone: end quickly and write nothing more. Probes and the
+  // page's requests in flight stop within about a second, queued work is
+  // dropped, and the store refuses saves, so a late save never lands after a
+  // new start has begun.
   closing = true;
+  http_client.close();
   network_threads.drop_queued();
   config_thread.drop_queued();
   store.close();

@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <cstddef>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 
 #include <curl/curl.h>
+
+#include "outside/curl_support.h"
 
 namespace quorix {
 
@@ -98,47 +98,13 @@ ServiceHealth offline(std::string_view message) {
   return {"offline", std::nullopt, std::nullopt, std::string(message)};
 }
 
-// curl_global_init is not thread-safe, and curl_easy_init would otherwise
-// run it lazily on whichever probe thread comes first.
-bool curl_ready() {
-  static std::once_flag once;
-  static bool ready = false;
-  std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-  return ready;
-}
-
-struct CurlDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using Curl = std::unique_ptr<CURL, CurlDeleter>;
-using CurlUrl = std::unique_ptr<CURLU, CurlDeleter>;
-
-// Accepts only an absolute http or https address. libcurl on its own would
-// guess a scheme for "host:port" and connect.
-CurlUrl parse_http_url(const std::string& address) {
-  CurlUrl url(curl_url());
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
-    return nullptr;
-  }
-  char* scheme = nullptr;
-  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
-    return nullptr;
-  }
-  const std::string_view name(scheme);
-  const bool web = name == "http" || name == "https";
-  curl_free(scheme);
-  return web ? std::move(url) : nullptr;
-}
-
 struct Probe {
   CURL* curl = nullptr;
   Clock::time_point sent;
   // Set at the end of each response head; the last one is the head of the
   // response that ends the redirect chain.
   std::optional<Clock::time_point> head_end;
-  bool in_head = false;
-  bool head_has_location = false;
+  ResponseHeads heads;
   // The response that the outcome is read from: one that libcurl will not
   // follow any further.
   bool final_head = false;
@@ -155,51 +121,27 @@ long response_code(CURL* curl) {
 
 bool is_success(long code) { return code >= 200 && code <= 299; }
 
-bool starts_with_nocase(std::string_view line, std::string_view prefix) {
-  if (line.size() < prefix.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    const char c = line[i] >= 'A' && line[i] <= 'Z' ? char(line[i] - 'A' + 'a') : line[i];
-    if (c != prefix[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool has_value(std::string_view header_value) {
-  return header_value.find_first_not_of(" \t\r\n") != std::string_view::npos;
-}
-
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto& probe = *static_cast<Probe*>(user);
   const std::size_t length = size * count;
-  const std::string_view line(data, length);
-
-  if (starts_with_nocase(line, "http/")) {
-    probe.in_head = true;
-    probe.head_has_location = false;
-    probe.head_end.reset();
-  } else if (probe.in_head && starts_with_nocase(line, "location:")) {
-    probe.head_has_location = has_value(line.substr(9));
-  } else if (probe.in_head && (line == "\r\n" || line == "\n")) {
-    probe.in_head = false;
-    probe.head_end = Clock::now();
-    const long code = response_code(probe.curl);
-    const bool interim = code >= 100 && code <= 199;
-    const bool followed = code >= 300 && code <= 399 && probe.head_has_location;
-    if (!interim && !followed) {
-      probe.final_head = true;
-      probe.code = code;
-      // Only a success has its body read; stopping here also spares
-      // waiting on the body of an error page.
-      if (!is_success(code)) {
-        return 0;
+  switch (probe.heads.take(std::string_view(data, length))) {
+    case ResponseHeads::Line::head_start: probe.head_end.reset(); break;
+    case ResponseHeads::Line::head_end: {
+      probe.head_end = Clock::now();
+      const long code = response_code(probe.curl);
+      if (!probe.heads.passed_over(code, /*following_redirects=*/true)) {
+        probe.final_head = true;
+        probe.code = code;
+        // Only a success has its body read; stopping here also spares
+        // waiting on the body of an error page.
+        if (!is_success(code)) return 0;
       }
+      break;
     }
+    default:
+      // Header fields, and chunked trailers outside any head.
+      break;
   }
-  // Chunked trailers also arrive here, outside any head, and are ignored.
   return length;
 }
 
@@ -243,15 +185,6 @@ std::optional<std::string> version_of(const std::string& body) {
 // libcurl asks at least about once a second, even while nothing arrives.
 int on_progress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
-}
-
-// One part of a parsed address, or empty text when it has none.
-std::string url_part(CURLU* url, CURLUPart part) {
-  char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text) return {};
-  std::string value(text);
-  curl_free(text);
-  return value;
 }
 
 template <typename Value>

@@ -1,0 +1,463 @@
+#include "outside/http_client.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include <curl/curl.h>
+
+#include "common/json_limits.h"
+#include "outside/curl_support.h"
+
+namespace quorix {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The longest the client's thread sleeps between looks at its transfers;
+// send() and close() wake it at once anyway.
+constexpr int kPollMs = 1000;
+
+HttpFailure closing_failure() { return {failure_reason::closing, "the program is closing"}; }
+
+bool is_success(long code) { return code >= 200 && code <= 299; }
+
+bool reads_body(BodyReading rule, long code) {
+  switch (rule) {
+    case BodyReading::never: return false;
+    case BodyReading::on_success: return is_success(code);
+    case BodyReading::always: return true;
+  }
+  return false;
+}
+
+bool is_token(std::string_view name) {
+  constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+  return !name.empty() && std::all_of(name.begin(), name.end(), [&](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           kSymbols.find(c) != std::string_view::npos;
+  });
+}
+
+// libcurl sends header lines as they are, so a line break in a value would
+// start a header of the caller's making.
+bool is_sendable(const std::pair<std::string, std::string>& header) {
+  constexpr std::string_view kBreaks("\r\n\0", 3);
+  return is_token(header.first) && header.second.find_first_of(kBreaks) == std::string::npos;
+}
+
+bool has_header(const HttpRequest& request, std::string_view name) {
+  return std::any_of(request.headers.begin(), request.headers.end(), [&](const auto& header) {
+    return std::equal(header.first.begin(), header.first.end(), name.begin(), name.end(),
+                      [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+  });
+}
+
+// "5", "2.5", "0.25": the time-out as a person would write it.
+std::string seconds_text(std::chrono::milliseconds time) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%g", static_cast<double>(time.count()) / 1000.0);
+  return text.data();
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+long response_code(CURL* curl) {
+  long code = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+  return code;
+}
+
+template <typename Value>
+bool set(CURL* curl, CURLoption option, Value value) {
+  return curl_easy_setopt(curl, option, value) == CURLE_OK;
+}
+
+struct Transfer {
+  HttpRequest request;
+  std::function<void(HttpOutcome)> done;
+  Clock::time_point sent;
+  // The trust store as the environment names it when the request was sent.
+  std::string ca_file;
+  std::string ca_folder;
+
+  // Declared before the handle, which points at them until it is cleaned up.
+  CurlUrl url;
+  CurlList headers;
+  Curl curl;
+  std::string host;
+  bool following_redirects = false;
+
+  ResponseHeads heads;
+  // Set at the end of each head; the last one is the final head's end.
+  std::optional<Clock::time_point> head_end;
+  bool final_head = false;
+  long code = 0;
+
+  // Why a callback ended the transfer on purpose (libcurl then reports a
+  // write error).
+  enum class Stop { none, at_head, too_large } stop = Stop::none;
+  std::string body;
+
+  void finish(HttpOutcome outcome) {
+    if (done) done(std::move(outcome));
+  }
+};
+
+// For a reply whose end of head went unseen: libcurl also accepts a head cut
+// short by the connection closing. It arrived by now at the latest.
+void settle_on_last_response(Transfer& transfer) {
+  transfer.final_head = true;
+  transfer.code = response_code(transfer.curl.get());
+  if (!transfer.head_end) transfer.head_end = Clock::now();
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  switch (transfer.heads.take(std::string_view(data, length))) {
+    case ResponseHeads::Line::head_start: transfer.head_end.reset(); break;
+    case ResponseHeads::Line::head_end: {
+      transfer.head_end = Clock::now();
+      const long code = response_code(transfer.curl.get());
+      if (transfer.heads.passed_over(code, transfer.following_redirects)) break;
+      transfer.final_head = true;
+      transfer.code = code;
+      // Not waiting for a body nobody reads: an error page may never end.
+      if (!reads_body(transfer.request.read, code)) {
+        transfer.stop = Transfer::Stop::at_head;
+        return 0;
+      }
+      break;
+    }
+    case ResponseHeads::Line::head_field:
+    case ResponseHeads::Line::other: break;
+  }
+  return length;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  // libcurl skips the bodies of redirects it follows, so a body belongs to
+  // the final reply even when its head's end went unseen.
+  if (!transfer.final_head) settle_on_last_response(transfer);
+  if (!reads_body(transfer.request.read, transfer.code)) {
+    transfer.stop = Transfer::Stop::at_head;
+    return 0;
+  }
+  std::string& body = transfer.body;
+  if (length > HttpClient::kMaxReplyBytes - body.size()) {
+    transfer.stop = Transfer::Stop::too_large;
+    return 0;
+  }
+  // Grown by hand so the buffer never outgrows the limit, as doubling would.
+  if (body.size() + length > body.capacity()) {
+    body.reserve(std::min(HttpClient::kMaxReplyBytes, std::max(2 * body.capacity(), body.size() + length)));
+  }
+  body.append(data, length);
+  return length;
+}
+
+std::optional<HttpFailure> configure(Transfer& transfer) {
+  const HttpRequest& request = transfer.request;
+  transfer.url = parse_http_url(request.url);
+  if (!transfer.url) return HttpFailure{failure_reason::unreachable, "not an http or https address"};
+  transfer.host = url_part(transfer.url.get(), CURLUPART_HOST);
+
+  const std::string& method = request.method;
+  if (method != "GET" && method != "POST" && method != "DELETE") {
+    return HttpFailure{failure_reason::unreachable, "the request's method is not GET, POST or DELETE"};
+  }
+  // The request's own headers and nothing of libcurl's but Host, its
+  // Accept: */* when the request has none, and Content-Length.
+  curl_slist* lines = nullptr;
+  const auto add_line = [&](const std::string& line) {
+    curl_slist* longer = curl_slist_append(lines, line.c_str());
+    if (longer) lines = longer;
+    return longer != nullptr;
+  };
+  bool listed = true;
+  for (const auto& header : request.headers) {
+    if (!is_sendable(header)) {
+      curl_slist_free_all(lines);
+      return HttpFailure{failure_reason::unreachable, "a request header is malformed"};
+    }
+    // "Name:" alone would tell libcurl to drop the header; "Name;" sends it empty.
+    listed = listed && add_line(header.second.empty() ? header.first + ";" : header.first + ": " + header.second);
+  }
+  // libcurl would add a form content type to a body, and ask a large one to
+  // wait for "100 Continue".
+  if (!has_header(request, "Content-Type")) listed = listed && add_line("Content-Type:");
+  if (!has_header(request, "Expect")) listed = listed && add_line("Expect:");
+  transfer.headers.reset(lines);
+
+  transfer.curl.reset(curl_easy_init());
+  CURL* curl = transfer.curl.get();
+  transfer.following_redirects = method == "GET" && !request.body;
+  // NOSIGNAL: signals are process-wide and this thread is one of many.
+  // SUPPRESS_CONNECT_HEADERS: a proxy's CONNECT reply is not the service's head.
+  // No cookie file is named, so libcurl's cookie engine stays off.
+  bool configured =
+      listed && curl && set(curl, CURLOPT_NOSIGNAL, 1L) && set(curl, CURLOPT_PROTOCOLS_STR, "http,https") &&
+      set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") && set(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
+      set(curl, CURLOPT_CURLU, transfer.url.get()) && set(curl, CURLOPT_HTTPHEADER, transfer.headers.get()) &&
+      set(curl, CURLOPT_HEADERFUNCTION, &on_header) && set(curl, CURLOPT_HEADERDATA, &transfer) &&
+      set(curl, CURLOPT_WRITEFUNCTION, &on_body) && set(curl, CURLOPT_WRITEDATA, &transfer) &&
+      set(curl, CURLOPT_PRIVATE, &transfer);
+  if (configured && transfer.following_redirects) {
+    configured = set(curl, CURLOPT_FOLLOWLOCATION, 1L) && set(curl, CURLOPT_MAXREDIRS, HttpClient::kMaxRedirects);
+  }
+  if (configured && request.body) {
+    configured = set(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size())) &&
+                 set(curl, CURLOPT_POSTFIELDS, request.body->data());
+  } else if (configured && method == "POST") {
+    configured = set(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0}) && set(curl, CURLOPT_POSTFIELDS, "");
+  }
+  // A body makes libcurl send POST; a GET with one is still sent as a GET.
+  if (configured && (method == "DELETE" || (method == "GET" && request.body))) {
+    configured = set(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  if (configured && request.timeout) {
+    // libcurl counts from here; the request's time-out counts from send().
+    const auto queued = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - transfer.sent);
+    configured =
+        set(curl, CURLOPT_TIMEOUT_MS,
+            static_cast<long>(std::max<std::int64_t>(1, std::int64_t{request.timeout->count() - queued.count()})));
+  }
+  // Debian's libcurl names its own CA bundle, which would hide the
+  // environment that OpenSSL and GnuTLS read: name the file and folder here.
+  if (configured && !transfer.ca_file.empty()) configured = set(curl, CURLOPT_CAINFO, transfer.ca_file.c_str());
+  if (configured && !transfer.ca_folder.empty()) {
+    configured = set(curl, CURLOPT_CAPATH, transfer.ca_folder.c_str());
+  }
+  if (!configured) return HttpFailure{failure_reason::unreachable, "the request could not be prepared"};
+  return std::nullopt;
+}
+
+bool is_certificate_error(CURLcode result) {
+  switch (result) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS: return true;
+    default: return false;
+  }
+}
+
+bool is_tls_error(CURLcode result) {
+  switch (result) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED: return true;
+    default: return false;
+  }
+}
+
+// A transfer that ended before its final head: why, in plain words. The
+// words come from here, never from libcurl's error text or the reply.
+HttpFailure failure_before_reply(const Transfer& transfer, CURLcode result) {
+  if (is_certificate_error(result)) return {failure_reason::certificate, "certificate not trusted"};
+  if (is_tls_error(result)) return {failure_reason::unreachable, "secure connection failed"};
+  switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST: return {failure_reason::unreachable, "cannot find " + transfer.host};
+    case CURLE_COULDNT_RESOLVE_PROXY: return {failure_reason::unreachable, "cannot find the proxy"};
+    case CURLE_COULDNT_CONNECT: {
+      long os_error = 0;
+      curl_easy_getinfo(transfer.curl.get(), CURLINFO_OS_ERRNO, &os_error);
+      if (os_error == ECONNREFUSED) return {failure_reason::refused, "connection refused"};
+      return {failure_reason::unreachable, "cannot connect to " + transfer.host};
+    }
+    case CURLE_TOO_MANY_REDIRECTS: return {failure_reason::unreachable, "too many redirects"};
+    default: return {failure_reason::unreachable, "no reply from " + transfer.host};
+  }
+}
+
+HttpOutcome reply_with_body(HttpReply reply, const std::string& body) {
+  // Depth first: a deeply nested reply would overflow the stack wherever
+  // the parsed value is copied or destroyed.
+  if (!json_nesting_within(body)) return HttpFailure{failure_reason::not_json, "the reply is nested too deeply"};
+  // Also refuses invalid UTF-8, and an empty body.
+  reply.body = nlohmann::json::parse(body, nullptr, false);
+  if (reply.body.is_discarded()) return HttpFailure{failure_reason::not_json, "the reply is not JSON"};
+  return reply;
+}
+
+HttpOutcome outcome_of(Transfer& transfer, CURLcode result) {
+  if (transfer.stop == Transfer::Stop::too_large) return HttpFailure{failure_reason::too_large, "reply too large"};
+  if (result == CURLE_OK && !transfer.final_head) settle_on_last_response(transfer);
+
+  const bool answered = transfer.final_head && transfer.code >= 100 && transfer.code <= 999;
+  if (answered && (result == CURLE_OK || transfer.stop == Transfer::Stop::at_head)) {
+    HttpReply reply;
+    reply.status = transfer.code;
+    reply.head_ms = std::chrono::duration<double, std::milli>(*transfer.head_end - transfer.sent).count();
+    if (transfer.stop != Transfer::Stop::at_head && reads_body(transfer.request.read, transfer.code)) {
+      return reply_with_body(std::move(reply), transfer.body);
+    }
+    return reply;
+  }
+  if (result == CURLE_OPERATION_TIMEDOUT) {
+    // With no time-out of the request's own, only connecting has one
+    // (libcurl's 300 s).
+    return HttpFailure{failure_reason::timeout,
+                       transfer.request.timeout ? "timed out after " + seconds_text(*transfer.request.timeout) + " s"
+                                                : "timed out while connecting"};
+  }
+  if (transfer.final_head) return HttpFailure{failure_reason::broken_off, "the reply broke off"};
+  return failure_before_reply(transfer, result);
+}
+
+}  // namespace
+
+struct HttpClient::State {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<Transfer>> queued;  // under mutex
+  bool closing = false;                           // under mutex
+  bool stopped = true;                            // under mutex: no thread takes the queue
+
+  CURLM* multi = nullptr;
+  std::thread thread;
+  // The client thread's own: every transfer libcurl is running.
+  std::map<CURL*, std::unique_ptr<Transfer>> running;
+
+  void run();
+  void start(std::unique_ptr<Transfer> transfer);
+  void finish_completed();
+  void end_all();
+};
+
+void HttpClient::State::run() {
+  for (;;) {
+    std::vector<std::unique_ptr<Transfer>> arrived;
+    {
+      const std::lock_guard lock(mutex);
+      if (closing) break;
+      arrived.swap(queued);
+    }
+    for (auto& transfer : arrived) start(std::move(transfer));
+    int still_running = 0;
+    curl_multi_perform(multi, &still_running);
+    finish_completed();
+    curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+  }
+  end_all();
+}
+
+void HttpClient::State::start(std::unique_ptr<Transfer> transfer) {
+  if (auto failure = configure(*transfer)) {
+    transfer->finish(std::move(*failure));
+    return;
+  }
+  CURL* curl = transfer->curl.get();
+  if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
+    transfer->finish(HttpFailure{failure_reason::unreachable, "the request could not be started"});
+    return;
+  }
+  running.emplace(curl, std::move(transfer));
+}
+
+void HttpClient::State::finish_completed() {
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    // The message is gone once its handle leaves the multi handle.
+    CURL* curl = message->easy_handle;
+    const CURLcode result = message->data.result;
+    auto found = running.find(curl);
+    if (found == running.end()) continue;
+    std::unique_ptr<Transfer> transfer = std::move(found->second);
+    running.erase(found);
+    curl_multi_remove_handle(multi, curl);
+    transfer->finish(outcome_of(*transfer, result));
+  }
+}
+
+// Closing: every transfer in flight, and every send that comes before the
+// queue is shut, ends with the closing failure.
+void HttpClient::State::end_all() {
+  std::vector<std::unique_ptr<Transfer>> ended;
+  for (auto& [curl, transfer] : running) {
+    curl_multi_remove_handle(multi, curl);
+    ended.push_back(std::move(transfer));
+  }
+  running.clear();
+  {
+    const std::lock_guard lock(mutex);
+    std::move(queued.begin(), queued.end(), std::back_inserter(ended));
+    queued.clear();
+    stopped = true;
+  }
+  for (auto& transfer : ended) transfer->finish(closing_failure());
+}
+
+HttpClient::HttpClient() : state_(std::make_unique<State>()) {
+  state_->multi = curl_ready() ? curl_multi_init() : nullptr;
+  if (state_->multi) {
+    state_->stopped = false;
+    state_->thread = std::thread([state = state_.get()] { state->run(); });
+  }
+}
+
+HttpClient::~HttpClient() {
+  close();
+  if (state_->thread.joinable()) state_->thread.join();
+  if (state_->multi) curl_multi_cleanup(state_->multi);
+}
+
+void HttpClient::send(HttpRequest request, std::function<void(HttpOutcome)> done) {
+  auto transfer = std::make_unique<Transfer>();
+  transfer->sent = Clock::now();
+  transfer->ca_file = environment("SSL_CERT_FILE");
+  transfer->ca_folder = environment("SSL_CERT_DIR");
+  transfer->request = std::move(request);
+  transfer->done = std::move(done);
+  std::unique_ptr<Transfer> refused;
+  bool closing = false;
+  {
+    const std::lock_guard lock(state_->mutex);
+    if (state_->stopped) {
+      refused = std::move(transfer);
+      closing = state_->closing;
+    } else {
+      state_->queued.push_back(std::move(transfer));
+    }
+  }
+  if (!refused) {
+    curl_multi_wakeup(state_->multi);
+    return;
+  }
+  // No thread takes the queue any more (or none ever did): answered here.
+  refused->finish(closing ? closing_failure()
+                          : HttpFailure{failure_reason::unreachable, "the HTTP client could not start"});
+}
+
+void HttpClient::close() {
+  {
+    const std::lock_guard lock(state_->mutex);
+    state_->closing = true;
+  }
+  if (state_->multi) curl_multi_wakeup(state_->multi);
+}
+
+}  // namespace quorix

@@ -1,0 +1,109 @@
+#pragma once
+// The host's one HTTP client for requests that leave the program on the
+// page's behalf (the memory service, the AI provider). One thread of its own
+// drives every transfer at once (libcurl's multi interface), so a silent
+// service never holds up another request and nothing waits on the event loop.
+//
+// What it does for every request:
+// - the request's own total time-out, counted from send() to the end of the
+//   body, so a reply that drips its body ends there too; none means no limit
+//   (but for connecting, which libcurl gives up after 300 s);
+// - redirects followed (up to 10, http and https only) for GET, never for a
+//   request with a body or a DELETE;
+// - proxies as the desktop session sets them in the environment (http_proxy,
+//   https_proxy, all_proxy, no_proxy, and their upper-case forms where libcurl
+//   reads them);
+// - HTTPS checked against the system's trust store, or the file and folder
+//   that SSL_CERT_FILE and SSL_CERT_DIR name, as OpenSSL and GnuTLS read them;
+// - no cookies, no credentials, no headers but the request's own;
+// - a body read by the `read` rule, at most kMaxReplyBytes, parsed as JSON
+//   (UTF-8, nested no deeper than kMaxJsonDepth).
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace quorix {
+
+// Which replies have their body read (and so must be JSON).
+enum class BodyReading {
+  never,       // status and head time only
+  on_success,  // the body of a 2xx reply
+  always,      // every reply's body (a refusal that says why in JSON)
+};
+
+struct HttpRequest {
+  std::string url;                                           // absolute http or https address, sent as given
+  std::string method;                                        // "GET", "POST" or "DELETE"
+  std::vector<std::pair<std::string, std::string>> headers;  // in order
+  std::optional<std::string> body;                           // sent as it is
+  std::optional<std::chrono::milliseconds> timeout;          // total; none: no limit
+  BodyReading read = BodyReading::on_success;
+};
+
+// NOLINTNEXTLINE(bugprone-exception-escape): its moves are nlohmann::json's, which do not throw.
+struct HttpReply {
+  long status = 0;
+  double head_ms = 0;   // from send() to the end of the final response head
+  nlohmann::json body;  // the parsed body when read, else null
+};
+
+// Why a request gave no reply, in words a user can read. `reason` is one of
+// the fixed codes below; `message` says it plainly and names no secret.
+struct HttpFailure {
+  std::string reason;
+  std::string message;
+};
+
+// Named as the codes they stand for, not as our other constants.
+// NOLINTBEGIN(readability-identifier-naming)
+namespace failure_reason {
+inline constexpr const char* timeout = "timeout";          // the request's time-out ran out
+inline constexpr const char* unreachable = "unreachable";  // no name, no route, no answer to connect
+inline constexpr const char* refused = "refused";          // the address refused the connection
+inline constexpr const char* certificate = "certificate";  // "certificate not trusted"
+inline constexpr const char* broken_off = "broken-off";    // the reply broke off after its head
+inline constexpr const char* too_large = "too-large";      // "reply too large" (over kMaxReplyBytes)
+inline constexpr const char* not_json = "not-json";        // a body that had to be read was not JSON
+inline constexpr const char* closing = "closing";          // the program is closing
+}  // namespace failure_reason
+// NOLINTEND(readability-identifier-naming)
+
+using HttpOutcome = std::variant<HttpReply, HttpFailure>;
+
+class HttpClient {
+ public:
+  static constexpr std::size_t kMaxReplyBytes = std::size_t{8} * 1024 * 1024;
+  static constexpr long kMaxRedirects = 10;
+
+  HttpClient();
+  ~HttpClient();  // close(), then joins its thread
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Starts the request at once and returns. `done` is called exactly once,
+  // on the client's own thread, with the outcome; it must not block, nor
+  // destroy the client. May be called from any thread. After close(), `done`
+  // gets the closing failure at once: on the client's thread while that
+  // thread winds down, or from within send() itself once it has ended.
+  void send(HttpRequest request, std::function<void(HttpOutcome)> done);
+
+  // The program is closing: transfers in flight end within about a second
+  // and their `done` calls get the closing failure; later sends do too.
+  void close();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quorix

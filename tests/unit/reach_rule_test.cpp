@@ -1,0 +1,119 @@
+#include "outside/reach_rule.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace quorix {
+namespace {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+const Headers kJson{{"Content-Type", "application/json"}};
+const Headers kProvider{{"Content-Type", "application/json"},
+                        {"x-api-key", "sk-ant-test"},
+                        {"anthropic-version", "2023-06-01"},
+                        {"anthropic-dangerous-direct-browser-access", "true"}};
+
+constexpr const char* kSaved = "http://127.0.0.1:8000/memory";
+const std::string kTenant = "?tenant_id=acme+eu&x=1";
+
+struct Case {
+  const char* name;
+  ReachRequest request;
+  const char* refused;  // a part of the refusal's reason, or nullptr when sent
+  bool other_address = false;
+};
+
+ReachRequest get(std::string url, bool typed = false) { return {std::move(url), "GET", {}, false, typed}; }
+ReachRequest with_body(std::string method, std::string url, Headers headers) {
+  return {std::move(url), std::move(method), std::move(headers), true, false};
+}
+
+class ReachRule : public testing::TestWithParam<Case> {};
+
+TEST_P(ReachRule, SendsOnlyTheProgramsOwnRequests) {
+  const Case& c = GetParam();
+  const auto refusal = refusal_of(c.request, kSaved);
+  if (c.refused == nullptr) {
+    EXPECT_FALSE(refusal) << refusal->reason;
+    return;
+  }
+  ASSERT_TRUE(refusal);
+  EXPECT_TRUE(refusal->reason.starts_with("refused: ")) << refusal->reason;
+  EXPECT_NE(refusal->reason.find(c.refused), std::string::npos) << refusal->reason;
+  EXPECT_EQ(refusal->other_address, c.other_address) << refusal->reason;
+}
+
+const std::string s = kSaved;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReachRule,
+    testing::Values(
+        // Tricks on the address first: each would reach somewhere else.
+        Case{"OtherOrigin", get("http://127.0.0.1:9000/memory/health"), "http://127.0.0.1:9000", true},
+        Case{"OtherScheme", get("https://127.0.0.1:8000/memory/health"), "https://127.0.0.1:8000", true},
+        Case{"File", get("file:///etc/passwd"), "the scheme file"},
+        Case{"CustomScheme", get("ssh://127.0.0.1:8000/memory/health"), "the scheme ssh"},
+        Case{"UserInfo", get("http://me:secret@127.0.0.1:8000/memory/health"), "a user name or password"},
+        Case{"UserInfoHidingAHost", get("http://127.0.0.1:8000@example.com/memory/health"), "a user name"},
+        Case{"Relative", get("/memory/health"), "not an absolute address"},
+        Case{"Fragment", get(s + "/health#x"), "a fragment"},
+        Case{"NulCutsTheAddress", get(std::string("http://127.0.0.1:8000/memory/health\0@evil", 41)),
+             "control characters"},
+        Case{"Space", get(s + "/health x"), "spaces"},
+        // Paths and methods outside the program's requests.
+        Case{"PathOutside", get(s + "/admin/users"), "GET /memory/admin/users"},
+        Case{"OutsideTheServicePath", get("http://127.0.0.1:8000/health"), "GET /health"},
+        Case{"DotSegments", get(s + "/../admin/health"), "GET /admin/health"},
+        Case{"UnknownSlug", get(s + "/connectors/dropbox/status" + kTenant), "/connectors/dropbox/status"},
+        Case{"WrongMethod", get(s + "/ask"), "GET /memory/ask"},
+        Case{"OtherMethod", ReachRequest{s + "/health", "PUT", {}, false, false}, "the method PUT"},
+        Case{"QueryWhereNone", get(s + "/health?debug=1"), "a query on /health"},
+        Case{"NoTenant", get(s + "/compiler/artifacts/latest"), "without its tenant"},
+        Case{"BodyOnGet", ReachRequest{s + "/health", "GET", kJson, true, false}, "a body on GET"},
+        // Headers: the service gets only the content type, never the key.
+        Case{"KeyToTheService",
+             with_body("POST", s + "/ask", {{"Content-Type", "application/json"}, {"x-api-key", "k"}}),
+             "the header `x-api-key` is not sent to the memory service"},
+        Case{"CookieToTheService", ReachRequest{s + "/health", "GET", {{"Cookie", "a=b"}}, false, false},
+             "the header `Cookie`"},
+        Case{"HeaderLineBreak", with_body("POST", s + "/ask", {{"Content-Type", "application/json\r\nX-Injected: 1"}}),
+             "a line break"},
+        Case{"ProviderOtherPath", with_body("POST", "https://api.anthropic.com/v1/files", kProvider),
+             "POST /v1/files is not the AI provider's request"},
+        Case{"ProviderOverHttp", with_body("POST", "http://api.anthropic.com/v1/messages", kProvider),
+             "http://api.anthropic.com:80", true},
+        Case{"ProviderOtherHeader",
+             with_body("POST", "https://api.anthropic.com/v1/messages", {{"Authorization", "x"}}),
+             "the header `Authorization` is not sent to the AI provider"},
+        // An unsaved address: its /health, and nothing else.
+        Case{"TypedOtherPath", get("http://10.0.0.5:8000/connectors/gmail/status?tenant_id=t", true), "GET …/health"},
+        Case{"TypedWithHeader", ReachRequest{"http://10.0.0.5:8000/health", "GET", {{"x-api-key", "k"}}, false, true},
+             "headers to an address not yet saved"},
+        Case{"TypedFile", get("file:///health", true), "the scheme file"},
+        // The program's own requests go.
+        Case{"Health", get(s + "/health"), nullptr}, Case{"HealthAfterATrailingSlash", get(s + "//health"), nullptr},
+        Case{"ConnectorStatus", get(s + "/connectors/google-drive/status" + kTenant), nullptr},
+        Case{"AuthUrl", get(s + "/connectors/gmail/auth-url" + kTenant), nullptr},
+        Case{"Sync", with_body("POST", s + "/connectors/gmail/sync", kJson), nullptr},
+        Case{"Removal", ReachRequest{s + "/connectors/google-drive" + kTenant, "DELETE", {}, false, false}, nullptr},
+        Case{"IngestStatus", get(s + "/ingest/status"), nullptr},
+        Case{"Ask", with_body("POST", s + "/ask", kJson), nullptr},
+        Case{"Briefing", get(s + "/compiler/artifacts/latest" + kTenant), nullptr},
+        Case{"HostInCapitals", get("HTTP://127.0.0.1:8000/memory/health"), nullptr},
+        Case{"Provider", with_body("POST", "https://api.anthropic.com/v1/messages", kProvider), nullptr},
+        Case{"ProviderDefaultPort", with_body("POST", "https://api.anthropic.com:443/v1/messages", kProvider), nullptr},
+        Case{"TypedHealth", get("http://10.0.0.5:8000/v2/health", true), nullptr},
+        Case{"TypedOnTheSavedOrigin", get("http://127.0.0.1:8000/other/health", true), nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReachRuleDefaults, AnEmptyServiceAddressMeansTheLocalDefault) {
+  EXPECT_FALSE(refusal_of(get("http://localhost:8000/health"), ""));
+  EXPECT_TRUE(refusal_of(get("http://localhost:8000/health"), "http://127.0.0.1:9000"));
+}
+
+}  // namespace
+}  // namespace quorix
