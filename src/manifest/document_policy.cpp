@@ -9,34 +9,16 @@ namespace manifest {
 
 std::string hosted_api_url() { return QUORIX_HOSTED_API_URL; }
 
-std::string origin_of(std::string_view url) {
-  auto scheme_end = url.find("://");
-  if (scheme_end == std::string_view::npos) return std::string(url);
-  auto path_start = url.find_first_of("/?#", scheme_end + 3);
-  return std::string(url.substr(0, path_start));
-}
-
 }  // namespace manifest
-
-namespace {
-
-constexpr std::string_view kAiProviderOrigin = "https://api.anthropic.com";
-
-}  // namespace
 
 DocumentPolicy configured_document_policy() {
   // Only what the document uses: its own files and bundled fonts, inline
-  // styles, data: and https images, and requests to the AI provider and to
-  // the memory service. "http:" and "https:" let the document reach the
-  // service wherever the user points it: loopback on any port, a private
-  // workspace on the local network, or any https address.
+  // styles and data: images. The document reaches nothing outside itself:
+  // the host makes every request to the memory service and the AI provider
+  // (http_exchange), so no service has to admit our origin.
   return {
-      {"default-src", {"'self'"}},
-      {"connect-src",
-       {"'self'", std::string(kAiProviderOrigin), manifest::origin_of(manifest::hosted_api_url()), "http:", "https:"}},
-      {"style-src", {"'self'", "'unsafe-inline'"}},
-      {"font-src", {"'self'"}},
-      {"img-src", {"'self'", "data:", "https:"}},
+      {"default-src", {"'self'"}}, {"connect-src", {"'self'"}},      {"style-src", {"'self'", "'unsafe-inline'"}},
+      {"font-src", {"'self'"}},    {"img-src", {"'self'", "data:"}},
   };
 }
 

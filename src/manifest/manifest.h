@@ -39,7 +39,4 @@ inline constexpr std::string_view kDragRegionAttribute = "data-quorix-drag-regio
 // The hosted memory service, the default service address of a new workspace.
 std::string hosted_api_url();
 
-// "https://host[:port]" of an address: scheme and authority, no path.
-std::string origin_of(std::string_view url);
-
 }  // namespace quorix::manifest

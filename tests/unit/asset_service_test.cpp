@@ -122,15 +122,14 @@ TEST(ScriptSources, ExtendAnExistingScriptSrc) {
             "script-src 'self' 'wasm-unsafe-eval' 'sha256-X='");
 }
 
-TEST(ConfiguredPolicy, AdmitsTheServiceWhereverTheUserPointsIt) {
+TEST(ConfiguredPolicy, TheDocumentReachesOnlyItself) {
   const std::string policy = policy_text(configured_document_policy());
-  const std::string hosted = manifest::origin_of(manifest::hosted_api_url());
-  // Fonts are bundled and nothing registers an "asset:" scheme: neither is admitted.
-  EXPECT_EQ(policy, "default-src 'self'; connect-src 'self' https://api.anthropic.com " + hosted +
-                        " http: https:; style-src 'self' 'unsafe-inline'; font-src 'self'; "
-                        "img-src 'self' data: https:");
+  // The host makes every outside request; fonts are bundled and nothing
+  // registers an "asset:" scheme: none of them is admitted.
+  EXPECT_EQ(policy,
+            "default-src 'self'; connect-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self'; "
+            "img-src 'self' data:");
   EXPECT_EQ(policy.find("script-src"), std::string::npos);
-  EXPECT_EQ(manifest::origin_of("https://api.example.com:8443/v1/"), "https://api.example.com:8443");
 }
 
 }  // namespace

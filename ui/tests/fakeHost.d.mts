@@ -1,4 +1,5 @@
 // Types of the shared fake host (fakeHost.mjs) for the TypeScript tests.
+import type { HttpExchangeArgs } from './forwardExchange.d.mts';
 
 /** How the fake answers a command: with a JSON value, or by failing with an error text. */
 export type FakeOutcome = { value: unknown } | { error: string };
@@ -8,7 +9,8 @@ export interface FakeHostOptions {
    * Outcomes by command name. save_config and reset_config answer null unless
    * given; "plugin:event|listen" and "plugin:event|unlisten" are played like
    * the host unless given, and so is take_config_notice (see configNotice);
-   * any other name without an outcome fails with "command {name} not found".
+   * http_exchange goes to `window.__fakeHostForward` when set; any other name
+   * without an outcome fails with "command {name} not found".
    */
   answers?: Record<string, FakeOutcome>;
   /**
@@ -39,6 +41,7 @@ export interface FakeHost {
   listenerCount(event: string): number;
   /** Handlers the page has registered on the bridge, whether or not the host knows them. */
   handlerCount(): number;
+  /** Removes the bridge and these controls; `window.__fakeHostForward` stays for the next fake host. */
   uninstall(): void;
 }
 
@@ -50,5 +53,7 @@ export function defaultRecord(apiUrl: string, fields?: Record<string, unknown>):
 declare global {
   interface Window {
     __fakeHost?: FakeHost;
+    /** Answers http_exchange for the fake host: a JSON copy of the arguments in, the host's answer out. */
+    __fakeHostForward?: (args: HttpExchangeArgs) => unknown;
   }
 }

@@ -6,9 +6,10 @@
 //
 // It answers commands from a table of outcomes, plays the event facility
 // (listen and unlisten) and the once-only configuration notice like the host
-// does, records every call with a JSON copy of its arguments (what the host
-// would have received), and can hold calls of named commands until the test
-// releases them.
+// does, hands http_exchange to `window.__fakeHostForward` when the test has
+// set one (forwardExchange.mjs plays the host's side of it), records every
+// call with a JSON copy of its arguments (what the host would have received),
+// and can hold calls of named commands until the test releases them.
 
 /**
  * Installs the fake host into `window` and returns its controls, also left
@@ -46,11 +47,20 @@ export function installFakeHost(options = {}) {
     },
   };
 
-  // An outcome from the table wins over the event facility and the notice,
-  // so a test can refuse registrations or answer like an older host; a name
-  // with none of them fails as the host's own dispatcher does.
+  // The request goes out from the test's side (Node's fetch, or a stub of
+  // it); what comes back travels as JSON, as the host's answer does. A
+  // forwarder that throws fails the call, as the host's reach rule does.
+  const forward = (args) =>
+    Promise.resolve()
+      .then(() => window.__fakeHostForward(args))
+      .then(copy, (error) => Promise.reject(typeof error === 'string' ? error : String(error?.message ?? error)));
+
+  // An outcome from the table wins over the event facility, the notice and
+  // the forwarder, so a test can refuse registrations or answer like an
+  // older host; a name with none of them fails as the host's own dispatcher does.
   const answer = (name, args, outcome = answers[name]) => {
     if (outcome === undefined && Object.hasOwn(eventFacility, name)) return Promise.resolve(eventFacility[name](args));
+    if (outcome === undefined && name === 'http_exchange' && typeof window.__fakeHostForward === 'function') return forward(args);
     if (outcome === undefined && name === 'take_config_notice') outcome = takeNotice();
     if (outcome === undefined) return Promise.reject(`command ${name} not found`);
     if ('error' in outcome) return Promise.reject(outcome.error);

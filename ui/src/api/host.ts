@@ -1,12 +1,13 @@
 // The document's one door to the host: the configuration commands, the
-// notice about an unreadable configuration, the version, and the host's
-// events. Every call settles with a value, the host's answer or the reason it
-// failed in the host's own words; nothing here throws.
+// notice about an unreadable configuration, the version, the requests the
+// host sends for the page, and the host's events. Every call settles with a
+// value, the host's answer or the reason it failed in the host's own words;
+// nothing here throws.
 //
 // The command and event client modules are separate chunks, loaded on the
 // first call; a chunk that cannot be loaded is one more failure with a reason.
 import type { UnlistenFn } from '../bridge/event';
-import type { HostEvent } from '../bridge/host';
+import { NO_HOST_ERROR, type HostEvent } from '../bridge/host';
 
 export type HostResult<T> = { ok: true; value: T } | { ok: false; error: string };
 
@@ -196,6 +197,33 @@ function readConfigNotice(answer: unknown): HostResult<ConfigNotice | null> {
     if (typeof reason === 'string' && typeof keptAt === 'string' && keptAt !== '') return { ok: true, value: { reason, keptAt } };
   }
   return { ok: false, error: `take_config_notice answered with ${describe(answer)}, not a notice with a reason and a path` };
+}
+
+/**
+ * A request for the host to send (http_exchange): the page makes none itself,
+ * its policy admits only its own origin. src/commands/http_exchange.h holds
+ * the contract.
+ */
+export type HttpExchangeArgs = {
+  /** Absolute and normalised, as `new URL(url).href` writes it. */
+  url: string;
+  method: 'GET' | 'POST' | 'DELETE';
+  /** Sent in this order. */
+  headers: Array<[string, string]>;
+  body: string | null;
+  /** null: no limit. */
+  timeout_ms: number | null;
+  read: 'never' | 'on-success' | 'always';
+  /** Settings' "Test" of an address typed but not saved; absent otherwise. */
+  typed_address?: true;
+};
+
+/** The host's answer, still to be read, or why the call failed; `noHost` when no host runs the page. */
+export type HttpExchangeCall = { ok: true; value: unknown } | { ok: false; error: string; noHost: boolean };
+
+export async function httpExchange(args: HttpExchangeArgs): Promise<HttpExchangeCall> {
+  const answer = await call('http_exchange', args);
+  return answer.ok ? answer : { ...answer, noHost: answer.error === NO_HOST_ERROR };
 }
 
 export async function appVersion(): Promise<HostResult<string>> {

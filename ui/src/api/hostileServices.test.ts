@@ -1,6 +1,5 @@
-// @vitest-environment node
-// Every request the document makes, against a service on loopback that fails
-// it in each way a real one can. Each ends in its caller's fallback: a value,
+// Every request the document makes, handed to the fake host and sent from
+// there to a service on loopback that fails it in each way a real one can. Each ends in its caller's fallback: a value,
 // never a throw, no promise rejection left unhandled, nothing later than its
 // own time-out, and no connection left open once the caller has its answer.
 
@@ -11,6 +10,8 @@ import {
   type EndpointOverride,
   type FakeMemoryService,
 } from '../../../tests/fixtures/fake-memory-service/server.mjs';
+import { installFakeHost, type FakeHost } from '../../tests/fakeHost.mjs';
+import { forwardExchange } from '../../tests/forwardExchange.mjs';
 import { collectUnhandledRejections, type UnhandledRejections } from '../../tests/unhandledRejections';
 import {
   DefaultTenantId,
@@ -145,6 +146,7 @@ const Cases = Requests.flatMap((request) =>
 );
 
 let rejections: UnhandledRejections;
+let host: FakeHost;
 
 beforeAll(async () => {
   // The demo data answers every request with 200, so each trouble below is the override's alone.
@@ -153,9 +155,12 @@ beforeAll(async () => {
 afterAll(() => fake.close());
 beforeEach(() => {
   fake.control.reset();
+  host = installFakeHost();
+  window.__fakeHostForward = forwardExchange;
   rejections = collectUnhandledRejections();
 });
 afterEach(() => {
+  host.uninstall();
   rejections.stop();
 });
 

@@ -1,17 +1,30 @@
-// The one place where the document talks HTTP. Every outcome, the time-out
-// included, comes back as a value: a view never has to catch.
+// The one place where the document asks for an HTTP exchange. The page makes
+// no request itself (its policy admits only its own origin): the host sends
+// it and hands back what came. Every outcome, the time-out included, comes
+// back as a value: a view never has to catch.
+
+import { httpExchange, type HttpExchangeArgs } from './host';
 
 export interface RequestOptions {
   /** Abandon the request after this many milliseconds; without it the request waits as long as the network does. */
   timeoutMs?: number;
-  /** Stands in for the global fetch in tests. */
-  fetch?: typeof fetch;
 }
 
-/** A network error, the time-out, or a reply that had to be read and was not JSON. */
+/** The host's word for a request that got no usable reply (src/commands/http_exchange.h). */
+export type HostFailureReason = 'timeout' | 'unreachable' | 'refused' | 'certificate' | 'broken-off' | 'too-large' | 'not-json' | 'closing';
+
+/**
+ * Why a request failed: the host's word, or the page's own when the host
+ * refused the call or failed it ('refused-by-host'), when no host runs the
+ * page ('no-host'), or when a reply lacked what the caller needs ('unexpected-reply').
+ */
+export type FailureReason = HostFailureReason | 'refused-by-host' | 'no-host' | 'unexpected-reply';
+
+/** The request got no reply that could be used. */
 export interface ApiFailure {
   kind: 'failure';
-  /** The error's own message, possibly empty; the Sources view shows it for a failed sync. */
+  reason: FailureReason;
+  /** Plain words, the host's own when it gave them, possibly empty; the Sources view shows them for a failed sync. */
   message: string;
 }
 
@@ -31,9 +44,13 @@ export type BodyReading = 'never' | 'on-success' | 'always';
 
 export interface ExchangeRequest {
   method: 'GET' | 'POST' | 'DELETE';
-  /** Sent as a UTF-8 JSON body; only then is a Content-Type set. */
+  /** Sent as a UTF-8 JSON body; only then is a Content-Type set, first of the headers. */
   json?: unknown;
+  /** Further headers, sent in this order after the Content-Type. */
+  headers?: ReadonlyArray<readonly [string, string]>;
   read: BodyReading;
+  /** Settings' "Test" of an address typed but not yet saved. */
+  typedAddress?: boolean;
 }
 
 export interface Exchange {
@@ -46,45 +63,83 @@ export interface Exchange {
   body: unknown;
 }
 
+/**
+ * How long past its own time-out the page waits for the host's answer. The
+ * host keeps the time-out; this only keeps a view from waiting for ever on a
+ * host that never answers.
+ */
+export const HostBackstopMs = 2_000;
+
+const HostFailureReasons: ReadonlySet<string> = new Set<HostFailureReason>([
+  'timeout',
+  'unreachable',
+  'refused',
+  'certificate',
+  'broken-off',
+  'too-large',
+  'not-json',
+  'closing',
+]);
+
 export function isSuccess(status: number): boolean {
   return status >= 200 && status <= 299;
 }
 
-export function failure(error: unknown): ApiFailure {
-  const message = (error as { message?: unknown } | null)?.message;
-  return { kind: 'failure', message: typeof message === 'string' ? message : '' };
+function exchangeArgs(url: string, request: ExchangeRequest, timeoutMs: number | undefined): HttpExchangeArgs {
+  const hasBody = request.json !== undefined;
+  const headers: Array<[string, string]> = hasBody ? [['Content-Type', 'application/json']] : [];
+  for (const [name, value] of request.headers ?? []) headers.push([name, value]);
+  return {
+    url,
+    method: request.method,
+    headers,
+    body: hasBody ? JSON.stringify(request.json) : null,
+    timeout_ms: timeoutMs === undefined ? null : Math.max(0, Math.ceil(timeoutMs)),
+    read: request.read,
+    ...(request.typedAddress ? { typed_address: true as const } : {}),
+  };
+}
+
+/** Reads http_exchange's answer: a reply, with its body when it was to be read, or the host's failure. */
+function readAnswer(answer: unknown, read: BodyReading): Exchange | ApiFailure {
+  const fields = typeof answer === 'object' && answer !== null && !Array.isArray(answer) ? (answer as Record<string, unknown>) : {};
+  if (fields.kind === 'reply' && typeof fields.status === 'number' && Number.isInteger(fields.status) && typeof fields.head_ms === 'number') {
+    const ok = isSuccess(fields.status);
+    const wasRead = read === 'always' || (read === 'on-success' && ok);
+    return { kind: 'reply', status: fields.status, ok, headMs: fields.head_ms, body: wasRead ? (fields.body ?? null) : undefined };
+  }
+  if (fields.kind === 'failure' && typeof fields.reason === 'string') {
+    // A reason this page does not know yet is still a failure to reach the address.
+    const reason = HostFailureReasons.has(fields.reason) ? (fields.reason as HostFailureReason) : 'unreachable';
+    return { kind: 'failure', reason, message: typeof fields.message === 'string' ? fields.message : '' };
+  }
+  return { kind: 'failure', reason: 'refused-by-host', message: 'the host answered http_exchange with neither a reply nor a failure' };
+}
+
+async function send(args: HttpExchangeArgs): Promise<Exchange | ApiFailure> {
+  const answer = await httpExchange(args);
+  if (answer.ok) return readAnswer(answer.value, args.read);
+  return { kind: 'failure', reason: answer.noHost ? 'no-host' : 'refused-by-host', message: answer.error };
 }
 
 export async function exchange(url: string, request: ExchangeRequest, options: RequestOptions = {}): Promise<Exchange | ApiFailure> {
-  const send = options.fetch ?? globalThis.fetch;
-  const controller = new AbortController();
-  // The timer runs until the body has been read, so a reply that stalls
-  // after its head is abandoned too.
-  const timer =
-    options.timeoutMs === undefined
-      ? undefined
-      : setTimeout(() => controller.abort(new DOMException('The request timed out', 'TimeoutError')), options.timeoutMs);
+  let href: string;
   try {
-    const hasBody = request.json !== undefined;
-    const started = performance.now();
-    const response = await send(url, {
-      method: request.method,
-      headers: hasBody ? { 'Content-Type': 'application/json' } : {},
-      body: hasBody ? JSON.stringify(request.json) : undefined,
-      // The tenant identifier is the only identification the service gets.
-      credentials: 'omit',
-      signal: controller.signal,
-    });
-    const headMs = performance.now() - started;
-    const ok = isSuccess(response.status);
-    if (request.read === 'never' || (request.read === 'on-success' && !ok)) {
-      response.body?.cancel().catch(() => {});
-      return { kind: 'reply', status: response.status, ok, headMs, body: undefined };
-    }
-    const body: unknown = JSON.parse(await response.text());
-    return { kind: 'reply', status: response.status, ok, headMs, body };
-  } catch (error) {
-    return failure(error);
+    // What a browser would have sent: the address in its normal form.
+    href = new URL(url).href;
+  } catch {
+    return { kind: 'failure', reason: 'unreachable', message: `${JSON.stringify(url)} is not an address` };
+  }
+  const args = exchangeArgs(href, request, options.timeoutMs);
+  const sent = send(args);
+  if (args.timeout_ms === null) return sent;
+  const waitMs = args.timeout_ms + HostBackstopMs;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const backstop = new Promise<ApiFailure>((resolve) => {
+    timer = setTimeout(() => resolve({ kind: 'failure', reason: 'timeout', message: `the host gave no answer within ${waitMs / 1000} s` }), waitMs);
+  });
+  try {
+    return await Promise.race([sent, backstop]);
   } finally {
     clearTimeout(timer);
   }

@@ -1,8 +1,10 @@
-// @vitest-environment node
-// Requests go to the fake memory service on loopback through Node's fetch.
+// Requests go through the fake host, whose stand-in for the host's side
+// sends them to the fake memory service on loopback with Node's fetch.
 
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { startFakeMemoryService, type FakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
+import { installFakeHost, type FakeHost } from '../../tests/fakeHost.mjs';
+import { forwardExchange } from '../../tests/forwardExchange.mjs';
 import {
   DefaultServiceAddress,
   DefaultTenantId,
@@ -22,13 +24,19 @@ import {
 
 let fake: FakeMemoryService;
 let target: ServiceTarget;
+let host: FakeHost;
 
 beforeAll(async () => {
   fake = await startFakeMemoryService();
   target = { apiBase: fake.url, tenantId: DefaultTenantId };
 });
 afterAll(() => fake.close());
-beforeEach(() => fake.control.reset());
+beforeEach(() => {
+  fake.control.reset();
+  host = installFakeHost();
+  window.__fakeHostForward = forwardExchange;
+});
+afterEach(() => host.uninstall());
 
 describe('service address and tenant', () => {
   it.each([
@@ -81,15 +89,10 @@ describe('request forms', () => {
     expect(fake.control.requests()[0].rawQuery).toBe('tenant_id=acme+eu&x=1');
   });
 
-  it('asks the browser to send no cookies or credentials', async () => {
-    const seen: RequestInit[] = [];
-    const recording: typeof fetch = (input, init) => {
-      seen.push(init ?? {});
-      return fetch(input, init);
-    };
-    await askMemory(target, 'q', { fetch: recording });
-    await getHealth(target.apiBase, { fetch: recording });
-    expect(seen.map((init) => init.credentials)).toEqual(['omit', 'omit']);
+  it('asks the host to send no header but the Content-Type of a body: no cookies or credentials', async () => {
+    await askMemory(target, 'q');
+    await getHealth(target.apiBase);
+    expect(host.callsOf('http_exchange').map((args) => args.headers)).toEqual([[['Content-Type', 'application/json']], []]);
   });
 });
 
@@ -104,7 +107,7 @@ describe('replies', () => {
     ['a non-success status with its number', { status: 503 }, { kind: 'status', status: 503 }],
     ['a version', { body: { version: '1.4.2' } }, { kind: 'ok', status: 200, value: { version: '1.4.2' } }],
     ['no version', { body: {} }, { kind: 'ok', status: 200, value: { version: null } }],
-    ['a success that is not JSON as a failure', { rawBody: '<html>hello</html>' }, { kind: 'failure' }],
+    ['a success that is not JSON as a failure', { rawBody: '<html>hello</html>' }, { kind: 'failure', reason: 'not-json' }],
   ])('service version: %s', async (_, override, expected) => {
     fake.control.set('health', override);
     expect(await getServiceVersion(fake.url, { timeoutMs: 6000 })).toMatchObject(expected);
@@ -126,7 +129,7 @@ describe('replies', () => {
 
   it.each([
     ['an address', { body: { auth_url: 'https://accounts.example/o?x=1' } }, { kind: 'ok', value: 'https://accounts.example/o?x=1' }],
-    ['a success without one', { body: {} }, { kind: 'failure' }],
+    ['a success without one', { body: {} }, { kind: 'failure', reason: 'unexpected-reply' }],
     ['a non-success status', { status: 502 }, { kind: 'status', status: 502 }],
   ])('sign-in address: %s', async (_, override, expected) => {
     fake.control.set('authUrl', override);
@@ -156,7 +159,7 @@ describe('replies', () => {
   it('removal fails only on the network', async () => {
     const closed = await startFakeMemoryService();
     await closed.close();
-    expect(await removeConnector({ apiBase: closed.url, tenantId: DefaultTenantId }, 'gmail')).toMatchObject({ kind: 'failure' });
+    expect(await removeConnector({ apiBase: closed.url, tenantId: DefaultTenantId }, 'gmail')).toMatchObject({ kind: 'failure', reason: 'refused' });
   });
 
   it('reads an ingest status without knowledge_base as an empty memory', async () => {
@@ -196,7 +199,7 @@ describe('time-outs', () => {
   it('abandons a request that gets no answer, as a failure', async () => {
     fake.control.set('ask', { delayMs: 'never' });
     const result = await askMemory(target, 'q', { timeoutMs: 50 });
-    expect(result).toEqual({ kind: 'failure', message: 'The request timed out' });
+    expect(result).toMatchObject({ kind: 'failure', reason: 'timeout' });
     expect(fake.control.requests('ask')).toHaveLength(1);
   });
 

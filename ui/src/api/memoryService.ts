@@ -61,9 +61,13 @@ export function getHealth(apiBase: string, options?: RequestOptions): Promise<Ap
   }));
 }
 
-/** GET /health for the Settings test: a success reply must be JSON, and its `version` is read. */
+/**
+ * GET /health for the Settings test: a success reply must be JSON, and its
+ * `version` is read. The address is the one typed, perhaps not saved yet,
+ * and the host is told so.
+ */
 export function getServiceVersion(apiBase: string, options?: RequestOptions): Promise<ApiResult<{ version: string | null }>> {
-  return request(`${apiBase}/health`, { method: 'GET', read: 'on-success' }, options, readHealthVersion);
+  return request(`${apiBase}/health`, { method: 'GET', read: 'on-success', typedAddress: true }, options, readHealthVersion);
 }
 
 export function getConnectorStatus(
@@ -80,7 +84,7 @@ export async function getAuthUrl(target: ServiceTarget, slug: ConnectorSlug, opt
   const url = connectorPath(target, slug, `/auth-url?tenant_id=${target.tenantId}`);
   const result = await request(url, { method: 'GET', read: 'on-success' }, options, readAuthUrl);
   if (result.kind !== 'ok') return result;
-  if (result.value === null) return { kind: 'failure', message: '' };
+  if (result.value === null) return { kind: 'failure', reason: 'unexpected-reply', message: 'the reply holds no sign-in address' };
   return { kind: 'ok', status: result.status, value: result.value };
 }
 

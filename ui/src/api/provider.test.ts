@@ -1,9 +1,11 @@
-// @vitest-environment node
-// The provider is stood in for by the fake service on loopback, or by an
-// injected fetch; the real host is never contacted.
+// The provider is stood in for by the fake service on loopback, reached
+// through the fake host, or by the host's answer alone; the real provider is
+// never contacted.
 
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { startFakeMemoryService, type FakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
+import { installFakeHost, type FakeHost, type FakeOutcome } from '../../tests/fakeHost.mjs';
+import { forwardExchange } from '../../tests/forwardExchange.mjs';
 import { ProviderApiBase, askProvider, providerSystemPrompt, readProviderReply, type ProviderPromptInput } from './provider';
 
 const input: ProviderPromptInput = {
@@ -95,25 +97,30 @@ describe('readProviderReply', () => {
 
 describe('askProvider', () => {
   let fake: FakeMemoryService;
+  let host: FakeHost;
   beforeAll(async () => {
     fake = await startFakeMemoryService();
+    // The host door loads the bridge on its first call; loaded here, under the
+    // real clock, a call under the fake one finds it at once.
+    await import('../bridge/core');
   });
   afterAll(() => fake.close());
-  beforeEach(() => fake.control.reset());
+  beforeEach(() => {
+    fake.control.reset();
+    host = installFakeHost();
+    window.__fakeHostForward = forwardExchange;
+  });
+  afterEach(() => host.uninstall());
 
   it('sends the request in its set form', async () => {
-    const headerOrder: string[] = [];
-    const recording: typeof fetch = (url, init) => {
-      headerOrder.push(...(init?.headers as [string, string][]).map(([name]) => name));
-      return fetch(url, init);
-    };
-    const outcome = await askProvider(input, { base: fake.url, fetch: recording });
+    const outcome = await askProvider(input, { base: fake.url });
     expect(outcome.kind).toBe('answer');
 
     const [received] = fake.control.requests('providerMessages');
     expect(received.method).toBe('POST');
     expect(received.path).toBe('/v1/messages');
-    expect(headerOrder).toEqual(['Content-Type', 'x-api-key', 'anthropic-version', 'anthropic-dangerous-direct-browser-access']);
+    const [asked] = host.callsOf('http_exchange') as Array<{ headers: Array<[string, string]> }>;
+    expect(asked.headers.map(([name]) => name)).toEqual(['Content-Type', 'x-api-key', 'anthropic-version', 'anthropic-dangerous-direct-browser-access']);
     expect(received.headers).toMatchObject({
       'content-type': 'application/json',
       'x-api-key': 'sk-ant-test-key',
@@ -132,13 +139,9 @@ describe('askProvider', () => {
   });
 
   it("goes to the provider's fixed host unless a test says otherwise", async () => {
-    const urls: string[] = [];
-    const refusing: typeof fetch = (url) => {
-      urls.push(url instanceof Request ? url.url : url.toString());
-      return Promise.reject(new TypeError('offline'));
-    };
-    await askProvider(input, { fetch: refusing });
-    expect(urls).toEqual([`${ProviderApiBase}/v1/messages`]);
+    host = installFakeHost({ answers: { http_exchange: { value: { kind: 'failure', reason: 'unreachable', message: 'offline' } } } });
+    await askProvider(input);
+    expect(host.callsOf('http_exchange').map((args) => args.url)).toEqual([`${ProviderApiBase}/v1/messages`]);
     expect(ProviderApiBase).toMatch(/^https:\/\//);
   });
 
@@ -166,6 +169,34 @@ describe('askProvider', () => {
     expect(await askProvider(input, { base: closed.url })).toEqual({ kind: 'failure', reason: 'unreachable' });
   });
 
+  // Whatever the host says, the Ask view gets one of four reasons; a reply
+  // that came but could not be read means the provider was reached.
+  const hostFailure = (reason: string): FakeOutcome => ({ value: { kind: 'failure', reason, message: `words for ${reason}` } });
+  const answerText = JSON.stringify({ answer: 'Price on value.' });
+  it.each<[string, FakeOutcome | null, object]>([
+    ['a 2xx reply with an answer', { value: { kind: 'reply', status: 200, head_ms: 5, body: { content: [{ type: 'text', text: answerText }] } } }, { kind: 'answer' }],
+    ['a 2xx reply without one', { value: { kind: 'reply', status: 201, head_ms: 5, body: { content: [] } } }, { kind: 'failure', reason: 'unreadable' }],
+    ['a 2xx reply with a null body', { value: { kind: 'reply', status: 200, head_ms: 5, body: null } }, { kind: 'failure', reason: 'unreadable' }],
+    ['a 429 reply', { value: { kind: 'reply', status: 429, head_ms: 5, body: null } }, { kind: 'failure', reason: 'status', status: 429 }],
+    ['a 199 reply, outside 2xx', { value: { kind: 'reply', status: 199, head_ms: 5, body: null } }, { kind: 'failure', reason: 'status', status: 199 }],
+    ['timeout', hostFailure('timeout'), { kind: 'failure', reason: 'timeout' }],
+    ['broken-off', hostFailure('broken-off'), { kind: 'failure', reason: 'unreadable' }],
+    ['not-json', hostFailure('not-json'), { kind: 'failure', reason: 'unreadable' }],
+    ['too-large', hostFailure('too-large'), { kind: 'failure', reason: 'unreadable' }],
+    ['unreachable', hostFailure('unreachable'), { kind: 'failure', reason: 'unreachable' }],
+    ['refused', hostFailure('refused'), { kind: 'failure', reason: 'unreachable' }],
+    ['certificate', hostFailure('certificate'), { kind: 'failure', reason: 'unreachable' }],
+    ['closing', hostFailure('closing'), { kind: 'failure', reason: 'unreachable' }],
+    ['a call the reach rule refused', { error: 'http_exchange: https://api.anthropic.com is not allowed' }, { kind: 'failure', reason: 'unreachable' }],
+    ['no host at all', null, { kind: 'failure', reason: 'unreachable' }],
+  ])('the host answering %s gives %o', async (_, outcome, expected) => {
+    host.uninstall();
+    if (outcome) installFakeHost({ answers: { http_exchange: outcome } });
+    const result = await askProvider(input);
+    if ('reason' in expected) expect(result).toEqual(expected);
+    else expect(result).toMatchObject({ kind: 'answer', answer: { answer: 'Price on value.' } });
+  });
+
   it('logs nothing of the key or the reply', async () => {
     const spies = (['log', 'info', 'warn', 'error', 'debug'] as const).map((name) => vi.spyOn(console, name).mockImplementation(() => {}));
     try {
@@ -185,14 +216,16 @@ describe('askProvider', () => {
     });
     afterEach(() => {
       vi.useRealTimers();
+      vi.unstubAllGlobals();
     });
 
     it('gives up 25 s after the start, not before', async () => {
       // A provider that never answers and honours the abort, as fetch does.
       const silent: typeof fetch = (_, init) =>
         new Promise((_, reject) => init?.signal?.addEventListener('abort', () => reject(init.signal?.reason as DOMException)));
+      vi.stubGlobal('fetch', silent);
       let outcome: unknown;
-      void askProvider(input, { fetch: silent }).then((result) => {
+      void askProvider(input).then((result) => {
         outcome = result;
       });
       await vi.advanceTimersByTimeAsync(24_999);

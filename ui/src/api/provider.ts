@@ -5,6 +5,7 @@
 //
 // Neither the key nor anything of the reply is ever logged.
 
+import { exchange, type ApiFailure } from './http';
 import type { ProviderAnswer } from './readers';
 
 /** Fixed by the program, not a setting. */
@@ -26,8 +27,6 @@ export interface ProviderPromptInput {
 export interface ProviderOptions {
   /** Tests only: a loopback stand-in for the provider's host. */
   base?: string;
-  /** Tests only. */
-  fetch?: typeof fetch;
   /** Tests only: a shorter time-out than the provider's 25 s. */
   timeoutMs?: number;
 }
@@ -116,50 +115,45 @@ export function readProviderReply(body: unknown): ProviderAnswer | null {
   };
 }
 
+/** Why the host's failure means no answer: a reply that broke off or could not be read was still the provider's. */
+function providerFailureOf({ reason }: ApiFailure): ProviderFailureReason {
+  switch (reason) {
+    case 'timeout':
+      return { reason: 'timeout' };
+    case 'broken-off':
+    case 'not-json':
+    case 'too-large':
+      return { reason: 'unreadable' };
+    default:
+      return { reason: 'unreachable' };
+  }
+}
+
 export async function askProvider(input: ProviderPromptInput, options: ProviderOptions = {}): Promise<ProviderOutcome> {
-  const send = options.fetch ?? globalThis.fetch;
-  const controller = new AbortController();
-  // Runs until the body has been read, so a reply that stalls after its head is abandoned too.
-  const timer = setTimeout(() => controller.abort(), options.timeoutMs ?? ProviderTimeoutMs);
-  // Once the head is in, the provider was reached: a reply that breaks off after it is unreadable.
-  let reached = false;
-  try {
-    const response = await send(`${options.base ?? ProviderApiBase}/v1/messages`, {
+  const reply = await exchange(
+    `${options.base ?? ProviderApiBase}/v1/messages`,
+    {
       method: 'POST',
+      // After the Content-Type that the JSON body brings.
       headers: [
-        ['Content-Type', 'application/json'],
         ['x-api-key', input.key],
         ['anthropic-version', '2023-06-01'],
         ['anthropic-dangerous-direct-browser-access', 'true'],
       ],
-      body: JSON.stringify({
+      json: {
         model: ProviderModel,
         max_tokens: 1000,
         system: providerSystemPrompt(input),
         messages: [{ role: 'user', content: input.question }],
-      }),
-      credentials: 'omit',
-      signal: controller.signal,
-    });
-    reached = true;
-    // An error reply (a refused key, an exhausted quota, an overloaded model)
-    // holds no answer; its status says which, and its body is left unread.
-    if (response.status < 200 || response.status > 299) {
-      response.body?.cancel().catch(() => {});
-      return { kind: 'failure', reason: 'status', status: response.status };
-    }
-    const text = await response.text();
-    let answer: ProviderAnswer | null = null;
-    try {
-      answer = readProviderReply(JSON.parse(text));
-    } catch {
-      // Not JSON: unreadable, like JSON without an answer.
-    }
-    return answer ? { kind: 'answer', answer } : { kind: 'failure', reason: 'unreadable' };
-  } catch {
-    if (controller.signal.aborted) return { kind: 'failure', reason: 'timeout' };
-    return { kind: 'failure', reason: reached ? 'unreadable' : 'unreachable' };
-  } finally {
-    clearTimeout(timer);
-  }
+      },
+      // An error reply (a refused key, an exhausted quota, an overloaded
+      // model) holds no answer; its status says which, and its body is left unread.
+      read: 'on-success',
+    },
+    { timeoutMs: options.timeoutMs ?? ProviderTimeoutMs },
+  );
+  if (reply.kind === 'failure') return { kind: 'failure', ...providerFailureOf(reply) };
+  if (!reply.ok) return { kind: 'failure', reason: 'status', status: reply.status };
+  const answer = readProviderReply(reply.body);
+  return answer ? { kind: 'answer', answer } : { kind: 'failure', reason: 'unreadable' };
 }

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeHostOptions, type FakeOutcome } from '../../tests/fakeHost.mjs';
+import { forwardExchange } from '../../tests/forwardExchange.mjs';
 import { holdStill } from '../../tests/holdStill';
 import type { HostResult } from '../api';
 import { NO_HOST_ERROR } from '../bridge/host';
@@ -43,6 +44,7 @@ const ok = (value: unknown): FakeOutcome => ({ value });
 const Fails: FakeOutcome = { error: 'command failed' };
 
 // --- The network, as the memory service would answer -----------------------
+// The fake host hands each request to the host's stand-in, which sends it with this fetch.
 
 type Reply = { status: number; delayMs?: number } | 'network-error' | 'silent';
 let healthReply: Reply;
@@ -106,6 +108,7 @@ beforeEach(() => {
   vi.useFakeTimers();
   healthReply = { status: 200 };
   installFetch();
+  window.__fakeHostForward = forwardExchange;
   views.props = {} as ViewProps;
   views.mounts = {};
 });
@@ -455,11 +458,12 @@ describe('tray listeners', () => {
     for (const event of ['tray://ask', 'tray://briefing', 'tray://sync']) expect(host.listenerCount(event)).toBe(1);
 
     await act(() => host.emit('tray://sync'));
-    const syncs = fetchMock.mock.calls.filter(([url]) => url.endsWith('/sync'));
-    expect(syncs).toHaveLength(1);
-    const [url, init] = syncs[0];
-    expect(url).toBe(`${Onboarded.api_url}/connectors/google-drive/sync`);
-    expect(init).toMatchObject({ method: 'POST', body: JSON.stringify({ tenant_id: 't-1' }) });
+    await settle();
+    const syncs = host.callsOf('http_exchange').filter(({ url }) => String(url).endsWith('/sync'));
+    expect(syncs).toEqual([
+      expect.objectContaining({ url: `${Onboarded.api_url}/connectors/google-drive/sync`, method: 'POST', body: JSON.stringify({ tenant_id: 't-1' }) }),
+    ]);
+    expect(fetchMock.mock.calls.filter(([url]) => url.endsWith('/sync'))).toHaveLength(1);
   });
 
   it('sync waits as long as the service does and shows nothing', async () => {
@@ -469,6 +473,7 @@ describe('tray listeners', () => {
     const before = document.body.innerHTML;
     await act(() => host.emit('tray://sync'));
     await advance(10 * 60_000);
+    expect(host.callsOf('http_exchange').find(({ url }) => String(url).endsWith('/sync'))).toMatchObject({ timeout_ms: null });
     const [, init] = fetchMock.mock.calls.find(([url]) => url.endsWith('/sync'))!;
     expect(init.signal?.aborted).toBe(false);
     expect(document.body.innerHTML).toBe(before);
@@ -489,7 +494,9 @@ describe('tray listeners', () => {
 describe('notice of an unreadable configuration', () => {
   const Notice = { reason: 'config.json ends in the middle of a value (line 4, column 17)', kept_at: '/home/ada/.config/com.quorixos.desktop/config.json.unreadable' };
   const noticeTitle = () => screen.queryByRole('heading', { name: 'Your earlier settings could not be read' });
-  const commandNames = (host: ReturnType<typeof installFakeHost>) => host.calls.map((call) => call.name).filter((name) => !name.startsWith('plugin:'));
+  // The shell's own commands: not the facilities, not the requests it has the host send.
+  const commandNames = (host: ReturnType<typeof installFakeHost>) =>
+    host.calls.map((call) => call.name).filter((name) => !name.startsWith('plugin:') && name !== 'http_exchange');
 
   it('is asked for after the boot load and shown over the first screen, in a live region that was there before it', async () => {
     const host = await boot({ load_config: ok(Onboarded) }, ['load_config', 'take_config_notice'], { configNotice: Notice });

@@ -2,11 +2,13 @@
 // fake memory service on loopback failing them in each way a real service
 // can: the probe ends in "Offline" (or "Online" when the trouble is all in a
 // body it never reads), the sync in nothing at all, and no promise rejection
-// is left unhandled. Real clock and real fetch.
+// is left unhandled. Real clock; the fake host hands each request to the
+// host's stand-in, which sends it with Node's fetch.
 import { act, cleanup, render, waitFor, within } from '@testing-library/preact';
 import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from 'vitest';
 import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { defaultRecord, installFakeHost } from '../../tests/fakeHost.mjs';
+import { forwardExchange } from '../../tests/forwardExchange.mjs';
 import { holdStill } from '../../tests/holdStill';
 import { collectUnhandledRejections, type UnhandledRejections } from '../../tests/unhandledRejections';
 import { AppShell } from './AppShell';
@@ -21,6 +23,7 @@ beforeAll(async () => {
 afterAll(() => fake.close());
 beforeEach(() => {
   fake.control.reset();
+  window.__fakeHostForward = forwardExchange;
   rejections = collectUnhandledRejections();
 });
 afterEach(() => {

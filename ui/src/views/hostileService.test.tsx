@@ -2,14 +2,17 @@
 // service on loopback failing it in each way a real service can: each ends in
 // the view's own fallback, no later than the view's own time-out, the view
 // still takes input afterwards, and no promise rejection is left unhandled.
-// The fake service runs in this process on the views' fake clock, so a
-// time-out costs no real time; only real I/O is waited for. The request
+// The requests go through the fake host to its stand-in for the host's side,
+// which keeps the time-out; both it and the fake service run in this process
+// on the views' fake clock, so a time-out costs no real time; only real I/O
+// is waited for. The request
 // functions are spied on, not replaced: the real requests go out, and the
 // spies tell when each has ended and that it ended with a value.
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/preact';
 import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from 'vitest';
 import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { installFakeHost, type FakeHost } from '../../tests/fakeHost.mjs';
+import { forwardExchange } from '../../tests/forwardExchange.mjs';
 import { collectUnhandledRejections, type UnhandledRejections } from '../../tests/unhandledRejections';
 import {
   askMemory,
@@ -98,6 +101,7 @@ beforeEach(() => {
   vi.clearAllMocks();
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
   host = installFakeHost({ answers: { 'plugin:shell|open': { value: null } } });
+  window.__fakeHostForward = forwardExchange;
   rejections = collectUnhandledRejections();
 });
 afterEach(() => {

@@ -1,6 +1,7 @@
 // The Ask view in the built document, in Chromium, against the fake memory
-// service on loopback. The AI provider's fixed host is routed to the fake's
-// stand-in for /v1/messages, so nothing leaves the machine.
+// service on loopback. The host's stand-in sends requests for the AI
+// provider's fixed host to the fake's stand-in for /v1/messages, so nothing
+// leaves the machine.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import AxeBuilder from '@axe-core/playwright';
@@ -9,7 +10,8 @@ import { openDocument, screenshot } from './lib/browser.mjs';
 import { sharedPageSuite } from './lib/suite.mjs';
 
 const TestTimeout = { timeout: 45_000 };
-const ProviderMessages = 'https://api.anthropic.com/v1/messages';
+const ProviderOrigin = 'https://api.anthropic.com';
+const ProviderMessages = `${ProviderOrigin}/v1/messages`;
 const Key = 'sk-ant-page-test-7f3a';
 const Jade = 'rgb(0, 223, 162)';
 const Gold = 'rgb(240, 168, 74)';
@@ -19,15 +21,15 @@ const shared = sharedPageSuite();
 /** Opens the document on the Ask view, onboarded, with the given configuration fields and window size. */
 async function openAsk(fields = {}, viewport = { width: 1100, height: 720 }) {
   const config = defaultRecord(shared.service.url, { onboarding_done: true, workspace_name: 'Acme Build', ...fields });
-  const document = await openDocument(shared.browser, shared.documentServer.url, { answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' } } });
+  const document = await openDocument(
+    shared.browser,
+    shared.documentServer.url,
+    { answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' } } },
+    { rewrite: { [ProviderOrigin]: shared.service.url } },
+  );
   shared.opened.push(document);
   const { page } = document;
   await page.setViewportSize(viewport);
-  // The provider's host, answered by the fake's stand-in (with the page's CORS headers).
-  await page.route(ProviderMessages, async (route) => {
-    const response = await route.fetch({ url: `${shared.service.url}/v1/messages` });
-    await route.fulfill({ response });
-  });
   await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Ask', exact: true }).click();
   await askView(page).waitFor();
   return document;
@@ -194,13 +196,15 @@ describe('answers from the memory service', () => {
 describe('the fallback', () => {
   it('a provider answer carries its notice and no citations, meters or scope', TestTimeout, async () => {
     shared.service.control.set('ask', { body: { answer: '', synthesized_answer: '' } });
-    const { page, requests } = await openAsk({ anthropic_key: Key });
+    const { page, requests, exchanges } = await openAsk({ anthropic_key: Key });
     await ask(page, 'How should we price a retainer?');
     await answerCard(page).waitFor();
 
     const [sent] = shared.service.control.requests('providerMessages');
     assert.equal(sent.headers['x-api-key'], Key);
-    assert.ok(requests.includes(ProviderMessages));
+    // The host was asked to send it; the page itself sent nothing to the provider.
+    assert.deepEqual(exchanges.filter((args) => args.url.startsWith(ProviderOrigin)).map((args) => [args.url, args.method]), [[ProviderMessages, 'POST']]);
+    assert.deepEqual(requests.filter((url) => url.startsWith(ProviderOrigin)), []);
     assert.match(await answerCard(page).getByRole('note').textContent(), /comes from your AI provider, not from your company's documents/);
     assert.match(await answerCard(page).locator('[data-answer-text]').textContent(), /general guidance only: How should we price a retainer\?$/);
     assert.equal(await answerCard(page).getByText('Drawn from', { exact: true }).count(), 0);

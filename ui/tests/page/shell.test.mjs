@@ -113,6 +113,22 @@ describe('boot and titlebar', () => {
   });
 });
 
+describe('the document policy', () => {
+  it("refuses the page's own requests to any other origin: they reach nothing, and the host sends them instead", TestTimeout, async () => {
+    const { page, exchanges } = await open({ config: onboarded() });
+    // The probe goes out through the host and finds the service.
+    await healthText(page, /^Online · \d+ms$/);
+    assert.ok(exchanges.some((args) => args.url === `${shared.service.url}/health`));
+
+    const address = `${shared.service.url}/health?asked-by=page`;
+    const outcome = await page.evaluate((url) => fetch(url).then(() => 'answered', (error) => `failed: ${error.name}`), address);
+    assert.equal(outcome, 'failed: TypeError');
+    await page.waitForFunction(() => window.__policyViolations.length > 0);
+    assert.deepEqual(await page.evaluate(() => window.__policyViolations), [`connect-src ${address}`]);
+    assert.deepEqual(shared.service.control.requests().filter((request) => request.rawQuery === 'asked-by=page'), []);
+  });
+});
+
 describe('navigation', () => {
   // Not Ask: its view moves the focus to its input on open.
   it('a button shows the jade focus outline only when reached from the keyboard', TestTimeout, async () => {

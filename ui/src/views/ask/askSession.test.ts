@@ -1,18 +1,25 @@
-// @vitest-environment node
-// ask() against the fake memory service on loopback, with the provider played
-// by the fake's stand-in for /v1/messages.
+// ask() against the fake memory service on loopback, reached through the
+// fake host, with the provider played by the fake's stand-in for /v1/messages.
 
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../../tests/fixtures/fake-memory-service/server.mjs';
+import { installFakeHost, type FakeHost } from '../../../tests/fakeHost.mjs';
+import { forwardExchange } from '../../../tests/forwardExchange.mjs';
 import { askMemory, askProvider, DefaultTenantId, type ProviderPromptInput } from '../../api';
 import { createAskSession, type AskInputs, type AskState } from './askSession';
 
 let fake: FakeMemoryService;
+let host: FakeHost;
 beforeAll(async () => {
   fake = await startFakeMemoryService();
 });
 afterAll(() => fake.close());
-beforeEach(() => fake.control.reset());
+beforeEach(() => {
+  fake.control.reset();
+  host = installFakeHost();
+  window.__fakeHostForward = forwardExchange;
+});
+afterEach(() => host.uninstall());
 
 const Key = 'sk-ant-session-test';
 

@@ -1,10 +1,13 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeHost } from '../../../tests/fakeHost.mjs';
+import { forwardExchange } from '../../../tests/forwardExchange.mjs';
 import { readBriefing } from '../../api';
 import { briefingDate, briefingFigures, briefingFooter } from './briefingMeta';
 import { BriefingView } from './BriefingView';
 import { SampleBriefing } from './sampleBriefing';
 
+// The fake host hands each request to the host's stand-in, which sends it with this fetch.
 let reply: { status: number; body: string };
 const fetchMock = vi.fn<(url: string) => Promise<Response>>(() => Promise.resolve(new Response(reply.body, { status: reply.status })));
 
@@ -19,13 +22,22 @@ async function renderBriefing(props: { apiBase?: string; tenantId?: string; work
 const tabs = () => screen.getAllByRole('tab');
 const meta = () => document.querySelector('[data-meta]')!.textContent;
 
+// The host door loads the bridge on its first call; loaded here, the few
+// turns a render is given are all the request's.
+beforeAll(async () => {
+  await import('../../bridge/core');
+});
+
 beforeEach(() => {
   vi.stubGlobal('fetch', fetchMock);
+  installFakeHost();
+  window.__fakeHostForward = forwardExchange;
   reply = { status: 404, body: '{"detail":"none"}' };
 });
 
 afterEach(() => {
   cleanup();
+  window.__fakeHost?.uninstall();
   vi.unstubAllGlobals();
   fetchMock.mockClear();
 });

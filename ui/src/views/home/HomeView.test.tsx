@@ -1,5 +1,7 @@
 import { act, cleanup, render, screen } from '@testing-library/preact';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeHost } from '../../../tests/fakeHost.mjs';
+import { forwardExchange } from '../../../tests/forwardExchange.mjs';
 import type { HealthState } from '../../shell/types';
 import { Palette } from '../../theme/palette';
 import { HomeView } from './HomeView';
@@ -7,7 +9,8 @@ import { HomeView } from './HomeView';
 const Api = 'http://127.0.0.1:9000';
 const Online: HealthState = { status: 'ok', latency: 12 };
 
-// Each ingest request takes the next reply; the last one repeats.
+// Each ingest request takes the next reply; the last one repeats. The fake
+// host hands the request to the host's stand-in, which sends it with this fetch.
 let replies: (object | 'fail' | 'not-json')[];
 const fetchMock = vi.fn<(url: string) => Promise<Response>>(() => {
   const reply = replies.length > 1 ? replies.shift()! : replies[0];
@@ -40,14 +43,23 @@ const tile = (label: string) => document.querySelector(`[data-stat="${label}"]`)
 const tileValue = (label: string) => tile(label).children[2].textContent;
 const accent = (label: string) => (tile(label).querySelector('[data-accent]') as HTMLElement).style.background;
 
+// The host door loads the bridge on its first call; loaded here, under the
+// real clock, the view's calls find it at once.
+beforeAll(async () => {
+  await import('../../bridge/core');
+});
+
 beforeEach(() => {
   vi.useFakeTimers();
   vi.stubGlobal('fetch', fetchMock);
+  installFakeHost();
+  window.__fakeHostForward = forwardExchange;
   replies = [statusWith({})];
 });
 
 afterEach(() => {
   cleanup();
+  window.__fakeHost?.uninstall();
   vi.useRealTimers();
   vi.unstubAllGlobals();
   fetchMock.mockClear();

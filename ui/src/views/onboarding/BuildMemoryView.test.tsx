@@ -1,13 +1,17 @@
 // The build's timeline on a fake clock, with the ingest status from the fake
-// memory service (in this process, so its replies follow the same clock).
+// memory service through the fake host (in this process, so its replies
+// follow the same clock).
 import { cleanup, render, screen } from '@testing-library/preact';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { startFakeMemoryService, type FakeMemoryService } from '../../../../tests/fixtures/fake-memory-service/server.mjs';
+import { installFakeHost, type FakeHost } from '../../../tests/fakeHost.mjs';
+import { forwardExchange } from '../../../tests/forwardExchange.mjs';
 import { BuildMemoryView } from './BuildMemoryView';
 import { RingCircumference } from './ProgressRing';
 import { advance, settle } from './testClock';
 
 let fake: FakeMemoryService;
+let host: FakeHost;
 
 beforeAll(async () => {
   fake = await startFakeMemoryService({ port: 0 });
@@ -16,9 +20,12 @@ afterAll(() => fake.close());
 beforeEach(() => {
   fake.control.reset();
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
+  host = installFakeHost();
+  window.__fakeHostForward = forwardExchange;
 });
 afterEach(() => {
   cleanup();
+  host.uninstall();
   vi.useRealTimers();
 });
 

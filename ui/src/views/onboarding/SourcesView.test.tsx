@@ -1,10 +1,11 @@
-// The Sources view's state machine against the fake memory service, on a
-// fake clock: the service runs in this process, so its delays follow the
+// The Sources view's state machine against the fake memory service, reached
+// through the fake host, on a fake clock: the service runs in this process, so its delays follow the
 // same clock, and only real I/O is waited for.
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/preact';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { startFakeMemoryService, type FakeMemoryService } from '../../../../tests/fixtures/fake-memory-service/server.mjs';
 import { installFakeHost, type FakeHost } from '../../../tests/fakeHost.mjs';
+import { forwardExchange } from '../../../tests/forwardExchange.mjs';
 import type { ConnectorStates } from '../../shell/types';
 import { SourcesView } from './SourcesView';
 import { advance, settle } from './testClock';
@@ -20,6 +21,7 @@ beforeEach(() => {
   fake.control.reset();
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] });
   host = installFakeHost({ answers: { 'plugin:shell|open': { value: null } } });
+  window.__fakeHostForward = forwardExchange;
 });
 afterEach(() => {
   cleanup();

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeHost } from '../../../tests/fakeHost.mjs';
 import type { ConfigObject, HostResult } from '../../api';
 import type { ConfigUpdate, ConnectorStates } from '../../shell/types';
 import type { SettingsViewProps } from '../props';
@@ -192,8 +193,30 @@ describe('test result', () => {
     ['a version', { kind: 'ok', status: 200, value: { version: '1.4.2' } }, true, 'Connected — service 1.4.2'],
     ['no version', { kind: 'ok', status: 200, value: { version: null } }, true, 'Connected — service ready'],
     ['a refusal', { kind: 'status', status: 503 }, false, 'Service responded with 503'],
-    ['a failure', { kind: 'failure', message: 'Unexpected token' }, false, "Couldn't reach this address. Is the service running?"],
+    ['a failure', { kind: 'failure', reason: 'not-json', message: 'Unexpected token' }, false, "Couldn't reach this address. Is the service running?"],
+    ['a failure the host refused to send', { kind: 'failure', reason: 'refused-by-host', message: 'not an address the program may reach' }, false, "Couldn't reach this address. Is the service running?"],
+    ['an untrusted certificate', { kind: 'failure', reason: 'certificate', message: 'certificate not trusted' }, false, "Couldn't reach this address: certificate not trusted."],
+    ['an expired certificate, in the host\'s words', { kind: 'failure', reason: 'certificate', message: 'certificate expired.' }, false, "Couldn't reach this address: certificate expired."],
+    ['a certificate failure without words', { kind: 'failure', reason: 'certificate', message: ' ' }, false, "Couldn't reach this address: certificate not trusted."],
   ] as const)('%s → %s', (_, reply, ok, msg) => {
     expect(testResultOf(reply)).toEqual({ ok, msg });
+  });
+
+  it('"Test" has the host ask the address as typed, before any save, and names an untrusted certificate', async () => {
+    await import('../../bridge/core');  // loaded before the call, which has only a few turns
+    const host = installFakeHost({ answers: { http_exchange: { value: { kind: 'failure', reason: 'certificate', message: 'certificate not trusted' } } } });
+    try {
+      const { onSave } = renderSettings({ config: { api_url: 'http://127.0.0.1:8000' } });
+      fireEvent.input(screen.getByLabelText('Service address'), { target: { value: 'https://memory.example.com' } });
+      fireEvent.click(screen.getByRole('button', { name: 'Test' }));
+      await flush();
+      expect(host.callsOf('http_exchange')).toEqual([
+        { url: 'https://memory.example.com/health', method: 'GET', headers: [], body: null, timeout_ms: 6000, read: 'on-success', typed_address: true },
+      ]);
+      expect(document.querySelector('[data-tone="error"]')!.textContent).toBe("Couldn't reach this address: certificate not trusted.");
+      expect(onSave).not.toHaveBeenCalled();
+    } finally {
+      host.uninstall();
+    }
   });
 });

@@ -8,16 +8,24 @@ export interface TestResult {
   msg: string;
 }
 
+function certificateWords(message: string): string {
+  const words = message.trim().replace(/\.+$/, '');
+  return words === '' ? 'certificate not trusted' : words;
+}
+
 export function testResultOf(result: Awaited<ReturnType<typeof getServiceVersion>>): TestResult {
   if (result.kind === 'ok') return { ok: true, msg: `Connected — service ${result.value.version ?? 'ready'}` };
   if (result.kind === 'status') return { ok: false, msg: `Service responded with ${result.status}` };
+  // An address that answers with a certificate the system does not trust
+  // needs another fix than a service that is down, so it is named.
+  if (result.reason === 'certificate') return { ok: false, msg: `Couldn't reach this address: ${certificateWords(result.message)}.` };
   return { ok: false, msg: "Couldn't reach this address. Is the service running?" };
 }
 
 /**
- * "Test": asks the address as typed for its health. Presses are not held
- * back while one runs; the result of whichever test ends last stays, and the
- * spinner shows while any is out.
+ * "Test": asks the address as typed, saved or not, for its health. Presses
+ * are not held back while one runs; the result of whichever test ends last
+ * stays, and the spinner shows while any is out.
  */
 export function useServiceTest(): { testing: boolean; result: TestResult | null; test: (apiUrl: string) => Promise<void> } {
   const [running, setRunning] = useState(0);

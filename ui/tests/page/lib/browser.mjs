@@ -1,9 +1,11 @@
 // Debian's Chromium driven through playwright-core, with a fake host bridge in
-// every page and a record of every request the page makes.
+// every page, the host's side of http_exchange played in Node, and a record
+// of every request the page makes itself.
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { installFakeHost } from '../../fakeHost.mjs';
+import { forwardExchange } from '../../forwardExchange.mjs';
 
 export const chromiumPath = process.env.QUORIX_CHROMIUM ?? '/usr/bin/chromium';
 
@@ -36,26 +38,33 @@ function recordUnhandledRejections() {
 
 /**
  * Opens the document with the shared fake host, driven from the test through
- * `window.__fakeHost`. `faults()` gives the page's uncaught errors and
- * unhandled promise rejections so far.
+ * `window.__fakeHost`. The requests the page has the host send go out from
+ * this process, outside the page and its policy, as the host sends them;
+ * `exchanges` keeps their arguments, `requests` what the page fetched itself.
+ * `faults()` gives the page's uncaught errors and unhandled promise rejections so far.
  * @param {import('playwright-core').Browser} browser
  * @param {string} documentUrl
  * @param {import('../../fakeHost.d.mts').FakeHostOptions} host
- * @param {{ reducedMotion?: 'reduce' | 'no-preference' }} [options]
+ * @param {{ reducedMotion?: 'reduce' | 'no-preference' } & import('../../forwardExchange.d.mts').ForwardOptions} [options]
  */
-export async function openDocument(browser, documentUrl, host, { reducedMotion = 'no-preference' } = {}) {
+export async function openDocument(browser, documentUrl, host, { reducedMotion = 'no-preference', rewrite = {} } = {}) {
   const context = await browser.newContext({ viewport: { width: 1100, height: 720 }, reducedMotion });
   const page = await context.newPage();
   const requests = [];
+  const exchanges = [];
   const errors = [];
   page.on('request', (request) => requests.push(request.url()));
   page.on('pageerror', (error) => errors.push(`uncaught: ${error.stack ?? error.message}`));
+  await page.exposeFunction('__fakeHostForward', (args) => {
+    exchanges.push(args);
+    return forwardExchange(args, { rewrite });
+  });
   await page.addInitScript(recordPolicyViolations);
   await page.addInitScript(recordUnhandledRejections);
   await page.addInitScript(installFakeHost, host);
   await page.goto(documentUrl);
   const faults = async () => [...errors, ...(await page.evaluate(() => window.__unhandledRejections)).map((reason) => `unhandled rejection: ${reason}`)];
-  return { page, requests, faults, close: () => context.close() };
+  return { page, requests, exchanges, faults, close: () => context.close() };
 }
 
 /** Saves a screenshot when QUORIX_SCREENSHOT_DIR names a folder. */
