@@ -12,6 +12,7 @@ usage: bench.py PROGRAM AUTOMATION_PROGRAM MINIMAL_HOST DOCUMENT_FOLDER
 """
 import json
 import os
+import queue
 import shutil
 import signal
 import statistics
@@ -21,7 +22,7 @@ import tempfile
 import threading
 import time
 import urllib.request
-from http.server import SimpleHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler, SimpleHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
 import numpy as np
@@ -43,8 +44,11 @@ program, automation_program, minimal_host, document_folder = sys.argv[1:5]
 # ---- the fake memory service -------------------------------------------------
 
 def start_fake_service():
+    # --cors: the references' pages and the page-fetch figure reach it with
+    # the page's own fetch; the program goes through its host, where CORS
+    # plays no part.
     cli = TOP / "tests/fixtures/fake-memory-service/cli.mjs"
-    child = subprocess.Popen(["node", str(cli), "--port", "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    child = subprocess.Popen(["node", str(cli), "--port", "0", "--cors"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     return child, child.stdout.readline().strip()
 
 
@@ -59,12 +63,19 @@ def returning_user(api_url):
 # ---- the three contestants ------------------------------------------------------
 
 def fake_bridge_script(api_url, folder):
-    """The page tests' fake host, answering a returning user's record."""
-    source = (TOP / "ui/tests/fakeHost.mjs").read_text().replace("export function ", "function ")
+    """The page tests' fake host, answering a returning user's record. Its
+    http_exchange goes out with the page's own fetch (these pages have no
+    policy that stops it), so the fake service is started with --cors."""
+    def plain(name):
+        return (TOP / "ui/tests" / name).read_text().replace("export function ", "function ").replace(
+            "export async function ", "async function ")
     record = dict(returning_user(api_url), anthropic_key=None, openai_key=None, tenant_id=None)
     options = {"answers": {"load_config": {"value": record}, "get_app_version": {"value": "bench"}}}
     path = Path(folder) / "bridge.js"
-    path.write_text(f"{source}\ninstallFakeHost({json.dumps(options)});\n")
+    # In a function of its own, so that none of its names reach the page's globals.
+    path.write_text(f"(() => {{\n{plain('fakeHost.mjs')}\n{plain('forwardExchange.mjs')}\n"
+                    f"window.__fakeHostForward = (args) => forwardExchange(args);\n"
+                    f"installFakeHost({json.dumps(options)});\n}})();\n")
     return path
 
 
@@ -280,6 +291,35 @@ def one_start(name, make_command, screen):
 
 # ---- the program alone ------------------------------------------------------------------
 
+# Page script: the page clock's resolution, and `timeRequests(send)`, which
+# times 200 requests one after another (after 10 that open the connection)
+# singly and in batches of 10: the page clock counts whole milliseconds, so a
+# batch's mean is the finer figure per request.
+REQUEST_TIMING_JS = """
+  const clockResolution = () => {
+    const tick = performance.now();
+    let next;
+    do { next = performance.now(); } while (next === tick);
+    return next - tick;
+  };
+  const timeRequests = async (send) => {
+    for (let i = 0; i < 10; i++) await send();
+    const each = [], batches = [];
+    const start = performance.now();
+    for (let batch = 0; batch < 20; batch++) {
+      const batchStart = performance.now();
+      for (let i = 0; i < 10; i++) {
+        const before = performance.now();
+        await send();
+        each.push(performance.now() - before);
+      }
+      batches.push((performance.now() - batchStart) / 10);
+    }
+    return { each, batches, mean: (performance.now() - start) / 200 };
+  };
+"""
+
+
 def webdriver_figures(api_url):
     """The bridge's round trip and the asset service's time per request,
     measured inside the automation build's page."""
@@ -309,11 +349,10 @@ def webdriver_figures(api_url):
         session = call("POST", "/session", {"capabilities": {"alwaysMatch": {
             "webkitgtk:browserOptions": {"binary": automation_program, "args": []}}}})["sessionId"]
         time.sleep(2)
-        script = """
-          const done = arguments[arguments.length - 1];
+        script = REQUEST_TIMING_JS + """
+          const [health, done] = arguments;
           (async () => {
-            let tick = performance.now(), next;
-            do { next = performance.now(); } while (next === tick);
+            const resolution = clockResolution();
             const ipc = window.__QUORIX_IPC__;
             const timed = async (count, work) => {
               const each = [];
@@ -328,15 +367,66 @@ def webdriver_figures(api_url):
             const bridge = await timed(1000, () => ipc.invoke('get_app_version', {}));
             const script = document.querySelector('script[type=module]').src;
             const assets = await timed(200, async () => (await fetch(script, { cache: 'no-store' })).arrayBuffer());
-            done({ resolution: next - tick, bridge, assets });
+            // A memory-service request as the page makes it, status only.
+            const exchange = await timeRequests(async () => {
+              const answer = await ipc.invoke('http_exchange', { url: health, method: 'GET', headers: [], body: null, timeout_ms: 5000, read: 'never' });
+              if (answer.kind !== 'reply' || answer.status !== 200) throw new Error(JSON.stringify(answer));
+            }).catch((e) => ({ error: String(e) }));
+            done({ resolution, bridge, assets, exchange });
           })().catch((e) => done({ error: String(e) }));
         """
-        figures = call("POST", f"/session/{session}/execute/async", {"script": script, "args": []})
+        figures = call("POST", f"/session/{session}/execute/async", {"script": script, "args": [f"{api_url}/health"]})
         call("DELETE", f"/session/{session}")
         return figures
     finally:
         stop(driver)
         shutil.rmtree(profile, ignore_errors=True)
+
+
+def page_fetch_figures(api_url, work):
+    """The same memory-service requests through the page's own fetch, in the
+    minimal host: the same WebKit as the program's, without its policy, so
+    the page may reach the (permissive) fake itself. The page posts its
+    figures back to a collector on loopback."""
+    received = queue.Queue()
+
+    class Collector(BaseHTTPRequestHandler):
+        def do_POST(self):
+            body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+            self.send_response(204)
+            self.send_header("Access-Control-Allow-Origin", "*")
+            self.end_headers()
+            received.put(json.loads(body))
+
+        def log_message(self, *args):
+            pass
+
+    collector = ThreadingHTTPServer(("127.0.0.1", 0), Collector)
+    threading.Thread(target=collector.serve_forever, daemon=True).start()
+    # Runs once the document has loaded and settled, as the program's does.
+    measure = "{" + REQUEST_TIMING_JS + """
+      window.addEventListener('load', () => setTimeout(async () => {
+        const health = %s, collector = %s;
+        const resolution = clockResolution();
+        // Like read: 'never', the status only: fetch resolves at the head.
+        const figures = await timeRequests(async () => {
+          const reply = await fetch(health, { cache: 'no-store' });
+          if (reply.status !== 200) throw new Error('status ' + reply.status);
+        }).then((fetched) => ({ resolution, fetched }), (e) => ({ error: String(e) }));
+        fetch(collector, { method: 'POST', body: JSON.stringify(figures) });
+      }, 2000));
+    }""" % (json.dumps(f"{api_url}/health"), json.dumps(f"http://127.0.0.1:{collector.server_address[1]}/figures"))
+    script = Path(work) / "page-fetch.js"
+    script.write_text(fake_bridge_script(api_url, work).read_text() + measure)
+    child = subprocess.Popen([minimal_host, document_folder, str(script)], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        return received.get(timeout=120)
+    except queue.Empty:
+        return {"error": "the minimal host sent no figures"}
+    finally:
+        stop(child)
+        collector.shutdown()
 
 
 def soak(make_command, minutes):
@@ -408,15 +498,24 @@ def main():
         print("\nthe program alone")
         print(f"  size: {binary.stat().st_size / 1e6:.2f} MB as built, {stripped.stat().st_size / 1e6:.2f} MB stripped")
         print(f"  main script: {brotli_size(main_script) / 1000:.1f} KB Brotli ({main_script.name})")
+        def timing(figure):
+            each = sorted(figure["each"])
+            return (f"mean {figure['mean']:.3f} ms; single calls median {statistics.median(each):.3f} ms, "
+                    f"99th percentile {each[int(len(each) * 0.99)]:.3f} ms")
         if "bridge" in figures:
-            def timing(figure):
-                each = sorted(figure["each"])
-                return (f"mean {figure['mean']:.3f} ms; single calls median {statistics.median(each):.3f} ms, "
-                        f"99th percentile {each[int(len(each) * 0.99)]:.3f} ms")
             print(f"  bridge round trip (1,000 calls): {timing(figures['bridge'])} (page clock resolution {figures['resolution']:.3f} ms)")
             print(f"  asset service (200 requests of the main script): {timing(figures['assets'])}")
         else:
             print(f"  bridge and asset figures: {figures}")
+        fetched = page_fetch_figures(api_url, work)
+        exchange = figures.get("exchange", figures)
+        if "each" in exchange and "fetched" in fetched:
+            added = statistics.median(exchange["batches"]) - statistics.median(fetched["fetched"]["batches"])
+            print(f"  memory-service request through the host (200 GET /health, http_exchange): {timing(exchange)}")
+            print(f"  the same through the page's own fetch (minimal host): {timing(fetched['fetched'])}")
+            print(f"  added by the host per request: median {added:.2f} ms (medians of 20 batches of 10; target ≤ 2 ms)")
+        else:
+            print(f"  memory-service request figures: host {exchange}, page fetch {fetched}")
         if SOAK_MINUTES > 0:
             first, last = soak(players["program"], SOAK_MINUTES)
             print(f"  memory from 1 min after the start over {SOAK_MINUTES:g} min of polling: {first:.0f} → {last:.0f} MiB ({last - first:+.0f} MiB)")
