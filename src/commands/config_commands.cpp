@@ -1,12 +1,27 @@
 #include "commands/config_commands.h"
 
+#include <memory>
+
 #include "config/stored_config.h"
 #include "manifest/manifest.h"
 
 namespace quorix {
 namespace {
 
-CommandResult save_config(ConfigStore& store, CredentialStore& credentials, const nlohmann::json& args) {
+CommandResult load_config(ConfigStore& store, CredentialStore& credentials, UnreadableCredentials& unreadable) {
+  auto answer = config_to_json(load_stored_config(store, credentials, &unreadable));
+  const DocumentSettings settings = load_document_settings(store, credentials, &unreadable);
+  answer["anthropic_key"] = settings.anthropic_key;
+  answer["openai_key"] = settings.openai_key;
+  answer["tenant_id"] = settings.tenant_id;
+  // The page says the keyring is locked and that these are kept as they are.
+  answer["unreadable_credentials"] = nlohmann::ordered_json::array();
+  for (const auto& name : unreadable) answer["unreadable_credentials"].push_back(name);
+  return CommandResult(std::move(answer));
+}
+
+CommandResult save_config(ConfigStore& store, CredentialStore& credentials, UnreadableCredentials& unreadable,
+                          const nlohmann::json& args) {
   auto argument = args.find("config");
   if (argument == args.end()) {
     return argument_error("config", "save_config", "command save_config missing required key config");
@@ -15,6 +30,9 @@ CommandResult save_config(ConfigStore& store, CredentialStore& credentials, cons
   if (!config) return argument_error("config", "save_config", config.error());
   auto settings = read_document_settings(*argument);
   if (!settings) return argument_error("config", "save_config", settings.error());
+  if (auto unkeepable = unkeepable_field(config.value(), settings.value())) {
+    return argument_error("config", "save_config", *unkeepable);
+  }
   // The credential store keeps C strings: a NUL would cut a secret short.
   const std::pair<const char*, std::string> secrets[] = {{"auth_token", config.value().auth_token.value_or("")},
                                                          {"anthropic_key", settings.value().anthropic_key},
@@ -25,35 +43,40 @@ CommandResult save_config(ConfigStore& store, CredentialStore& credentials, cons
                             "`" + std::string(name) + "` holds a NUL character, which cannot be kept");
     }
   }
-  if (auto saved = store_config(store, credentials, config.value(), settings.value()); !saved) {
+  if (auto saved = store_config(store, credentials, config.value(), settings.value(), unreadable); !saved) {
     return Error{saved.error()};
+  }
+  // A secret the page sent has been written: it is known again.
+  for (const auto& [name, secret] : secrets) {
+    if (!secret.empty()) unreadable.erase(name);
   }
   return nlohmann::ordered_json(nullptr);
 }
 
-CommandResult reset_config(ConfigStore& store, CredentialStore& credentials) {
+CommandResult reset_config(ConfigStore& store, CredentialStore& credentials, UnreadableCredentials& unreadable) {
   // The default record and empty settings hold no secret, so storing them
-  // also removes every credential.
+  // also removes every credential, the unreadable ones included: a reset
+  // clears them on purpose, and fails if one cannot be removed.
   if (auto saved = store_config(store, credentials, default_config()); !saved) return Error{saved.error()};
+  unreadable.clear();
   return nlohmann::ordered_json(nullptr);
 }
 
 }  // namespace
 
 void add_config_commands(OperationRegistry& registry, ConfigStore& store, CredentialStore& credentials) {
-  registry.add("load_config", command(RunsOn::config_thread, [&store, &credentials](const nlohmann::json&) {
-                 auto answer = config_to_json(load_stored_config(store, credentials));
-                 const DocumentSettings settings = load_document_settings(store, credentials);
-                 answer["anthropic_key"] = settings.anthropic_key;
-                 answer["openai_key"] = settings.openai_key;
-                 answer["tenant_id"] = settings.tenant_id;
-                 return CommandResult(std::move(answer));
+  // Read and written only on the configuration thread.
+  auto unreadable = std::make_shared<UnreadableCredentials>();
+  registry.add("load_config", command(RunsOn::config_thread, [&store, &credentials, unreadable](const nlohmann::json&) {
+                 return load_config(store, credentials, *unreadable);
                }));
-  registry.add("save_config", command(RunsOn::config_thread, [&store, &credentials](const nlohmann::json& args) {
-                 return save_config(store, credentials, args);
+  registry.add("save_config",
+               command(RunsOn::config_thread, [&store, &credentials, unreadable](const nlohmann::json& args) {
+                 return save_config(store, credentials, *unreadable, args);
                }));
-  registry.add("reset_config", command(RunsOn::config_thread, [&store, &credentials](const nlohmann::json&) {
-                 return reset_config(store, credentials);
+  registry.add("reset_config",
+               command(RunsOn::config_thread, [&store, &credentials, unreadable](const nlohmann::json&) {
+                 return reset_config(store, credentials, *unreadable);
                }));
   registry.add("take_config_notice", command(RunsOn::config_thread, [&store](const nlohmann::json&) {
                  auto unreadable = store.take_unreadable();

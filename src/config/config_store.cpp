@@ -101,6 +101,11 @@ Status ConfigStore::save() {
     std::lock_guard lock(map_mutex_);
     text = serialise(map_);
   }
+  // load() would set such a file aside at the next start: keep the last good one.
+  if (text.size() > kMaxFileBytes) {
+    return Error{"the settings would be larger than " + std::to_string(kMaxFileBytes / 1024) +
+                 " KiB, which the program could not read back: nothing was saved"};
+  }
   return files_.replace_atomically(file_, text);
 }
 

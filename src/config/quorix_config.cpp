@@ -130,4 +130,48 @@ Result<QuorixConfig> read_config_strict(const nlohmann::json& value) { return re
 
 Result<QuorixConfig> read_config_lenient(const nlohmann::json& value) { return read_config(value, Strength::lenient); }
 
+namespace {
+
+// Characters, not bytes: UTF-8 continuation bytes do not start one.
+std::size_t characters(const std::string& text) {
+  std::size_t count = 0;
+  for (unsigned char byte : text) count += (byte & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+std::optional<std::string> too_long(const char* field, const std::string& text, std::size_t limit) {
+  if (characters(text) <= limit) return std::nullopt;
+  return "`" + std::string(field) + "` is longer than " + std::to_string(limit) + " characters";
+}
+
+}  // namespace
+
+std::optional<std::string> unkeepable_field(const QuorixConfig& config, const DocumentSettings& settings) {
+  constexpr std::size_t kName = 200;
+  constexpr std::size_t kAddress = 2048;
+  constexpr std::size_t kSecret = 16384;
+  constexpr std::size_t kSources = 64;
+  const std::pair<const char*, std::pair<const std::string*, std::size_t>> texts[] = {
+      {"deployment_mode", {&config.deployment_mode, 32}},
+      {"workspace_name", {&config.workspace_name, kName}},
+      {"workspace_id", {config.workspace_id ? &*config.workspace_id : nullptr, kName}},
+      {"api_url", {&config.api_url, kAddress}},
+      {"auth_token", {config.auth_token ? &*config.auth_token : nullptr, kSecret}},
+      {"anthropic_key", {&settings.anthropic_key, kSecret}},
+      {"openai_key", {&settings.openai_key, kSecret}},
+      {"tenant_id", {&settings.tenant_id, kName}},
+  };
+  for (const auto& [field, text] : texts) {
+    if (text.first == nullptr) continue;
+    if (auto refused = too_long(field, *text.first, text.second)) return refused;
+  }
+  if (config.connected_sources.size() > kSources) {
+    return "`connected_sources` holds more than " + std::to_string(kSources) + " sources";
+  }
+  for (const auto& source : config.connected_sources) {
+    if (auto refused = too_long("connected_sources", source, kName)) return refused;
+  }
+  return std::nullopt;
+}
+
 }  // namespace quorix

@@ -39,6 +39,11 @@ struct DocumentSettings {
 // as empty; anything else must be text.
 Result<DocumentSettings> read_document_settings(const nlohmann::json& value);
 
+// Why a record and its settings cannot be kept, naming the field, or
+// nothing. Each field has a length far beyond any real value (a name is not
+// a megabyte), so a saved file always stays one the program reads back.
+std::optional<std::string> unkeepable_field(const QuorixConfig& config, const DocumentSettings& settings);
+
 // The record a new workspace starts with.
 QuorixConfig default_config();
 

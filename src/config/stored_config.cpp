@@ -38,9 +38,10 @@ std::string words_for(std::string_view name) {
   return std::string(name);
 }
 
-// Puts a non-empty secret in the credential store, or removes a held one.
+// Puts a non-empty secret in the credential store, or removes a held one
+// unless it could not be read (and so was never shown to be cleared).
 Status keep_secret(CredentialStore& credentials, std::string_view name, const std::string& secret,
-                   std::vector<std::string>& held) {
+                   std::vector<std::string>& held, const UnreadableCredentials& unreadable) {
   if (!secret.empty()) {
     if (auto written = credentials.write(name, secret); !written) {
       return Error{"cannot keep the " + words_for(name) + " in the credential store: " + written.error()};
@@ -48,6 +49,7 @@ Status keep_secret(CredentialStore& credentials, std::string_view name, const st
     held.emplace_back(name);
     return ok_status();
   }
+  if (unreadable.contains(name)) return ok_status();
   if (!is_held(held, name)) return ok_status();  // nothing of ours there: no keyring call at all
   if (auto removed = credentials.remove(name); !removed) {
     return Error{"cannot remove the " + words_for(name) + " from the credential store: " + removed.error()};
@@ -59,7 +61,7 @@ Status keep_secret(CredentialStore& credentials, std::string_view name, const st
 }  // namespace
 
 Status store_config(ConfigStore& store, CredentialStore& credentials, const QuorixConfig& config,
-                    const DocumentSettings& settings) {
+                    const DocumentSettings& settings, const UnreadableCredentials& unreadable) {
   nlohmann::json value = config_to_json(config);
   std::vector<std::string> held = held_credentials(store);
   const std::pair<std::string_view, std::string> secrets[] = {
@@ -68,7 +70,7 @@ Status store_config(ConfigStore& store, CredentialStore& credentials, const Quor
       {kOpenAiCredential, settings.openai_key},
   };
   for (const auto& [name, secret] : secrets) {
-    auto kept = keep_secret(credentials, name, secret, held);
+    auto kept = keep_secret(credentials, name, secret, held, unreadable);
     mark_held(store, held);  // what is true now, even when a later step fails
     if (!kept) return kept;
   }
@@ -82,12 +84,20 @@ Status store_config(ConfigStore& store, CredentialStore& credentials, const Quor
   return store.save();
 }
 
-QuorixConfig load_stored_config(ConfigStore& store, CredentialStore& credentials) {
+QuorixConfig load_stored_config(ConfigStore& store, CredentialStore& credentials, UnreadableCredentials* unreadable) {
   QuorixConfig config = default_config();
   if (auto stored = store.get(kConfigKey)) {
     if (auto read = read_config_strict(*stored)) config = std::move(read.value());
   }
-  if (auto token = credentials.read(kTokenCredential); token && token.value()) {
+  auto token = credentials.read(kTokenCredential);
+  if (unreadable) {
+    if (token) {
+      unreadable->erase(std::string(kTokenCredential));
+    } else {
+      unreadable->emplace(kTokenCredential);
+    }
+  }
+  if (token && token.value()) {
     config.auth_token = *token.value();
     if (auto held = held_credentials(store); !is_held(held, kTokenCredential)) {
       held.emplace_back(kTokenCredential);
@@ -97,7 +107,8 @@ QuorixConfig load_stored_config(ConfigStore& store, CredentialStore& credentials
   return config;
 }
 
-DocumentSettings load_document_settings(ConfigStore& store, CredentialStore& credentials) {
+DocumentSettings load_document_settings(ConfigStore& store, CredentialStore& credentials,
+                                        UnreadableCredentials* unreadable) {
   DocumentSettings settings;
   if (auto tenant = store.get(kTenantKey); tenant && tenant->is_string())
     settings.tenant_id = tenant->get<std::string>();
@@ -105,7 +116,15 @@ DocumentSettings load_document_settings(ConfigStore& store, CredentialStore& cre
   const bool was_held = !held.empty();
   for (auto [name, out] :
        {std::pair{kAnthropicCredential, &settings.anthropic_key}, std::pair{kOpenAiCredential, &settings.openai_key}}) {
-    if (auto secret = credentials.read(name); secret && secret.value()) {
+    auto secret = credentials.read(name);
+    if (unreadable) {
+      if (secret) {
+        unreadable->erase(std::string(name));
+      } else {
+        unreadable->emplace(name);
+      }
+    }
+    if (secret && secret.value()) {
       *out = *secret.value();
       held.emplace_back(name);
     }

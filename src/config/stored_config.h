@@ -3,6 +3,8 @@
 // (the sign-in token, the AI provider keys) in the credential store and the
 // tenant beside the record.
 
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "config/config_store.h"
@@ -23,22 +25,31 @@ inline constexpr std::string_view kTokenCredential = "auth_token";
 inline constexpr std::string_view kAnthropicCredential = "anthropic_key";
 inline constexpr std::string_view kOpenAiCredential = "openai_key";
 
+// The credentials that the last load could not read (a locked keyring). The
+// page was shown nothing for them, so an empty value in a later save means
+// "unknown", not "cleared": such a credential is kept as it is.
+using UnreadableCredentials = std::set<std::string, std::less<>>;
+
 // Sets the record and saves at once. Each non-empty secret goes to the
 // credential store (the file gets null for the token) and each empty one
 // removes a held credential. A secret that cannot reach the credential store
 // fails the write (it is never put in the file in clear), and so does a held
 // credential that cannot be removed (a sign-out never reports success while
-// the secret stays).
+// the secret stays). An empty secret named in `unreadable` is kept.
 Status store_config(ConfigStore& store, CredentialStore& credentials, const QuorixConfig& config,
-                    const DocumentSettings& settings = {});
+                    const DocumentSettings& settings = {}, const UnreadableCredentials& unreadable = {});
 
 // The stored record read strictly, or the default record when nothing
 // readable is stored; the token comes from the credential when one exists.
-// Reads the credential store but never writes the file.
-QuorixConfig load_stored_config(ConfigStore& store, CredentialStore& credentials);
+// Reads the credential store but never writes the file. A token that exists
+// but cannot be read is added to `unreadable`.
+QuorixConfig load_stored_config(ConfigStore& store, CredentialStore& credentials,
+                                UnreadableCredentials* unreadable = nullptr);
 
-// The AI provider keys from the credential store and the stored tenant.
-DocumentSettings load_document_settings(ConfigStore& store, CredentialStore& credentials);
+// The AI provider keys from the credential store and the stored tenant; a
+// key that exists but cannot be read is added to `unreadable`.
+DocumentSettings load_document_settings(ConfigStore& store, CredentialStore& credentials,
+                                        UnreadableCredentials* unreadable = nullptr);
 
 // Stores the default record when the store holds nothing under the key; an
 // existing value is never examined. Runs on the event loop at start, so it

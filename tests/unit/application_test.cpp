@@ -133,7 +133,8 @@ TEST(Application, AFirstStartSeedsBeforeTheDocumentAsksAndQuitsFromTheTray) {
   ASSERT_EQ(answers.size(), 3u);
   ASSERT_TRUE(answers[0]) << answers[0].error();
   json expected = config_to_json(default_config());
-  expected.update({{"anthropic_key", ""}, {"openai_key", ""}, {"tenant_id", ""}});
+  expected.update(
+      {{"anthropic_key", ""}, {"openai_key", ""}, {"tenant_id", ""}, {"unreadable_credentials", json::array()}});
   EXPECT_EQ(json(answers[0].value()), expected);
   ASSERT_TRUE(answers[1]);
   EXPECT_EQ(answers[1].value(), manifest::kVersion);

@@ -31,6 +31,7 @@ json with_settings(json record, const std::string& anthropic = "", const std::st
   record["anthropic_key"] = anthropic;
   record["openai_key"] = openai;
   record["tenant_id"] = tenant;
+  record["unreadable_credentials"] = json::array();
   return record;
 }
 
@@ -102,7 +103,11 @@ json local_only() {
 }
 
 // What load_config answers after a save of full_object(): everything is kept.
-json saved_full() { return full_object(); }
+json saved_full() {
+  json answer = full_object();
+  answer["unreadable_credentials"] = json::array();
+  return answer;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigCommands,
@@ -155,7 +160,7 @@ TEST_F(ConfigCommands, LoadKeepsFieldOrderAndTheTokenComesFromTheCredential) {
   for (auto& item : loaded.value().items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"deployment_mode", "workspace_name", "workspace_id", "api_url",
                                             "auth_token", "onboarding_done", "connected_sources", "first_launch",
-                                            "anthropic_key", "openai_key", "tenant_id"}));
+                                            "anthropic_key", "openai_key", "tenant_id", "unreadable_credentials"}));
   ASSERT_TRUE(run("reset_config", json::object()));
   EXPECT_FALSE(credentials.token()) << "a reset removes the credential";
 }
@@ -214,6 +219,95 @@ TEST_F(ConfigCommands, TheAiKeysLiveInTheCredentialStoreAndTheTenantBesideTheRec
   credentials.reachable = true;
   ASSERT_TRUE(run("reset_config", json::object()));
   EXPECT_TRUE(credentials.secrets.empty()) << "a reset removes every credential";
+}
+
+TEST_F(ConfigCommands, ALockedKeyringAtStartNeverCostsTheKeys) {
+  json record = full_object();
+  record["auth_token"] = "tok-123";
+  ASSERT_TRUE(run("save_config", {{"config", record}}));
+  const auto kept = credentials.secrets;
+
+  // Locked at start: what cannot be read is unknown, and the page is told.
+  credentials.locked = true;
+  auto loaded = run("load_config", json::object());
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(loaded.value()["anthropic_key"], "");
+  EXPECT_EQ(loaded.value()["auth_token"], nullptr);
+  EXPECT_EQ(json(loaded.value()["unreadable_credentials"]), json({"anthropic_key", "auth_token", "openai_key"}));
+
+  // An unrelated save, as the page sends it (the keys it was shown: none),
+  // once the keyring is open again: every credential stays.
+  json renamed = json(loaded.value());
+  renamed["workspace_name"] = "Acme Renamed";
+  credentials.locked = false;
+  ASSERT_TRUE(run("save_config", {{"config", renamed}}));
+  EXPECT_EQ(credentials.secrets, kept);
+  auto again = run("load_config", json::object());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again.value()["anthropic_key"], "sk-ant-secret");
+  EXPECT_EQ(again.value()["auth_token"], "tok-123");
+  EXPECT_EQ(json(again.value()["unreadable_credentials"]), json::array());
+
+  // Once read, an emptied key is a key the user cleared.
+  json cleared = json(again.value());
+  cleared["anthropic_key"] = "";
+  ASSERT_TRUE(run("save_config", {{"config", cleared}}));
+  EXPECT_FALSE(credentials.secrets.contains("anthropic_key"));
+}
+
+TEST_F(ConfigCommands, SignOutAndResetInALockedKeyringFailAndSaySo) {
+  json record = full_object();
+  record["auth_token"] = "tok-123";
+  ASSERT_TRUE(run("save_config", {{"config", record}}));
+  ASSERT_TRUE(run("load_config", json::object()));
+  credentials.locked = true;
+
+  record["auth_token"] = nullptr;
+  auto signed_out = run("save_config", {{"config", record}});
+  ASSERT_FALSE(signed_out);
+  EXPECT_EQ(signed_out.error(), "cannot remove the sign-in token from the credential store: the keyring is locked");
+  auto reset = run("reset_config", json::object());
+  ASSERT_FALSE(reset);
+  EXPECT_NE(reset.error().find("the keyring is locked"), std::string::npos) << reset.error();
+  EXPECT_EQ(credentials.token(), "tok-123") << "nothing claims a removal that did not happen";
+}
+
+TEST_F(ConfigCommands, ASaveThatTheProgramCouldNotReadBackIsRefusedNamingTheField) {
+  ASSERT_TRUE(run("save_config", {{"config", full_object()}}));
+  std::ifstream before_in(file);
+  const std::string before((std::istreambuf_iterator<char>(before_in)), std::istreambuf_iterator<char>());
+  std::string accented;
+  for (int i = 0; i < 200; ++i) accented += "\xc3\xa9";  // 200 characters, 400 bytes
+  struct Case {
+    const char* field;
+    json value;
+    const char* error;  // nullptr: kept
+  };
+  const Case cases[] = {
+      {"workspace_name", std::string(1200 * 1024, 'a'), "`workspace_name` is longer than 200 characters"},
+      {"workspace_name", std::string(201, 'a'), "`workspace_name` is longer than 200 characters"},
+      {"tenant_id", std::string(1100 * 1024, 't'), "`tenant_id` is longer than 200 characters"},
+      {"api_url", "http://" + std::string(3000, 'h'), "`api_url` is longer than 2048 characters"},
+      {"connected_sources", json(std::vector<std::string>(65, "gmail")),
+       "`connected_sources` holds more than 64 sources"},
+      {"anthropic_key", std::string(20000, 'k'), "`anthropic_key` is longer than 16384 characters"},
+      {"workspace_name", accented, nullptr},
+  };
+  for (const auto& c : cases) {
+    json record = full_object();
+    record[c.field] = c.value;
+    auto saved = run("save_config", {{"config", record}});
+    if (c.error == nullptr) {
+      EXPECT_TRUE(saved) << c.field << ": " << saved.error();
+      continue;
+    }
+    ASSERT_FALSE(saved) << c.field;
+    EXPECT_EQ(saved.error(), std::string("invalid args `config` for command `save_config`: ") + c.error);
+    std::ifstream after_in(file);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after_in)), std::istreambuf_iterator<char>()), before)
+        << c.field << ": nothing was written";
+    EXPECT_EQ(credentials.secrets["anthropic_key"], "sk-ant-secret");
+  }
 }
 
 TEST_F(ConfigCommands, ATokenWithANulCharacterIsRefusedNotCut) {

@@ -362,6 +362,18 @@ TEST_F(ConfigStoreTest, AFailedSaveKeepsThePreviousFileAndTheNewValueInMemory) {
   }
 }
 
+TEST_F(ConfigStoreTest, AFileTheNextStartWouldSetAsideIsNeverWritten) {
+  auto opened = open_store();
+  ConfigStore& store = *opened;
+  ASSERT_TRUE(seed_config(store));
+  const std::string before = read_text(file);
+  store.set_unsaved("someone_elses_key", std::string(ConfigStore::kMaxFileBytes, 'x'));
+  auto saved = store.save();
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.error().find("could not read back"), std::string::npos) << saved.error();
+  EXPECT_EQ(read_text(file), before);
+}
+
 TEST_F(ConfigStoreTest, AnUnwritableFolderFailsTheSeeding) {
   // A file where the folder should be: unwritable even for root.
   write_text(folder / "com.quorixos.desktop", "in the way");

@@ -29,6 +29,21 @@ constexpr const char* kApplication = "com.quorixos.desktop";  // the schema abov
 
 Error error_of(const GError* error, const char* fallback) { return Error{error ? error->message : fallback}; }
 
+constexpr const char* kLocked = "the keyring is locked";
+
+// Whether an item of this credential exists, locked or not. A lookup of a
+// locked item answers nothing with no error, and a removal of one removes
+// nothing with no error: only a search that includes locked items tells.
+Result<bool> exists(const std::string& credential) {
+  g_autoptr(GError) error = nullptr;
+  GList* found = secret_password_search_sync(credential_schema(), SECRET_SEARCH_ALL, nullptr, &error, "application",
+                                             kApplication, "credential", credential.c_str(), nullptr);
+  const bool any = found != nullptr;
+  g_list_free_full(found, g_object_unref);
+  if (error) return error_of(error, "credential store unavailable");
+  return any;
+}
+
 }  // namespace
 
 Result<std::optional<std::string>> LibsecretCredentials::read(std::string_view name) {
@@ -37,7 +52,12 @@ Result<std::optional<std::string>> LibsecretCredentials::read(std::string_view n
   gchar* secret = secret_password_lookup_sync(credential_schema(), nullptr, &error, "application", kApplication,
                                               "credential", credential.c_str(), nullptr);
   if (error) return error_of(error, "credential store unavailable");
-  if (!secret) return std::optional<std::string>();
+  if (!secret) {
+    auto there = exists(credential);
+    if (!there) return Error{there.error()};
+    if (there.value()) return Error{kLocked};
+    return std::optional<std::string>();
+  }
   std::string value(secret);
   secret_password_free(secret);  // wipes the secret's memory
   return std::optional<std::string>(std::move(value));
@@ -64,6 +84,9 @@ Status LibsecretCredentials::remove(std::string_view name) {
   secret_password_clear_sync(credential_schema(), nullptr, &error, "application", kApplication, "credential",
                              credential.c_str(), nullptr);
   if (error) return error_of(error, "credential store unavailable");
+  auto there = exists(credential);
+  if (!there) return Error{there.error()};
+  if (there.value()) return Error{kLocked};
   return ok_status();
 }
 

@@ -38,6 +38,11 @@ export interface DocumentSettings {
    * null for the program's default. Kept beside the record only when set.
    */
   quick_ask_shortcut: string | null;
+  /**
+   * The credentials the host could not read (a locked keyring): their fields
+   * are empty here, and the host keeps them as they are on a save.
+   */
+  unreadable_credentials: string[];
 }
 
 /**
@@ -79,6 +84,7 @@ const KnownKeys: Record<keyof (QuorixConfig & DocumentSettings), (value: unknown
   anthropic_key: isText,
   openai_key: isText,
   tenant_id: isText,
+  unreadable_credentials: isTextList,
   quick_ask_shortcut: isOptionalText,
 };
 

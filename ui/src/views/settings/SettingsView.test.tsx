@@ -186,6 +186,15 @@ describe('sources and the way out', () => {
     renderSettings({ loadFailure: 'load_config answered with a list' });
     expect(screen.getByRole('note').textContent).toContain('(load_config answered with a list)');
   });
+
+  it.each([
+    [['anthropic_key', 'auth_token'], true],
+    [[], false],
+    [undefined, false],
+  ])('keys the host could not read (%j) are said to be kept as they are', (unreadable, said) => {
+    renderSettings({ config: unreadable === undefined ? {} : { unreadable_credentials: unreadable } });
+    expect(screen.queryByText(/Your keyring is locked: keys are kept as they are/) !== null).toBe(said);
+  });
 });
 
 describe('test result', () => {

@@ -75,6 +75,7 @@ export function SettingsView({
               type="text"
               value={form.workspace_name}
               placeholder="e.g. Pellmar Works"
+              maxLength={200}
               onInput={(event) => change('workspace_name', event.currentTarget.value)}
               style={inputStyle}
             />
@@ -105,6 +106,7 @@ export function SettingsView({
                 type="text"
                 value={form.api_url}
                 placeholder="http://localhost:8000"
+                maxLength={2048}
                 spellcheck={false}
                 autocomplete="off"
                 onInput={(event) => change('api_url', event.currentTarget.value)}
@@ -127,6 +129,11 @@ export function SettingsView({
           title="AI Provider"
           description="Keys are kept in your desktop's keyring (Secret Service), never in a file, and each is sent only to its own provider."
         >
+          {(config.unreadable_credentials?.length ?? 0) > 0 && (
+            <p role="note" style={{ padding: '10px 14px', borderRadius: 10, background: Palette.goldDim, border: `1px solid ${Palette.goldBd}`, color: Palette.gold, fontSize: 12, lineHeight: 1.6 }}>
+              Your keyring is locked: keys are kept as they are. Unlock it and restart Quorix to see them here.
+            </p>
+          )}
           <SettingsField label="Anthropic key" hint="Powers Ask Quorix and briefing synthesis" htmlFor="settings-anthropic-key">
             <KeyInput
               id="settings-anthropic-key"
