@@ -58,6 +58,16 @@ Status keep_secret(CredentialStore& credentials, std::string_view name, const st
   return ok_status();
 }
 
+// Keeps `unreadable` up to date with what the last read of `name` found.
+void note_readable(UnreadableCredentials* unreadable, std::string_view name, bool readable) {
+  if (unreadable == nullptr) return;
+  if (readable) {
+    unreadable->erase(std::string(name));
+  } else {
+    unreadable->emplace(name);
+  }
+}
+
 }  // namespace
 
 Status store_config(ConfigStore& store, CredentialStore& credentials, const QuorixConfig& config,
@@ -90,13 +100,7 @@ QuorixConfig load_stored_config(ConfigStore& store, CredentialStore& credentials
     if (auto read = read_config_strict(*stored)) config = std::move(read.value());
   }
   auto token = credentials.read(kTokenCredential);
-  if (unreadable) {
-    if (token) {
-      unreadable->erase(std::string(kTokenCredential));
-    } else {
-      unreadable->emplace(kTokenCredential);
-    }
-  }
+  note_readable(unreadable, kTokenCredential, token.ok());
   if (token && token.value()) {
     config.auth_token = *token.value();
     if (auto held = held_credentials(store); !is_held(held, kTokenCredential)) {
@@ -117,13 +121,7 @@ DocumentSettings load_document_settings(ConfigStore& store, CredentialStore& cre
   for (auto [name, out] :
        {std::pair{kAnthropicCredential, &settings.anthropic_key}, std::pair{kOpenAiCredential, &settings.openai_key}}) {
     auto secret = credentials.read(name);
-    if (unreadable) {
-      if (secret) {
-        unreadable->erase(std::string(name));
-      } else {
-        unreadable->emplace(name);
-      }
-    }
+    note_readable(unreadable, name, secret.ok());
     if (secret && secret.value()) {
       *out = *secret.value();
       held.emplace_back(name);
