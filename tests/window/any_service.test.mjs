@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readConfig, startSession, waitFor, writeReturningUserConfig } from './lib/harness.mjs';
-import { assertResponsive, pageTroubles, press, text, typeInto, waitForScreen, waitForText, watchPage } from './lib/journey.mjs';
+import { assertResponsive, openFromSidebar, pageTroubles, press, text, typeInto, waitForScreen, waitForText, watchPage } from './lib/journey.mjs';
 import { startFakeMemoryService } from '../fixtures/fake-memory-service/server.mjs';
 import { DataSets } from '../fixtures/fake-memory-service/data.mjs';
 
@@ -33,7 +33,6 @@ after(async () => {
   await second?.close();
 });
 
-const sidebarEntry = (label) => press(session, label, { scope: 'nav[aria-label="Main"]' });
 const storedAddress = () => JSON.parse(readConfig()).quorix_config.api_url;
 
 test('a service without CORS serves the whole window through the host', async (t) => {
@@ -48,8 +47,7 @@ test('a service without CORS serves the whole window through the host', async (t
   });
 
   await t.test("a suggested question gets the service's cited answer", async () => {
-    await sidebarEntry('Ask');
-    await waitForScreen(session, 'ask', { sidebar: true });
+    await openFromSidebar(session, 'Ask');
     await waitFor(
       async () => {
         const suggestion = await session.execute(
@@ -73,23 +71,20 @@ test('a service without CORS serves the whole window through the host', async (t
   });
 
   await t.test('Sources shows Google Drive connected', async () => {
-    await sidebarEntry('Sources');
-    await waitForScreen(session, 'sources', { sidebar: true });
+    await openFromSidebar(session, 'Sources');
     const drive = await waitForText(session, /\bConnected\b/, { selector: '[data-source="google_drive"]', what: 'Google Drive connected' });
     assert.doesNotMatch(drive, /Not connected/);
   });
 
   await t.test("the Briefing is the service's, not the built-in sample", async () => {
-    await sidebarEntry('Briefing');
-    await waitForScreen(session, 'briefing', { sidebar: true });
+    await openFromSidebar(session, 'Briefing');
     const meta = await waitForText(session, /38 sources/, { selector: 'section[aria-label=BriefingView] [data-meta]', what: "the service's briefing" });
     assert.doesNotMatch(meta, /sample data/);
     assert.match(await text(session, 'section[aria-label=BriefingView]'), /Slab supply agreement with Hollis Concrete signed/);
   });
 
   await t.test("Settings' Test reaches an address typed but not saved", async () => {
-    await sidebarEntry('Settings');
-    await waitForScreen(session, 'settings', { sidebar: true });
+    await openFromSidebar(session, 'Settings');
     await typeInto(session, '#settings-api-url', second.url, { clear: true });
     await press(session, 'Test');
     // Only the typed address answers with this version.

@@ -15,6 +15,7 @@ import { startTrayHost } from './lib/tray_host.mjs';
 import {
   ask,
   assertResponsive,
+  openFromSidebar,
   pageTroubles,
   press,
   screen,
@@ -72,15 +73,13 @@ const storedKey = () =>
     ({ stdout }) => stdout,
     () => null,
   );
-const sidebarEntry = (label) => press(session, label, { scope: 'nav[aria-label="Main"]' });
 
 test('reset from Settings, onboarding again, and back to work', async (t) => {
   await restartProgram();
 
   await t.test('a returning user with an AI key saved in Settings', async () => {
     await waitForScreen(session, 'home', { sidebar: true });
-    await sidebarEntry('Settings');
-    await waitForScreen(session, 'settings', { sidebar: true });
+    await openFromSidebar(session, 'Settings');
     await typeInto(session, '#settings-anthropic-key', AnthropicKey);
     await press(session, 'Save changes');
     await waitForText(session, /✓ Saved/);
@@ -149,8 +148,7 @@ test('reset from Settings, onboarding again, and back to work', async (t) => {
   });
 
   await t.test('the service address given again in Settings brings the memory back', async () => {
-    await sidebarEntry('Settings');
-    await waitForScreen(session, 'settings', { sidebar: true });
+    await openFromSidebar(session, 'Settings');
     await typeInto(session, '#settings-api-url', fake.url, { clear: true });
     await press(session, 'Test');
     await waitForText(session, /Connected — service 0\.9\.0-fake/, { selector: 'section[aria-label=SettingsView]' });
@@ -159,7 +157,7 @@ test('reset from Settings, onboarding again, and back to work', async (t) => {
     await waitFor(() => stored().api_url === fake.url, { what: 'the address to be stored' });
     await shots.shoot(session, 'settings-address');
     await waitForText(session, /Online · \d+ms/, { selector: 'header[data-quorix-drag-region]' });
-    await sidebarEntry('Home');
+    await openFromSidebar(session, 'Home');
     await waitForText(session, /431 documents remembered/, { selector: 'section[aria-label=HomeView] [data-meta]' });
     await shots.shoot(session, 'home');
   });

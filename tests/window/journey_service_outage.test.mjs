@@ -11,6 +11,7 @@ import { startTrayHost } from './lib/tray_host.mjs';
 import {
   ask,
   assertResponsive,
+  openFromSidebar,
   pageText,
   pageTroubles,
   press,
@@ -55,7 +56,6 @@ after(async () => {
 const pill = () => text(session, 'header[data-quorix-drag-region]');
 const homeMeta = () => text(session, 'section[aria-label=HomeView] [data-meta]');
 const briefingMeta = () => text(session, 'section[aria-label=BriefingView] [data-meta]');
-const sidebarEntry = (label) => press(session, label, { scope: 'nav[aria-label="Main"]' });
 
 async function assertCalm(what) {
   await assertResponsive(session, what);
@@ -87,8 +87,7 @@ test('the service goes down and comes back while the user works', async (t) => {
   });
 
   await t.test('down: a question gets the card that asks for an AI key, not an error', async () => {
-    await sidebarEntry('Ask');
-    await waitForScreen(session, 'ask', { sidebar: true });
+    await openFromSidebar(session, 'Ask');
     await ask(session, 'What needs my attention on our projects?');
     await waitForText(session, /One step left — connect your AI/, { selector: '[data-card]', timeout: 25000 });
     assert.equal(await session.execute('return !!document.querySelector("[aria-label=Answer]")'), false);
@@ -113,13 +112,11 @@ test('the service goes down and comes back while the user works', async (t) => {
   });
 
   await t.test('down, with an AI key whose provider cannot be reached: the offline card names the service', { skip: !networkIsolated && 'the session shares the network, and the provider is on the internet' }, async () => {
-    await sidebarEntry('Settings');
-    await waitForScreen(session, 'settings', { sidebar: true });
+    await openFromSidebar(session, 'Settings');
     await typeInto(session, '#settings-anthropic-key', 'sk-ant-qx-outage-journey');
     await press(session, 'Save changes');
     await waitForText(session, /✓ Saved/);
-    await sidebarEntry('Ask');
-    await waitForScreen(session, 'ask', { sidebar: true });
+    await openFromSidebar(session, 'Ask');
     await ask(session, 'What needs my attention on our projects?');
     const card = await waitForText(session, /Quorix can't reach your memory service/, { selector: '[data-card]', timeout: 40000 });
     assert.match(card, new RegExp(`http://127\\.0\\.0\\.1:${port}`));
@@ -137,8 +134,7 @@ test('the service goes down and comes back while the user works', async (t) => {
 
   await t.test('back: the pill turns Online within a probe round, and Home is live again', async () => {
     await waitFor(async () => /Online · \d+ms/.test(await pill()), { timeout: ProbeRound, what: 'the pill to show Online' });
-    await sidebarEntry('Home');
-    await waitForScreen(session, 'home', { sidebar: true });
+    await openFromSidebar(session, 'Home');
     await waitFor(async () => (await homeMeta()) === '431 documents remembered', { what: "Home's figures" });
     assert.match(await text(session, 'section[aria-label=HomeView] [data-live-pill]'), /Live/);
     await shots.shoot(session, 'home-back');

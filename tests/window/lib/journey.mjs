@@ -32,13 +32,40 @@ const ScreenScript = `
 export const screen = (session) => session.execute(ScreenScript);
 
 export async function waitForScreen(session, view, { sidebar, timeout = 15000 } = {}) {
-  return waitFor(
-    async () => {
-      const shown = await screen(session);
-      return shown.view === view && (sidebar === undefined || shown.sidebar === sidebar) && shown;
-    },
-    { timeout, what: `the ${view} view${sidebar === undefined ? '' : sidebar ? ' with the sidebar' : ' without the sidebar'}` },
-  );
+  let last = null;
+  try {
+    return await waitFor(
+      async () => {
+        last = await screen(session);
+        return last.view === view && (sidebar === undefined || last.sidebar === sidebar) && last;
+      },
+      { timeout, what: `the ${view} view${sidebar === undefined ? '' : sidebar ? ' with the sidebar' : ' without the sidebar'}` },
+    );
+  } catch (error) {
+    // Say what was on screen instead, and any alert the page put up.
+    const alert = await text(session, '[role=alert]').catch(() => '');
+    throw new Error(`${error.message}; the window showed ${JSON.stringify(last)}${alert ? `, alert: ${alert}` : ''}`);
+  }
+}
+
+/**
+ * Opens a view from the sidebar by its label ("Briefing" opens the
+ * briefing view) as a user would and waits for it. A click
+ * that did not navigate within a few seconds is logged and given once more:
+ * WebKitWebDriver has been seen to lose a click on a loaded machine, and the
+ * log keeps the trace should the page itself be at fault.
+ */
+export async function openFromSidebar(session, label) {
+  const view = label.toLowerCase();
+  const scope = 'nav[aria-label="Main"]';
+  await press(session, label, { scope });
+  try {
+    return await waitForScreen(session, view, { sidebar: true, timeout: 5000 });
+  } catch (error) {
+    console.error(`the sidebar's "${label}" did not open the ${view} view at the first click (${error.message}); pressing again`);
+    await press(session, label, { scope });
+    return waitForScreen(session, view, { sidebar: true });
+  }
 }
 
 export const pageText = (session) => session.execute('return document.getElementById("root")?.innerText ?? ""');
