@@ -9,6 +9,7 @@ namespace quorix {
 namespace {
 
 CommandResult load_config(ConfigStore& store, CredentialStore& credentials, UnreadableCredentials& unreadable) {
+  finish_interrupted_save(store, credentials);
   auto answer = config_to_json(load_stored_config(store, credentials, &unreadable));
   const DocumentSettings settings = load_document_settings(store, credentials, &unreadable);
   answer["anthropic_key"] = settings.anthropic_key;

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "config/credential_saves.h"
+
 namespace quorix {
 namespace {
 
@@ -31,32 +33,51 @@ void mark_held(ConfigStore& store, std::vector<std::string> held) {
   }
 }
 
-std::string words_for(std::string_view name) {
-  if (name == kTokenCredential) return "sign-in token";
-  if (name == kAnthropicCredential) return "Anthropic key";
-  if (name == kOpenAiCredential) return "OpenAI key";
-  return std::string(name);
+// What a save does with one credential, given the secret the page sent: a
+// change to stage, or nothing. Reads the keyring only where it must: an empty
+// secret of a credential that is not held needs no call at all.
+Result<std::optional<CredentialChange>> change_for(const ConfigStore& store, CredentialStore& credentials,
+                                                   std::string_view name, const std::string& secret,
+                                                   const std::vector<std::string>& held,
+                                                   const UnreadableCredentials& unreadable) {
+  const std::optional<CredentialChange> none;
+  if (secret.empty()) {
+    // Never shown to the user, so never cleared by them: kept as it is.
+    if (unreadable.contains(name)) return none;
+    if (!is_held(held, name) && !is_pending(store, name)) return none;
+    // A removal the keyring would refuse fails the save before anything changes.
+    auto current = read_credential(store, credentials, name);
+    if (!current) {
+      return Error{"cannot remove the " + credential_words(name) + " from the credential store: " + current.error()};
+    }
+    if (!current.value()) return none;
+    return std::optional(CredentialChange{std::string(name), std::nullopt});
+  }
+  auto current = read_credential(store, credentials, name);
+  if (current && current.value() == secret) return none;
+  return std::optional(CredentialChange{std::string(name), secret});
 }
 
-// Puts a non-empty secret in the credential store, or removes a held one
-// unless it could not be read (and so was never shown to be cleared).
-Status keep_secret(CredentialStore& credentials, std::string_view name, const std::string& secret,
-                   std::vector<std::string>& held, const UnreadableCredentials& unreadable) {
-  if (!secret.empty()) {
-    if (auto written = credentials.write(name, secret); !written) {
-      return Error{"cannot keep the " + words_for(name) + " in the credential store: " + written.error()};
+// The bookkeeping a failed save puts back, so that the map never names
+// staged items that were dropped.
+struct CredentialMarks {
+  std::optional<nlohmann::json> held;
+  std::optional<nlohmann::json> pending;
+
+  static CredentialMarks of(const ConfigStore& store) {
+    return {store.get(kCredentialsHeldKey), store.get(kPendingCredentialsKey)};
+  }
+  void restore(ConfigStore& store) const {
+    for (const auto& [key, value] :
+         {std::pair{kCredentialsHeldKey, &held}, std::pair{kPendingCredentialsKey, &pending}}) {
+      if (*value) {
+        store.set_unsaved(key, **value);
+      } else {
+        store.erase_unsaved(key);
+      }
     }
-    held.emplace_back(name);
-    return ok_status();
   }
-  if (unreadable.contains(name)) return ok_status();
-  if (!is_held(held, name)) return ok_status();  // nothing of ours there: no keyring call at all
-  if (auto removed = credentials.remove(name); !removed) {
-    return Error{"cannot remove the " + words_for(name) + " from the credential store: " + removed.error()};
-  }
-  std::erase(held, std::string(name));
-  return ok_status();
-}
+};
 
 // Keeps `unreadable` up to date with what the last read of `name` found.
 void note_readable(UnreadableCredentials* unreadable, std::string_view name, bool readable) {
@@ -72,18 +93,38 @@ void note_readable(UnreadableCredentials* unreadable, std::string_view name, boo
 
 Status store_config(ConfigStore& store, CredentialStore& credentials, const QuorixConfig& config,
                     const DocumentSettings& settings, const UnreadableCredentials& unreadable) {
-  nlohmann::json value = config_to_json(config);
+  // What an earlier save left to do comes first; a change it could not
+  // finish yet (a locked keyring) blocks a new change of the same credential.
+  const std::vector<std::string> unfinished = finish_pending(store, credentials);
   std::vector<std::string> held = held_credentials(store);
+  // Only held names: with nothing held the keyring is not called at all.
+  remove_stray_staged(store, credentials, held);
   const std::pair<std::string_view, std::string> secrets[] = {
       {kTokenCredential, config.auth_token.value_or("")},
       {kAnthropicCredential, settings.anthropic_key},
       {kOpenAiCredential, settings.openai_key},
   };
+  std::vector<CredentialChange> changes;
   for (const auto& [name, secret] : secrets) {
-    auto kept = keep_secret(credentials, name, secret, held, unreadable);
-    mark_held(store, held);  // what is true now, even when a later step fails
-    if (!kept) return kept;
+    auto change = change_for(store, credentials, name, secret, held, unreadable);
+    if (!change) return Error{change.error()};
+    if (!change.value()) continue;
+    if (std::find(unfinished.begin(), unfinished.end(), name) != unfinished.end()) {
+      return Error{"cannot change the " + credential_words(name) +
+                   ": the credential store has not finished the last change of it (is the keyring locked?)"};
+    }
+    changes.push_back(std::move(*change.value()));
   }
+  if (auto staged = stage_changes(credentials, changes); !staged) return staged;
+
+  const CredentialMarks before = CredentialMarks::of(store);
+  for (const auto& change : changes) {
+    std::erase(held, change.name);
+    if (change.secret) held.push_back(change.name);
+  }
+  mark_held(store, held);
+  mark_pending(store, changes);
+  nlohmann::json value = config_to_json(config);
   value["auth_token"] = nullptr;
   if (settings.tenant_id.empty()) {
     store.erase_unsaved(kTenantKey);
@@ -91,7 +132,23 @@ Status store_config(ConfigStore& store, CredentialStore& credentials, const Quor
     store.set_unsaved(kTenantKey, settings.tenant_id);
   }
   store.set(kConfigKey, std::move(value));
-  return store.save();
+  if (auto saved = store.save(); !saved) {
+    // Nothing was saved: the old secrets stay, the staged ones go.
+    before.restore(store);
+    drop_staged(credentials, changes);
+    return saved;
+  }
+
+  // The save has happened; now the staged secrets take their places.
+  const std::vector<std::string> left = finish_pending(store, credentials);
+  if (!changes.empty()) (void)store.save();  // the marks that are done; kept if this fails, and finished again later
+  for (const auto& change : changes) {
+    if (std::find(left.begin(), left.end(), change.name) != left.end()) {
+      return Error{"saved, but the credential store still holds the old " + credential_words(change.name) +
+                   ": it goes the next time the configuration is loaded or saved"};
+    }
+  }
+  return ok_status();
 }
 
 QuorixConfig load_stored_config(ConfigStore& store, CredentialStore& credentials, UnreadableCredentials* unreadable) {
@@ -99,7 +156,7 @@ QuorixConfig load_stored_config(ConfigStore& store, CredentialStore& credentials
   if (auto stored = store.get(kConfigKey)) {
     if (auto read = read_config_strict(*stored)) config = std::move(read.value());
   }
-  auto token = credentials.read(kTokenCredential);
+  auto token = read_credential(store, credentials, kTokenCredential);
   note_readable(unreadable, kTokenCredential, token.ok());
   if (token && token.value()) {
     config.auth_token = *token.value();
@@ -120,7 +177,7 @@ DocumentSettings load_document_settings(ConfigStore& store, CredentialStore& cre
   const bool was_held = !held.empty();
   for (auto [name, out] :
        {std::pair{kAnthropicCredential, &settings.anthropic_key}, std::pair{kOpenAiCredential, &settings.openai_key}}) {
-    auto secret = credentials.read(name);
+    auto secret = read_credential(store, credentials, name);
     note_readable(unreadable, name, secret.ok());
     if (secret && secret.value()) {
       *out = *secret.value();
@@ -129,6 +186,13 @@ DocumentSettings load_document_settings(ConfigStore& store, CredentialStore& cre
   }
   if (held.size() > 0 || was_held) mark_held(store, std::move(held));
   return settings;
+}
+
+void finish_interrupted_save(ConfigStore& store, CredentialStore& credentials) {
+  const auto marks = store.get(kPendingCredentialsKey);
+  if (!marks) return;
+  finish_pending(store, credentials);
+  if (store.get(kPendingCredentialsKey) != marks) (void)store.save();
 }
 
 Status seed_config(ConfigStore& store) {

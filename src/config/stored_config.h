@@ -30,12 +30,15 @@ inline constexpr std::string_view kOpenAiCredential = "openai_key";
 // "unknown", not "cleared": such a credential is kept as it is.
 using UnreadableCredentials = std::set<std::string, std::less<>>;
 
-// Sets the record and saves at once. Each non-empty secret goes to the
-// credential store (the file gets null for the token) and each empty one
-// removes a held credential. A secret that cannot reach the credential store
-// fails the write (it is never put in the file in clear), and so does a held
-// credential that cannot be removed (a sign-out never reports success while
-// the secret stays). An empty secret named in `unreadable` is kept.
+// Sets the record and saves at once, all or nothing as the user sees it
+// (see credential_saves.h). Each non-empty secret goes to the credential
+// store (the file gets null for the token) and each empty one removes a held
+// credential. A secret that cannot reach the credential store fails the save
+// before the file is written (it is never put in the file in clear), and so
+// does a held credential that cannot be removed (a sign-out never reports
+// success while the secret stays). An empty secret named in `unreadable` is
+// kept. A failed save leaves the old secrets and the old file; its record
+// stays in the store's map for the next save.
 Status store_config(ConfigStore& store, CredentialStore& credentials, const QuorixConfig& config,
                     const DocumentSettings& settings = {}, const UnreadableCredentials& unreadable = {});
 
@@ -50,6 +53,11 @@ QuorixConfig load_stored_config(ConfigStore& store, CredentialStore& credentials
 // key that exists but cannot be read is added to `unreadable`.
 DocumentSettings load_document_settings(ConfigStore& store, CredentialStore& credentials,
                                         UnreadableCredentials* unreadable = nullptr);
+
+// Finishes what a save stopped after its file was written left to do with
+// the credentials, and writes the file if any of it is done. Best effort:
+// what cannot be done yet is read as the file says and tried again later.
+void finish_interrupted_save(ConfigStore& store, CredentialStore& credentials);
 
 // Stores the default record when the store holds nothing under the key; an
 // existing value is never examined. Runs on the event loop at start, so it

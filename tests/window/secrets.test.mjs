@@ -1,8 +1,9 @@
 // Secrets never leak: after the sign-in token and the AI keys have been
 // through every configuration path, no file under the session's HOME and
 // nothing the program or its driver wrote holds them in clear. The keyring
-// keeps the token encrypted.
+// keeps the token encrypted, and only the three items of the last save.
 import { test } from 'node:test';
+import { execFileSync } from 'node:child_process';
 import assert from 'node:assert/strict';
 import { lstatSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -66,4 +67,12 @@ test('the token and the AI keys appear in no file and no output', async () => {
   }
   for (const secret of Secrets) if (session.output().includes(secret)) leaks.push(`${secret} in the program's output`);
   assert.deepEqual(leaks, []);
+
+  // A save stages new secrets beside the old ones; none of that is left over.
+  const items = execFileSync('secret-tool', ['search', '--all', 'application', 'com.quorixos.desktop'], {
+    env: process.env,
+    stdio: 'pipe',
+  }).toString();
+  const labels = [...items.matchAll(/^label = (.+)$/gm)].map((match) => match[1]).sort();
+  assert.deepEqual(labels, ['Quorix Desktop Anthropic key', 'Quorix Desktop OpenAI key', 'Quorix Desktop sign-in token']);
 });
