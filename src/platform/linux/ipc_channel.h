@@ -1,16 +1,16 @@
 #pragma once
-// The bridge between the document in a web view and the host: a script
-// message channel with replies for calls, and host events delivered as JSON
-// arguments to the page's dispatcher. Only the document's own origin, in the
-// top frame, is answered.
+// The page channel carried by WebKitGTK: a script message handler with
+// replies for calls, and host events handed to the page's dispatcher. What
+// is answered and when events may go is PageChannel's to say.
+// Called on the GLib main loop only.
 
 #include <webkit2/webkit2.h>
 
-#include <deque>
 #include <string>
 
 #include "bridge/bridge.h"
 #include "bridge/event_hub.h"
+#include "bridge/page_channel.h"
 
 namespace quorix {
 
@@ -25,16 +25,10 @@ class IpcChannel {
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                              IpcChannel* self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, IpcChannel* self);
-  void deliver(const std::string& message);
   void send_to_page(const std::string& message);
 
   WebKitWebView* view_;
-  std::string window_label_;
-  const Bridge& bridge_;
-  EventHub& events_;
-  std::string key_;
-  bool page_ready_ = false;
-  std::deque<std::string> queued_events_;
+  PageChannel channel_;
 };
 
 }  // namespace quorix

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/outside_address.h"
+#include "document/navigation.h"
 #include "manifest/manifest.h"
 #include "platform/linux/asset_scheme.h"
 #include "platform/linux/automation.h"
@@ -11,48 +11,33 @@
 namespace quorix {
 namespace {
 
-const char* navigation_uri(WebKitNavigationPolicyDecision* decision) {
+std::string_view navigation_uri(WebKitNavigationPolicyDecision* decision) {
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  return webkit_uri_request_get_uri(request);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  return uri ? uri : "";
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           Opener* opener) {
-  switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
-      // target="_blank" and window.open: never a new web view; outside
-      // addresses go to the system's default handler.
-      std::string uri = navigation_uri(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      if (may_open_outside(uri, AddressUse::link)) (void)opener->open(uri);
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-      auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-      std::string uri = navigation_uri(navigation);
-      if (is_document_address(uri) || uri == "about:blank" || uri == "about:srcdoc") return FALSE;
-      // The document holds privileged commands: it never leaves our origin.
-      // A link the user followed opens in the system browser instead.
-      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
-      if (may_open_outside(uri, AddressUse::link) && webkit_navigation_action_is_user_gesture(action)) {
-        (void)opener->open(uri);
-      }
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    default: return FALSE;
-  }
+  const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+  if (!new_window && type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  const auto verdict = decide_navigation(navigation_uri(navigation),
+                                         new_window ? NavigationKind::new_window : NavigationKind::main_frame,
+                                         webkit_navigation_action_is_user_gesture(action) != FALSE);
+  if (verdict.allow) return FALSE;
+  if (verdict.open_outside) (void)opener->open(*verdict.open_outside);
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
 }
 
-// The policy lets about:blank through (frames start there), so a page could
-// still send the main frame to it and lose the bridge for good: whatever the
-// main frame commits to that is not the document, the document comes back.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   const char* uri = webkit_web_view_get_uri(view);
-  if (uri && is_document_address(uri)) return;
-  webkit_web_view_load_uri(view, document_address(manifest::kMainWindow.page).c_str());
+  if (auto back = address_to_return_to(uri ? uri : "", manifest::kMainWindow.page)) {
+    webkit_web_view_load_uri(view, back->c_str());
+  }
 }
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
@@ -72,15 +57,6 @@ WebKitWebContext* document_context(const AssetService& assets) {
 }
 
 }  // namespace
-
-std::string document_address(std::string_view page) {
-  return std::string(manifest::kAssetOrigin) + "/" + std::string(page);
-}
-
-bool is_document_address(std::string_view address) {
-  return address == manifest::kAssetOrigin || (address.starts_with(manifest::kAssetOrigin) &&
-                                               address.substr(manifest::kAssetOrigin.size()).starts_with('/'));
-}
 
 WebKitWebView* create_document_web_view(const AssetService& assets, Opener& opener) {
   WebKitWebContext* context = document_context(assets);
