@@ -1,7 +1,9 @@
 #pragma once
 // The one seam between the portable program and the operating system: the
-// ports a platform backend provides. platform/linux builds them for GTK 3,
-// WebKitGTK, D-Bus and libsecret; tests build them from fakes.
+// ports a platform backend provides. A backend is one folder under platform/
+// with its own CMakeLists.txt, chosen with -DQUORIX_PLATFORM=<folder>:
+// platform/linux builds the ports for GTK 3, WebKitGTK, D-Bus and libsecret;
+// platform/headless for a start-up with no window and no desktop.
 
 #include <memory>
 
@@ -29,5 +31,8 @@ struct Platform {
   std::unique_ptr<Files> files;
   std::unique_ptr<Shell> shell;  // the window, the document and the event loop
 };
+
+// The ports of the backend the program is built with; each backend defines it.
+Platform make_platform();
 
 }  // namespace quorix

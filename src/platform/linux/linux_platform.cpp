@@ -1,4 +1,4 @@
-#include "platform/linux/linux_platform.h"
+#include "platform/platform.h"
 
 #include "platform/linux/gio_opener.h"
 #include "platform/linux/glib_main_loop.h"
@@ -12,7 +12,10 @@
 
 namespace quorix {
 
-Platform make_linux_platform() {
+// The ports for a Linux desktop: GTK 3 + WebKitGTK 4.1 window and event loop,
+// libsecret credentials, an XDG autostart entry, GIO's default handlers, the
+// GTK file chooser, a StatusNotifierItem tray and POSIX files.
+Platform make_platform() {
   Platform platform;
   platform.opener = std::make_unique<GioOpener>();
   platform.shell = make_gtk_shell(*platform.opener);

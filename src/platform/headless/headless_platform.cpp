@@ -1,0 +1,91 @@
+// The ports of the headless backend. What needs a desktop (a tray, global
+// keys, a login item, a browser, a folder dialog) answers that there is
+// none; secrets are kept in memory for the run.
+#include <map>
+#include <mutex>
+
+#include "platform/headless/headless_shell.h"
+#include "platform/headless/plain_files.h"
+#include "platform/platform.h"
+
+namespace quorix {
+namespace {
+
+constexpr const char* kNoDesktop = "there is no desktop in a headless start";
+
+class MemoryCredentials final : public CredentialStore {
+ public:
+  Result<std::optional<std::string>> read(std::string_view name) override {
+    std::lock_guard lock(mutex_);
+    auto found = secrets_.find(name);
+    return found == secrets_.end() ? std::optional<std::string>() : std::optional<std::string>(found->second);
+  }
+  Status write(std::string_view name, const std::string& secret) override {
+    std::lock_guard lock(mutex_);
+    secrets_.insert_or_assign(std::string(name), secret);
+    return ok_status();
+  }
+  Status remove(std::string_view name) override {
+    std::lock_guard lock(mutex_);
+    if (auto found = secrets_.find(name); found != secrets_.end()) secrets_.erase(found);
+    return ok_status();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::string, std::less<>> secrets_;
+};
+
+class NoTray final : public TrayHost {
+ public:
+  Result<std::unique_ptr<TrayIcon>> create_icon(const TraySpec&, TrayHandlers) override {
+    return std::make_unique<TrayIcon>();  // an icon nobody sees
+  }
+};
+
+class NoShortcut final : public GlobalShortcut {
+ public:
+  void bind(const ShortcutKeys&, const std::string&, std::function<void(ShortcutOutcome)> done,
+            std::function<void()>) override {
+    done({ShortcutOutcome::State::unavailable, "", kNoDesktop});
+  }
+  void unbind() override {}
+};
+
+class NoAutostart final : public Autostart {
+ public:
+  Status enable() override { return Error{kNoDesktop}; }
+  Status disable() override { return ok_status(); }
+  Result<bool> is_enabled() override { return false; }
+};
+
+class NoOpener final : public Opener {
+ public:
+  Status open(const std::string&) override { return Error{kNoDesktop}; }
+};
+
+class NoFolderPicker final : public FolderPicker {
+ public:
+  void show(const FolderPickerOptions&, std::function<void(std::vector<std::string>)> done) override { done({}); }
+};
+
+}  // namespace
+
+Platform make_platform() {
+  Platform platform;
+  // The shell runs the loop; the platform keeps it, and drops the shell first.
+  auto loop = std::make_unique<HeadlessLoop>();
+  HeadlessLoop& shell_loop = *loop;
+  platform.main_loop = std::move(loop);
+  platform.credentials = std::make_unique<MemoryCredentials>();
+  platform.autostart = std::make_unique<NoAutostart>();
+  platform.opener = std::make_unique<NoOpener>();
+  platform.folder_picker = std::make_unique<NoFolderPicker>();
+  platform.tray = std::make_unique<NoTray>();
+  platform.shortcut = std::make_unique<NoShortcut>();
+  platform.files = std::make_unique<PlainFiles>();
+  platform.shell = std::make_unique<HeadlessShell>(shell_loop);
+  return platform;
+}
+
+}  // namespace quorix
