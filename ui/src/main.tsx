@@ -3,9 +3,9 @@ import { AppShell } from './shell/AppShell';
 import { pauseAnimationsWhileHidden } from './theme/pauseWhileHidden';
 import { preloadViews } from './views';
 
-// The shell reaches the host through src/api/host.ts, which loads the bridge
-// modules on its first call; without a host every call fails with a reason
-// and the shell falls back on its own.
+// The shell reaches the host through src/api, whose bridge is part of this
+// first script; without a host every call fails with a reason and the shell
+// falls back on its own.
 pauseAnimationsWhileHidden();
 preloadViews();
 render(<AppShell />, document.getElementById('root')!);

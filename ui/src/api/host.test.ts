@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { defaultRecord, installFakeHost, type FakeOutcome } from '../../tests/fakeHost.mjs';
-import { NO_HOST_ERROR } from '../bridge/host';
-import { appVersion, errorText, listenToHost, loadConfig, resetConfig, saveConfig, takeConfigNotice, type HostResult } from './host';
+import { NO_HOST_ERROR } from '../bridge';
+import type { HostResult } from '../model';
+import { appVersion, errorText, listenToHost, loadConfig, resetConfig, saveConfig, takeConfigNotice } from './host';
 
 afterEach(() => {
   window.__fakeHost?.uninstall();
@@ -147,7 +148,7 @@ describe('listening to the host', () => {
 describe('errorText', () => {
   it.each([
     ["the host's text as it is", 'invalid args `config` for command `save_config`: missing field', 'invalid args `config` for command `save_config`: missing field'],
-    ['an error, by its message (a bridge chunk that failed to load)', new TypeError('Failed to fetch dynamically imported module'), 'Failed to fetch dynamically imported module'],
+    ['an error, by its message (a script that failed to load)', new TypeError('Failed to fetch dynamically imported module'), 'Failed to fetch dynamically imported module'],
     ['an error without a message, by its name', new RangeError(), 'RangeError'],
     ['any other value, as JSON', { code: 5 }, '{"code":5}'],
     ['undefined', undefined, 'undefined'],

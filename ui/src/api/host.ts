@@ -1,56 +1,13 @@
 // The document's one door to the host: the configuration commands, the
 // notice about an unreadable configuration, the version, the requests the
-// host sends for the page, and the host's events. Every call settles with a
-// value, the host's answer or the reason it failed in the host's own words;
-// nothing here throws.
-//
-// The command and event client modules are separate chunks, loaded on the
-// first call; a chunk that cannot be loaded is one more failure with a reason.
-import type { UnlistenFn } from '../bridge/event';
-import { NO_HOST_ERROR, type HostEvent } from '../bridge/host';
+// host sends for the page, the folder picker, the system's default handler,
+// and the host's events. Every call settles with a value, the host's answer
+// or the reason it failed in the host's own words; nothing here throws.
+import { invoke, listen, NO_HOST_ERROR, openDialog, openWithDefaultHandler, type HostEvent, type UnlistenFn } from '../bridge';
+import type { ConfigObject, DocumentSettings, HostResult, QuorixConfig } from '../model';
 
-export type HostResult<T> = { ok: true; value: T } | { ok: false; error: string };
-
-/** The host's stored workspace record: what load_config answers and save_config keeps. */
-export interface QuorixConfig {
-  /** A `DeploymentMode`; the host stores whatever text it is given. */
-  deployment_mode: string;
-  workspace_name: string;
-  workspace_id: string | null;
-  api_url: string;
-  auth_token: string | null;
-  onboarding_done: boolean;
-  connected_sources: string[];
-  first_launch: boolean;
-}
-
-/**
- * The settings beside the stored record: the host keeps the two AI keys in
- * the desktop's keyring and the tenant in the configuration file, and
- * load_config hands them back (empty text when unset).
- */
-export interface DocumentSettings {
-  anthropic_key: string;
-  openai_key: string;
-  tenant_id: string;
-  /**
-   * The global "Quick ask" keys ("Ctrl+Alt+Space"); empty text for none (off),
-   * null for the program's default. Kept beside the record only when set.
-   */
-  quick_ask_shortcut: string | null;
-  /**
-   * The credentials the host could not read (a locked keyring): their fields
-   * are empty here, and the host keeps them as they are on a save.
-   */
-  unreadable_credentials: string[];
-}
-
-/**
- * The configuration object the document runs on: the host's record as it was
- * loaded, the document's own settings, and any other key the host sent,
- * carried along untouched. Any key may be missing: a failed load leaves none.
- */
-export type ConfigObject = Readonly<Partial<QuorixConfig & DocumentSettings> & Record<string, unknown>>;
+/** Whether the program runs this page: outside it, every call here fails. */
+export { hostPresent } from '../bridge';
 
 /**
  * The host's word that the configuration file could not be read at start
@@ -147,14 +104,16 @@ export function readConfigObject(answer: unknown): HostResult<ConfigObject> {
   return { ok: true, value: Object.fromEntries(kept) };
 }
 
-async function call(name: string, args: Record<string, unknown> = {}): Promise<HostResult<unknown>> {
+/** Runs a bridge call and settles with its result or its failure's text, whichever way it fails. */
+async function settle<T>(bridgeCall: () => Promise<T>): Promise<HostResult<T>> {
   try {
-    const { invoke } = await import('../bridge/core');
-    return { ok: true, value: await invoke(name, args) };
+    return { ok: true, value: await bridgeCall() };
   } catch (reason) {
     return { ok: false, error: errorText(reason) };
   }
 }
+
+const call = (name: string, args: Record<string, unknown> = {}) => settle(() => invoke(name, args));
 
 const done = (result: HostResult<unknown>): HostResult<null> => (result.ok ? { ok: true, value: null } : result);
 
@@ -241,24 +200,29 @@ export async function appVersion(): Promise<HostResult<string>> {
 
 /** Listens to one of the host's events until the returned removal is called. */
 export async function listenToHost<T = unknown>(event: string, handler: (event: HostEvent<T>) => void): Promise<HostResult<HostUnlisten>> {
-  let unlisten: UnlistenFn;
-  try {
-    const { listen } = await import('../bridge/event');
-    unlisten = await listen(event, handler);
-  } catch (reason) {
-    return { ok: false, error: errorText(reason) };
-  }
-  return {
-    ok: true,
-    value: async () => {
-      try {
-        await unlisten();
-        return { ok: true, value: null };
-      } catch (reason) {
-        return { ok: false, error: errorText(reason) };
-      }
-    },
-  };
+  const listening = await settle<UnlistenFn>(() => listen(event, handler));
+  if (!listening.ok) return listening;
+  const unlisten = listening.value;
+  return { ok: true, value: async () => done(await settle(unlisten)) };
+}
+
+/**
+ * The desktop's folder picker, several folders at once: the chosen paths,
+ * none when the user cancelled.
+ */
+export async function pickFolders(title: string): Promise<HostResult<string[]>> {
+  const answer = await settle(() => openDialog({ directory: true, multiple: true, title }));
+  if (!answer.ok) return answer;
+  const picked: unknown = answer.value;
+  if (picked === null) return { ok: true, value: [] };
+  if (typeof picked === 'string') return { ok: true, value: [picked] };
+  if (Array.isArray(picked) && picked.every((path) => typeof path === 'string')) return { ok: true, value: picked };
+  return { ok: false, error: `plugin:dialog|open answered with ${describe(picked)}, not paths` };
+}
+
+/** Has the system's default handler open a web, mail or phone address (the browser, for a sign-in). */
+export async function openAddress(address: string): Promise<HostResult<null>> {
+  return done(await settle(() => openWithDefaultHandler(address)));
 }
 
 /** The host's word to open Ask: from `quorix-desktop --ask [QUESTION…]` or the global shortcut. */

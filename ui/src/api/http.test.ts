@@ -1,16 +1,11 @@
 // The page's side of http_exchange: what the host is asked, and how its
 // answer, a failed call or no host at all becomes the caller's value.
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeOutcome } from '../../tests/fakeHost.mjs';
-import { NO_HOST_ERROR } from '../bridge/host';
+import { NO_HOST_ERROR } from '../bridge';
 import { exchange, HostBackstopMs, type ExchangeRequest, type RequestOptions } from './http';
 import { getConnectorStatus, getServiceVersion, removeConnector, syncConnector } from './memoryService';
 import { askProvider, providerSystemPrompt } from './provider';
-
-// Loaded under the real clock, so a call under the fake one finds it at once.
-beforeAll(async () => {
-  await import('../bridge/core');
-});
 
 afterEach(() => {
   window.__fakeHost?.uninstall();

@@ -1,7 +1,9 @@
-// The one place where the document asks for an HTTP exchange. The page makes
-// no request itself (its policy admits only its own origin): the host sends
-// it and hands back what came. Every outcome, the time-out included, comes
-// back as a value: a view never has to catch.
+// Every HTTP request of the document, the memory service's and the AI
+// provider's alike, goes out through here as the host's http_exchange
+// operation: the host sends it and hands back what came. The page never
+// fetches anything itself (its policy admits only its own origin). Every
+// outcome, the time-out included, comes back as a value: a view never has to
+// catch.
 
 import { httpExchange, type HttpExchangeArgs } from './host';
 

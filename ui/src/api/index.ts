@@ -1,10 +1,15 @@
-// The document reaches the host, the memory service and the AI provider only
-// through here.
+// What the views and the shell use to reach the host and, through the host's
+// http_exchange, the memory service and the AI provider: typed calls that
+// settle with values, and the readers of what comes back. Nothing above this
+// layer talks to the bridge.
 
 export type { ApiFailure, ApiOk, ApiRefused, ApiResult, RequestOptions } from './http';
 export {
   appVersion,
+  hostPresent,
   listenToHost,
+  openAddress,
+  pickFolders,
   loadConfig,
   resetConfig,
   saveConfig,
@@ -20,12 +25,9 @@ export {
   type QuickAskState,
   type QuickAskStatus,
   type ConfigNotice,
-  type ConfigObject,
-  type DocumentSettings,
-  type HostResult,
   type HostUnlisten,
-  type QuorixConfig,
 } from './host';
+export { useHostEvent } from './useHostEvent';
 export { fractionToPercent, roundHalfUp, scoreToPercent } from './percent';
 export {
   ConnectorSlugs,

@@ -100,9 +100,6 @@ describe('askProvider', () => {
   let host: FakeHost;
   beforeAll(async () => {
     fake = await startFakeMemoryService();
-    // The host door loads the bridge on its first call; loaded here, under the
-    // real clock, a call under the fake one finds it at once.
-    await import('../bridge/core');
   });
   afterAll(() => fake.close());
   beforeEach(() => {

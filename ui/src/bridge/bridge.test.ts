@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { installFakeHost } from '../../tests/fakeHost.mjs';
+import { hostPresent, invoke, listen, openDialog, openWithDefaultHandler } from '.';
 
 afterEach(() => {
   window.__fakeHost?.uninstall();
@@ -7,21 +8,18 @@ afterEach(() => {
 
 describe('outside the program', () => {
   it('every call fails and listen registers nothing', async () => {
-    const { invoke } = await import('./core');
-    const { listen } = await import('./event');
-    const dialog = await import('./dialog');
-    const shell = await import('./shell');
+    expect(hostPresent()).toBe(false);
     await expect(invoke('load_config')).rejects.toMatch(/no host/);
     await expect(listen('tray://ask', () => {})).rejects.toMatch(/no host/);
-    await expect(dialog.open({ directory: true })).rejects.toMatch(/no host/);
-    await expect(shell.open('https://example.com')).rejects.toMatch(/no host/);
+    await expect(openDialog({ directory: true })).rejects.toMatch(/no host/);
+    await expect(openWithDefaultHandler('https://example.com')).rejects.toMatch(/no host/);
   });
 });
 
 describe('inside the program', () => {
   it('invoke passes the name and arguments and settles with the host', async () => {
     const host = installFakeHost({ answers: { get_app_version: { value: '0.3.0' } } });
-    const { invoke } = await import('./core');
+    expect(hostPresent()).toBe(true);
     await expect(invoke('get_app_version')).resolves.toBe('0.3.0');
     await expect(invoke('nope', { a: 1 })).rejects.toBe('command nope not found');
     expect(host.calls).toEqual([
@@ -30,12 +28,10 @@ describe('inside the program', () => {
     ]);
   });
 
-  it('the dialog and shell modules send their operations', async () => {
+  it('the folder picker and the default handler send their operations', async () => {
     const host = installFakeHost({ answers: { 'plugin:dialog|open': { value: ['/a', '/b'] }, 'plugin:shell|open': { value: null } } });
-    const dialog = await import('./dialog');
-    const shell = await import('./shell');
-    await expect(dialog.open({ directory: true, multiple: true, title: 'Pick' })).resolves.toEqual(['/a', '/b']);
-    await shell.open('https://example.com/auth');
+    await expect(openDialog({ directory: true, multiple: true, title: 'Pick' })).resolves.toEqual(['/a', '/b']);
+    await openWithDefaultHandler('https://example.com/auth');
     expect(host.calls).toEqual([
       { name: 'plugin:dialog|open', args: { options: { directory: true, multiple: true, title: 'Pick' } } },
       { name: 'plugin:shell|open', args: { path: 'https://example.com/auth' } },
@@ -44,7 +40,6 @@ describe('inside the program', () => {
 
   it('listen delivers events until unlisten, which tells the host once', async () => {
     const host = installFakeHost();
-    const { listen } = await import('./event');
     const received: unknown[] = [];
     const unlisten = await listen<string>('tray://ask', (e) => received.push(e.payload));
     expect(host.calls).toEqual([{ name: 'plugin:event|listen', args: { event: 'tray://ask', handler: 1 } }]);
@@ -59,7 +54,6 @@ describe('inside the program', () => {
 
   it('a refused registration leaves no handler behind', async () => {
     const host = installFakeHost({ answers: { 'plugin:event|listen': { error: 'plugin:event|listen not allowed' } } });
-    const { listen } = await import('./event');
     await expect(listen('tray://ask', () => {})).rejects.toMatch(/not allowed/);
     expect(host.handlerCount()).toBe(0);
   });

@@ -1,22 +1,26 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeHostOptions, type FakeOutcome } from '../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../tests/forwardExchange.mjs';
 import { holdStill } from '../../tests/holdStill';
-import type { HostResult } from '../api';
-import { NO_HOST_ERROR } from '../bridge/host';
-import type * as Props from '../views/props';
+import { NO_HOST_ERROR } from '../bridge';
+import type { HostResult } from '../model';
+import type { AskViewProps } from '../views/ask/props';
+import type { BriefingViewProps } from '../views/briefing/props';
+import type { HomeViewProps } from '../views/home/props';
+import type { BuildMemoryViewProps, ModeChooserViewProps, SourcesViewProps } from '../views/onboarding/props';
+import type { SettingsViewProps } from '../views/settings/props';
 import { AppShell } from './AppShell';
 
 /** The props each view was last given, by the name the shell renders it under. */
 interface ViewProps {
-  ModeChooserView: Props.ModeChooserViewProps;
-  SourcesView: Props.SourcesViewProps;
-  BuildMemoryView: Props.BuildMemoryViewProps;
-  AskView: Props.AskViewProps;
-  BriefingView: Props.BriefingViewProps;
-  HomeView: Props.HomeViewProps;
-  SettingsView: Props.SettingsViewProps;
+  ModeChooserView: ModeChooserViewProps;
+  SourcesView: SourcesViewProps;
+  BuildMemoryView: BuildMemoryViewProps;
+  AskView: AskViewProps;
+  BriefingView: BriefingViewProps;
+  HomeView: HomeViewProps;
+  SettingsView: SettingsViewProps;
 }
 
 // The views are stand-ins that record the props the shell gave them and how
@@ -96,13 +100,6 @@ async function boot(answers: Record<string, FakeOutcome>, held: FakeHostOptions[
 const shownView = () => screen.queryAllByRole('region').map((region) => region.getAttribute('aria-label'));
 const sidebar = () => screen.queryByRole('navigation', { name: 'Main' });
 const healthText = () => screen.queryByText(/^(Connecting|Offline|Online · \d+ms)$/)?.textContent;
-
-// The host door loads the bridge modules on its first call. Loaded here once,
-// under the real clock, the shell's calls find them at once: under the fake
-// clock a first load would finish at no predictable point of a test.
-beforeAll(async () => {
-  await Promise.all([import('../bridge/core'), import('../bridge/event')]);
-});
 
 beforeEach(() => {
   vi.useFakeTimers();

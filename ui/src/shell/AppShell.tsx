@@ -11,6 +11,7 @@ import {
   type AskRequest,
   type ConfigNotice,
 } from '../api';
+import type { AskFocusRequest, ConfigObject, ConnectorStates, ViewId } from '../model';
 import { GlobalStyle } from '../theme/GlobalStyle';
 import { Palette } from '../theme/palette';
 import { BootScreen } from './BootScreen';
@@ -19,7 +20,6 @@ import { configText, mergeConfig } from './configUpdate';
 import { isOnboardingView, routeFor } from './routing';
 import { Sidebar, SidebarItems } from './Sidebar';
 import { Titlebar } from './Titlebar';
-import type { AskFocusRequest, ConfigObject, ConnectorStates, ViewId } from './types';
 import { useAskRequests } from './useAskRequests';
 import { useHealthProbe } from './useHealthProbe';
 import { useQuickAskStatus } from './useQuickAskStatus';

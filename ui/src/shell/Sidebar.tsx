@@ -1,8 +1,8 @@
 import type { JSX } from 'preact';
+import type { ViewId } from '../model';
 import { Palette } from '../theme/palette';
 import { MONOGRAM_PATH } from '../widgets/LogoMark';
 import { StrokeIcon } from '../widgets/StrokeIcon';
-import type { ViewId } from './types';
 
 // The monogram's own extent in its 24-unit box, fitted uniformly into the
 // rectangle (4, 6)–(20, 18) of the glyph box so the letter keeps its shape;

@@ -1,7 +1,7 @@
+import type { HealthState } from '../model';
 import { Palette } from '../theme/palette';
 import { LogoMark } from '../widgets/LogoMark';
 import { StatusDot } from '../widgets/StatusDot';
-import type { HealthState } from './types';
 
 interface TitlebarProps {
   workspaceName: string;

@@ -1,7 +1,7 @@
 import { AskView, BriefingView, BuildMemoryView, HomeView, ModeChooserView, SettingsView, SourcesView } from '../views';
-import type { HostResult, QuickAskStatus } from '../api';
+import type { QuickAskStatus } from '../api';
+import type { AskFocusRequest, ConfigObject, ConfigUpdate, ConnectorStates, HealthState, HostResult, ViewId } from '../model';
 import { configText } from './configUpdate';
-import type { AskFocusRequest, ConfigObject, ConfigUpdate, ConnectorStates, HealthState, ViewId } from './types';
 
 /** What the views may ask of the shell; each is carried out by the shell alone. */
 export interface ShellActions {

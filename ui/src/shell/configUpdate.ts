@@ -1,4 +1,4 @@
-import type { ConfigObject } from './types';
+import type { ConfigObject } from '../model';
 
 /** A shallow copy of the current configuration with the given fields laid over it. */
 export function mergeConfig(current: ConfigObject | null, fields: ConfigObject): ConfigObject {

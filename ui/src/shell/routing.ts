@@ -1,4 +1,4 @@
-import type { ConfigObject, ViewId } from './types';
+import type { ConfigObject, ViewId } from '../model';
 
 /** Absent, empty text, false and null all count as not set. */
 function isSet(value: unknown): boolean {

@@ -1,5 +1,5 @@
 import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
-import { AskRequestEvent, listenToHost, readAskRequest, takeAskRequest, type AskRequest, type HostUnlisten } from '../api';
+import { AskRequestEvent, readAskRequest, takeAskRequest, useHostEvent, type AskRequest } from '../api';
 
 /**
  * The host's requests to open Ask (`--ask`, the global shortcut). One that
@@ -9,32 +9,16 @@ import { AskRequestEvent, listenToHost, readAskRequest, takeAskRequest, type Ask
  */
 export function useAskRequests(booted: boolean, open: (request: AskRequest) => void) {
   const openRef = useRef(open);
-  const bootedRef = useRef(booted);
   const waitingRef = useRef<AskRequest | null>(null);
   useLayoutEffect(() => {
     openRef.current = open;
-    bootedRef.current = booted;
   });
 
-  useEffect(() => {
-    const registered: HostUnlisten[] = [];
-    let removed = false;
-    void (async () => {
-      const listening = await listenToHost(AskRequestEvent, ({ payload }) => {
-        const request = readAskRequest(payload);
-        if (bootedRef.current) openRef.current(request);
-        else waitingRef.current = request;
-      });
-      if (!listening.ok) return;
-      // The removal overtook the registration: undo it now.
-      if (removed) void listening.value();
-      else registered.push(listening.value);
-    })();
-    return () => {
-      removed = true;
-      registered.splice(0).forEach((unlisten) => void unlisten());
-    };
-  }, []);
+  useHostEvent(AskRequestEvent, (payload) => {
+    const request = readAskRequest(payload);
+    if (booted) open(request);
+    else waitingRef.current = request;
+  });
 
   useEffect(() => {
     if (!booted) return;

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
 import { getHealth } from '../api';
-import type { ConfigObject, HealthState } from './types';
+import type { ConfigObject, HealthState } from '../model';
 
 export const ProbeIntervalMs = 30_000;
 export const ProbeTimeoutMs = 5_000;

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import { listenToHost, quickAskStatus, QuickAskStatusEvent, readQuickAskStatus, type HostUnlisten, type QuickAskStatus } from '../api';
+import { quickAskStatus, QuickAskStatusEvent, readQuickAskStatus, useHostEvent, type QuickAskStatus } from '../api';
 
 /**
  * The global "Quick ask" keys as the host reports them: asked once, then
@@ -8,25 +8,20 @@ import { listenToHost, quickAskStatus, QuickAskStatusEvent, readQuickAskStatus, 
  */
 export function useQuickAskStatus(): [QuickAskStatus | null, (status: QuickAskStatus) => void] {
   const [status, setStatus] = useState<QuickAskStatus | null>(null);
+  useHostEvent(QuickAskStatusEvent, (payload) => {
+    const next = readQuickAskStatus(payload);
+    if (next) setStatus(next);
+  });
+  // Asked after the listener's registration has gone out (the effects run in
+  // order, and the host takes its calls in order), so no change falls
+  // between the two; a status event heard first is the newer word.
   useEffect(() => {
-    const registered: HostUnlisten[] = [];
-    let removed = false;
-    void (async () => {
-      const listening = await listenToHost(QuickAskStatusEvent, ({ payload }) => {
-        const next = readQuickAskStatus(payload);
-        if (next) setStatus(next);
-      });
-      if (listening.ok) {
-        if (removed) void listening.value();
-        else registered.push(listening.value);
-      }
-      // Asked after listening, so no change falls between the two.
-      const now = await quickAskStatus();
-      if (now.ok && !removed) setStatus((known) => known ?? now.value);
-    })();
+    let left = false;
+    void quickAskStatus().then((now) => {
+      if (now.ok && !left) setStatus((known) => known ?? now.value);
+    });
     return () => {
-      removed = true;
-      registered.splice(0).forEach((unlisten) => void unlisten());
+      left = true;
     };
   }, []);
   return [status, setStatus];

@@ -40,7 +40,7 @@ import { IngestPollMs, IngestTimeoutMs as BuildIngestTimeoutMs } from './onboard
 import { AuthUrlTimeoutMs } from './onboarding/useSources';
 import { SettingsView } from './settings/SettingsView';
 import { ServiceTestTimeoutMs } from './settings/useServiceTest';
-import type { ConnectorStates } from '../shell/types';
+import type { ConnectorStates } from '../model';
 
 vi.mock('../api/memoryService', { spy: true });
 vi.mock('../api/provider', { spy: true });
@@ -88,8 +88,6 @@ let host: FakeHost;
 let rejections: UnhandledRejections;
 
 beforeAll(async () => {
-  // Loaded on first use by the Sources view; loaded here, the load takes no fake time.
-  await import('../bridge/shell');
   // The demo data answers every request, so each trouble is the override's alone.
   fake = await startFakeMemoryService({ demo: true });
   // The AI provider's stand-in answers on the same loopback service.

@@ -6,7 +6,7 @@
 import { useEffect, useRef } from 'preact/hooks';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
-import type { AskViewProps } from '../props';
+import type { AskViewProps } from './props';
 import { AnswerCard } from './AnswerCard';
 import { AskInput } from './AskInput';
 import { AskRail } from './AskRail';

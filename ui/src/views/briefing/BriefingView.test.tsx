@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost } from '../../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../../tests/forwardExchange.mjs';
 import { readBriefing } from '../../api';
@@ -21,12 +21,6 @@ async function renderBriefing(props: { apiBase?: string; tenantId?: string; work
 
 const tabs = () => screen.getAllByRole('tab');
 const meta = () => document.querySelector('[data-meta]')!.textContent;
-
-// The host door loads the bridge on its first call; loaded here, the few
-// turns a render is given are all the request's.
-beforeAll(async () => {
-  await import('../../bridge/core');
-});
 
 beforeEach(() => {
   vi.stubGlobal('fetch', fetchMock);

@@ -2,7 +2,7 @@ import { useState } from 'preact/hooks';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { PrimaryButton } from '../../widgets/PrimaryButton';
-import type { BriefingViewProps } from '../props';
+import type { BriefingViewProps } from './props';
 import { AttentionItem } from './AttentionItem';
 import { briefingDate, briefingFigures, briefingFooter } from './briefingMeta';
 import { BriefingItem } from './BriefingItem';

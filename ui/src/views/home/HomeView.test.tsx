@@ -1,8 +1,8 @@
 import { act, cleanup, render, screen } from '@testing-library/preact';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost } from '../../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../../tests/forwardExchange.mjs';
-import type { HealthState } from '../../shell/types';
+import type { HealthState } from '../../model';
 import { Palette } from '../../theme/palette';
 import { HomeView } from './HomeView';
 
@@ -42,12 +42,6 @@ async function renderHome(health: HealthState = Online) {
 const tile = (label: string) => document.querySelector(`[data-stat="${label}"]`) as HTMLElement;
 const tileValue = (label: string) => tile(label).children[2].textContent;
 const accent = (label: string) => (tile(label).querySelector('[data-accent]') as HTMLElement).style.background;
-
-// The host door loads the bridge on its first call; loaded here, under the
-// real clock, the view's calls find it at once.
-beforeAll(async () => {
-  await import('../../bridge/core');
-});
 
 beforeEach(() => {
   vi.useFakeTimers();

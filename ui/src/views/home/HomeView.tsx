@@ -2,7 +2,7 @@ import { EmptyIngestStatus, ingestFreshness } from '../../api';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { StatusDot } from '../../widgets/StatusDot';
-import type { HomeViewProps } from '../props';
+import type { HomeViewProps } from './props';
 import { ActivityPanel } from './ActivityPanel';
 import { AskBar } from './AskBar';
 import { BriefingCard } from './BriefingCard';

@@ -1,5 +1,5 @@
 import type { IngestConnector } from '../../api';
-import { SourceCatalog } from '../onboarding/SourceCatalog';
+import { SourceCatalog } from '../../model';
 import { Palette } from '../../theme/palette';
 import { SourceIcon } from '../../widgets/SourceIcon';
 import { StatusDot } from '../../widgets/StatusDot';

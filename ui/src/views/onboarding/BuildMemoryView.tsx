@@ -1,6 +1,6 @@
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
-import type { BuildMemoryViewProps } from '../props';
+import type { BuildMemoryViewProps } from './props';
 import { BuildStageRow } from './BuildStageRow';
 import { BuildStages, buildPercent } from './BuildStages';
 import { ProgressRing } from './ProgressRing';

@@ -1,5 +1,5 @@
 // The three places the company memory can live, in display order.
-import type { DeploymentMode } from '../../shell/types';
+import type { DeploymentMode } from '../../model';
 import type { PaletteKey } from '../../theme/palette';
 
 export interface ModeCard {

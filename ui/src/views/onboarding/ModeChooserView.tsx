@@ -1,11 +1,11 @@
 import { useState } from 'preact/hooks';
-import type { DeploymentMode } from '../../shell/types';
+import type { DeploymentMode } from '../../model';
 import { Palette } from '../../theme/palette';
 import { ArrowIcon } from '../../widgets/ArrowIcon';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { LogoMark } from '../../widgets/LogoMark';
 import { PrimaryButton } from '../../widgets/PrimaryButton';
-import type { ModeChooserViewProps } from '../props';
+import type { ModeChooserViewProps } from './props';
 import { ModeCard } from './ModeCard';
 import { ModeCards } from './ModeCards';
 

@@ -1,5 +1,5 @@
 import type { JSX } from 'preact';
-import type { DeploymentMode } from '../../shell/types';
+import type { DeploymentMode } from '../../model';
 import { StrokeIcon } from '../../widgets/StrokeIcon';
 
 // One outline per deployment mode, in a 28-unit box.

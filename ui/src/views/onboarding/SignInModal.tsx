@@ -1,9 +1,9 @@
 import { useEffect, useRef } from 'preact/hooks';
+import type { CatalogSource } from '../../model';
 import { Palette } from '../../theme/palette';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
 import { SourceIcon } from '../../widgets/SourceIcon';
 import { AuthStepRow } from './AuthStepRow';
-import type { CatalogSource } from './SourceCatalog';
 
 interface SignInModalProps {
   source: CatalogSource;

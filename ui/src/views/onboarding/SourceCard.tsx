@@ -1,9 +1,8 @@
-import type { ConnectorState } from '../../shell/types';
+import type { CatalogSource, ConnectorState } from '../../model';
 import { Palette } from '../../theme/palette';
 import { SourceIcon } from '../../widgets/SourceIcon';
 import { Spinner } from '../../widgets/Spinner';
 import { StatusDot } from '../../widgets/StatusDot';
-import type { CatalogSource } from './SourceCatalog';
 
 const ErrorShownChars = 90;
 

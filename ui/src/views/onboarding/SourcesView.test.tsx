@@ -6,7 +6,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { startFakeMemoryService, type FakeMemoryService } from '../../../../tests/fixtures/fake-memory-service/server.mjs';
 import { installFakeHost, type FakeHost } from '../../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../../tests/forwardExchange.mjs';
-import type { ConnectorStates } from '../../shell/types';
+import type { ConnectorStates } from '../../model';
 import { SourcesView } from './SourcesView';
 import { advance, settle } from './testClock';
 
@@ -27,6 +27,7 @@ afterEach(() => {
   cleanup();
   host.uninstall();
   vi.useRealTimers();
+  vi.restoreAllMocks();
 });
 
 const statusRequests = () => fake.control.requests('connectorStatus').length;
@@ -193,5 +194,17 @@ describe('sync, disconnect and toasts', () => {
     host.uninstall();
     fireEvent.click(within(card('Local Folders')).getByRole('button', { name: 'Connect' }));
     await settle(() => screen.getByRole('status').textContent === '✗Folder picker needs the desktop app');
+  });
+
+  it.each([
+    ['the folder picker', 'Local Folders', { 'plugin:dialog|open': { error: 'no folder picker on this desktop' } }, "✗Couldn't open the folder picker — no folder picker on this desktop"],
+    ['the browser for a sign-in', 'Gmail', { 'plugin:shell|open': { error: 'no default handler for https' } }, "✗Couldn't open the browser — no default handler for https"],
+  ])('a host that cannot open %s says why', async (_, source, answers, toast) => {
+    vi.spyOn(window, 'open').mockReturnValue(null);
+    host.uninstall();
+    host = installFakeHost({ answers });
+    show();
+    fireEvent.click(within(card(source)).getByRole('button', { name: 'Connect' }));
+    await settle(() => screen.getByRole('status').textContent === toast);
   });
 });

@@ -1,13 +1,13 @@
 import { useEffect, useRef } from 'preact/hooks';
 import { connectorSlugOf } from '../../api';
+import { SourceCatalog } from '../../model';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { PrimaryButton } from '../../widgets/PrimaryButton';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
-import type { SourcesViewProps } from '../props';
+import type { SourcesViewProps } from './props';
 import { SignInModal } from './SignInModal';
 import { SourceCard } from './SourceCard';
-import { SourceCatalog } from './SourceCatalog';
 import { SourceToast } from './SourceToast';
 import { useSources } from './useSources';
 

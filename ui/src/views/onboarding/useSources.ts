@@ -1,9 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { connectorSlugOf, getAuthUrl, removeConnector, syncConnector } from '../../api';
-import type { ConnectorState, ConnectorStates } from '../../shell/types';
+import { labelOf, type ConnectorState, type ConnectorStates } from '../../model';
 import { chooseFolders, openInBrowser } from './facilities';
 import { formatRelativeTime } from './formatRelativeTime';
-import { labelOf } from './SourceCatalog';
 import { useConnectorPoll, type PollResults } from './useConnectorPoll';
 import { useToast, type Toast } from './useToast';
 
@@ -112,6 +111,10 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
           raise('Folder picker needs the desktop app', 'err');
           return;
         }
+        if (choice.kind === 'failed') {
+          raise(`Couldn't open the folder picker — ${choice.reason}`, 'err');
+          return;
+        }
         // The chosen paths stay on this machine; only the fact is kept.
         commit({ local_folders: { ...Disconnected, connected: true } });
         raise('Local folders connected');
@@ -125,8 +128,10 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
         raise("Couldn't start the connection — is the memory service running?", 'err');
         return;
       }
-      await openInBrowser(address.value);
+      const opened = await openInBrowser(address.value);
       if (!shownRef.current) return;
+      // The sign-in still waits: the document may have opened the address itself.
+      if (!opened.ok) raise(`Couldn't open the browser — ${opened.error}`, 'err');
       setPending(id);
       completeSignIn();
     },

@@ -1,5 +1,4 @@
-import type { CatalogSource } from '../onboarding/SourceCatalog';
-import type { ConnectorState } from '../../shell/types';
+import type { CatalogSource, ConnectorState } from '../../model';
 import { Palette } from '../../theme/palette';
 import { SourceIcon } from '../../widgets/SourceIcon';
 import { StatusDot } from '../../widgets/StatusDot';

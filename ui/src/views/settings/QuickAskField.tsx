@@ -1,5 +1,6 @@
 import { useState } from 'preact/hooks';
-import type { HostResult, QuickAskStatus } from '../../api';
+import type { QuickAskStatus } from '../../api';
+import type { HostResult } from '../../model';
 import { Palette } from '../../theme/palette';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
 import { inputStyle } from './inputStyle';

@@ -1,9 +1,8 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost } from '../../../tests/fakeHost.mjs';
-import type { ConfigObject, HostResult } from '../../api';
-import type { ConfigUpdate, ConnectorStates } from '../../shell/types';
-import type { SettingsViewProps } from '../props';
+import type { ConfigObject, ConfigUpdate, ConnectorStates, HostResult } from '../../model';
+import type { SettingsViewProps } from './props';
 import { SettingsView } from './SettingsView';
 import { testResultOf } from './useServiceTest';
 
@@ -212,7 +211,6 @@ describe('test result', () => {
   });
 
   it('"Test" has the host ask the address as typed, before any save, and names an untrusted certificate', async () => {
-    await import('../../bridge/core');  // loaded before the call, which has only a few turns
     const host = installFakeHost({ answers: { http_exchange: { value: { kind: 'failure', reason: 'certificate', message: 'certificate not trusted' } } } });
     try {
       const { onSave } = renderSettings({ config: { api_url: 'http://127.0.0.1:8000' } });

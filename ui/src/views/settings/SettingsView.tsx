@@ -1,15 +1,14 @@
 import { useState } from 'preact/hooks';
-import { SourceCatalog } from '../onboarding/SourceCatalog';
-import type { DeploymentMode } from '../../shell/types';
+import { SourceCatalog, type DeploymentMode } from '../../model';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
 import { Spinner } from '../../widgets/Spinner';
-import type { SettingsViewProps } from '../props';
 import { ConnectorRow } from './ConnectorRow';
 import { inputStyle } from './inputStyle';
 import { KeyInput } from './KeyInput';
 import { ModeChip } from './ModeChip';
+import type { SettingsViewProps } from './props';
 import { QuickAskField } from './QuickAskField';
 import { SaveBar } from './SaveBar';
 import { SettingsField } from './SettingsField';

@@ -1,7 +1,7 @@
 // The Settings view's editable copy of the configuration, and how it is
 // filled: a missing field or empty text takes the default the form shows.
-import { DefaultServiceAddress, type ConfigObject } from '../../api';
-import type { DeploymentMode } from '../../shell/types';
+import { DefaultServiceAddress } from '../../api';
+import type { ConfigObject, DeploymentMode } from '../../model';
 
 export interface SettingsForm {
   workspace_name: string;

@@ -1,6 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import type { ConfigObject } from '../../api';
-import type { ConfigUpdate } from '../../shell/types';
+import type { ConfigObject, ConfigUpdate } from '../../model';
 import { fillSettingsForm, type SettingsForm } from './settingsForm';
 
 /** How long "✓ Saved" stays before the bar slides away. */

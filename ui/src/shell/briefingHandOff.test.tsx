@@ -3,9 +3,9 @@
 // briefing. From "ask" it only opens it.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { AskView } from '..';
-import { ViewHost, type ShellActions } from '../../shell/ViewHost';
-import type { ConfigUpdate } from '../../shell/types';
+import type { ConfigUpdate } from '../model';
+import { AskView } from '../views';
+import { ViewHost, type ShellActions } from './ViewHost';
 
 // The view's chunk is loaded first, so ViewHost renders it at once.
 beforeAll(async () => {

@@ -1,6 +1,6 @@
 // The six knowledge sources, in display order. Only those with a connector
 // slug (Google Drive and Gmail) talk to the memory service.
-import type { PaletteKey } from '../../theme/palette';
+import type { PaletteKey } from '../theme/palette';
 
 export interface CatalogSource {
   id: string;
