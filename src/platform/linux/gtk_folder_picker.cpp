@@ -2,28 +2,9 @@
 
 #include <gtk/gtk.h>
 
-#include <memory>
+#include "platform/linux/glib_callback.h"
 
 namespace quorix {
-namespace {
-
-using Done = std::function<void(std::vector<std::string>)>;
-
-void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
-  std::unique_ptr<Done> done(static_cast<Done*>(data));
-  std::vector<std::string> paths;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    GSList* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
-    for (GSList* item = files; item; item = item->next) {
-      if (g_autofree char* path = g_file_get_path(G_FILE(item->data))) paths.emplace_back(path);
-    }
-    g_slist_free_full(files, g_object_unref);
-  }
-  g_object_unref(dialog);
-  (*done)(std::move(paths));
-}
-
-}  // namespace
 
 void GtkFolderPicker::show(const FolderPickerOptions& options, std::function<void(std::vector<std::string>)> done) {
   GtkWindow* parent = nullptr;
@@ -36,7 +17,20 @@ void GtkFolderPicker::show(const FolderPickerOptions& options, std::function<voi
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), options.multiple);
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  g_signal_connect(dialog, "response", G_CALLBACK(on_response), new Done(std::move(done)));
+  connect_callback(dialog, "response", [done = std::move(done)](GtkNativeDialog* chooser, gint response) {
+    std::vector<std::string> paths;
+    if (response == GTK_RESPONSE_ACCEPT) {
+      GSList* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(chooser));
+      for (GSList* item = files; item; item = item->next) {
+        if (g_autofree char* path = g_file_get_path(G_FILE(item->data))) paths.emplace_back(path);
+      }
+      g_slist_free_full(files, g_object_unref);
+    }
+    // The chooser's only reference, taken at its creation: it goes, with this
+    // handler, once the signal has been delivered.
+    g_object_unref(chooser);
+    done(std::move(paths));
+  });
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 

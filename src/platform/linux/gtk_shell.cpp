@@ -8,6 +8,7 @@
 
 #include "manifest/manifest.h"
 #include "platform/linux/dmabuf_guard.h"
+#include "platform/linux/glib_ptr.h"
 #include "platform/linux/ipc_channel.h"
 #include "platform/linux/main_window.h"
 
@@ -25,23 +26,22 @@ class GtkShell final : public Shell {
     const std::string id(manifest::kIdentifier);
     g_set_prgname(id.c_str());
     g_set_application_name(std::string(manifest::kProductName).c_str());
-    GtkApplication* app = gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
-    app_ = app;
+    app_ = glib_adopt(gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
+    GApplication* app = G_APPLICATION(app_.get());
     g_signal_connect(app, "command-line", G_CALLBACK(on_command_line), this);
 
     // Registering finds out whether another instance runs; a second start
     // then only forwards its command line and working directory.
     g_autoptr(GError) error = nullptr;
-    if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {
+    if (!g_application_register(app, nullptr, &error)) {
       outcome_.build_error = error ? error->message : "cannot register the application";
-      g_object_unref(app);
+      app_.reset();
       outcome_.exit_status = 1;
       return outcome_;
     }
-    int status = g_application_run(G_APPLICATION(app), argc, argv);
+    int status = g_application_run(app, argc, argv);
     ipc_.reset();
-    app_ = nullptr;
-    g_object_unref(app);
+    app_.reset();
     if (!outcome_.setup_error && !quit_status_) outcome_.exit_status = status;
     if (quit_status_) outcome_.exit_status = *quit_status_;
     return outcome_;
@@ -51,7 +51,7 @@ class GtkShell final : public Shell {
 
   void quit(int status) override {
     quit_status_ = status;
-    if (app_) g_application_quit(G_APPLICATION(app_));
+    if (app_) g_application_quit(G_APPLICATION(app_.get()));
   }
 
  private:
@@ -93,7 +93,7 @@ class GtkShell final : public Shell {
   Opener& opener_;
   const ShellContent* content_ = nullptr;
   const std::function<Status()>* setup_ = nullptr;
-  GtkApplication* app_ = nullptr;
+  GlibPtr<GtkApplication> app_;  // while run() runs
   std::unique_ptr<IpcChannel> ipc_;
   std::optional<int> quit_status_;
   MainWindow main_;

@@ -5,6 +5,7 @@
 #include "assets/window_icon.h"
 #include "manifest/manifest.h"
 #include "platform/linux/automation.h"
+#include "platform/linux/glib_callback.h"
 #include "platform/linux/web_view.h"
 #include "platform/linux/window_frame.h"
 
@@ -28,18 +29,13 @@ void paint_background(GtkWindow* window, std::string_view colour) {
   if (!gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr)) return;
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(css),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  auto* rgba = g_new0(GdkRGBA, 1);
-  if (!gdk_rgba_parse(rgba, std::string(colour).c_str())) {
-    g_free(rgba);
-    return;
-  }
-  g_signal_connect_data(
-      window, "realize", G_CALLBACK(+[](GtkWidget* widget, GdkRGBA* background) {
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS  // the only way to set the X window's background pixel
-            gdk_window_set_background_rgba(gtk_widget_get_window(widget), background);
-        G_GNUC_END_IGNORE_DEPRECATIONS
-      }),
-      rgba, [](gpointer data, GClosure*) { g_free(data); }, G_CONNECT_DEFAULT);
+  GdkRGBA background{};
+  if (!gdk_rgba_parse(&background, std::string(colour).c_str())) return;
+  connect_callback(window, "realize", [background](GtkWidget* widget) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS  // the only way to set the X window's background pixel
+        gdk_window_set_background_rgba(gtk_widget_get_window(widget), &background);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  });
 }
 
 }  // namespace

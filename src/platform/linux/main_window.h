@@ -11,7 +11,7 @@
 namespace quorix {
 
 // The window `main`: frameless, centred, 1100 x 720 and never smaller than
-// 900 x 600, showing the embedded document.
+// 900 x 600, showing the embedded document. Event loop only, like all of GTK.
 struct MainWindow {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;

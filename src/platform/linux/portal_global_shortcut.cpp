@@ -1,8 +1,9 @@
 #include "platform/linux/portal_global_shortcut.h"
 
 #include <algorithm>
-#include <memory>
+#include <utility>
 
+#include "platform/linux/glib_callback.h"
 #include "platform/shortcut_keys.h"
 
 namespace quorix {
@@ -17,13 +18,14 @@ constexpr const char* kShortcutId = "ask";
 // request; only the call itself is timed.
 constexpr int kCallTimeoutMs = 10000;
 
-// The request object the portal answers on: its path is made of our bus name
-// and the token we chose, so the answer cannot be missed before the call returns.
-std::string request_path(GDBusConnection* bus, const std::string& token) {
+// The objects the portal makes for a request or a session: their paths are
+// made of our bus name and the token we chose, so an answer cannot be missed
+// before the call returns, and a session can be closed before it is known.
+std::string portal_object_path(GDBusConnection* bus, const char* kind, const std::string& token) {
   std::string sender = g_dbus_connection_get_unique_name(bus);
   sender.erase(0, 1);  // the leading ':'
   std::replace(sender.begin(), sender.end(), '.', '_');
-  return std::string(kPortalPath) + "/request/" + sender + "/" + token;
+  return std::string(kPortalPath) + "/" + kind + "/" + sender + "/" + token;
 }
 
 }  // namespace
@@ -37,28 +39,21 @@ std::string portal_trigger(const ShortcutKeys& keys) {
   return trigger + keys.key;
 }
 
-PortalGlobalShortcut::PortalGlobalShortcut(GDBusConnection* bus) : bus_(G_DBUS_CONNECTION(g_object_ref(bus))) {}
+PortalGlobalShortcut::PortalGlobalShortcut(GDBusConnection* bus) : bus_(glib_ref(bus)) {}
 
-PortalGlobalShortcut::~PortalGlobalShortcut() {
-  unbind();
-  g_object_unref(bus_);
-}
+PortalGlobalShortcut::~PortalGlobalShortcut() { unbind(); }
 
 void PortalGlobalShortcut::probe(GDBusConnection* bus, GCancellable* cancellable,
                                  std::function<void(bool offered)> answer) {
-  auto* waiting = new std::function<void(bool)>(std::move(answer));
-  g_dbus_connection_call(
-      bus, kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
-      g_variant_new("(ss)", kShortcutsInterface, "version"), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
-      kCallTimeoutMs, cancellable,
-      +[](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::function<void(bool)>> answer(static_cast<std::function<void(bool)>*>(data));
-        g_autoptr(GError) error = nullptr;
-        g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
-        (*answer)(reply != nullptr);
-      },
-      waiting);
+  auto answered = glib_callback_once([answer = std::move(answer)](GObject* source, GAsyncResult* result) {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+    answer(reply != nullptr);
+  });
+  g_dbus_connection_call(bus, kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
+                         g_variant_new("(ss)", kShortcutsInterface, "version"), G_VARIANT_TYPE("(v)"),
+                         G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, cancellable, answered.function, answered.data);
 }
 
 std::string PortalGlobalShortcut::next_token(const char* kind) {
@@ -68,98 +63,99 @@ std::string PortalGlobalShortcut::next_token(const char* kind) {
 void PortalGlobalShortcut::bind(const ShortcutKeys& keys, const std::string& description,
                                 std::function<void(ShortcutOutcome)> done, std::function<void()> activated) {
   unbind();
-  cancellable_ = g_cancellable_new();
+  cancellable_ = glib_adopt(g_cancellable_new());
   keys_ = keys;
   description_ = description;
   done_ = std::move(done);
   activated_ = std::move(activated);
+  const std::string token = next_token("request");
+  const std::string session_token = next_token("session");
+  session_ = portal_object_path(bus_.get(), "session", session_token);
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-  const std::string token = next_token("request");
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
-  g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(next_token("session").c_str()));
-  call_with_request("CreateSession", g_variant_new("(a{sv})", &options), token, on_session);
+  g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(session_token.c_str()));
+  call_with_request("CreateSession", g_variant_new("(a{sv})", &options), token, &PortalGlobalShortcut::on_session);
 }
 
 void PortalGlobalShortcut::call_with_request(const char* method, GVariant* parameters, const std::string& token,
-                                             void (*on_response)(PortalGlobalShortcut*, guint32, GVariant*)) {
-  struct Waiting {
-    PortalGlobalShortcut* self;
-    void (*on_response)(PortalGlobalShortcut*, guint32, GVariant*);
-  };
-  if (response_subscription_ != 0) g_dbus_connection_signal_unsubscribe(bus_, response_subscription_);
+                                             ResponseHandler on_response) {
+  if (response_subscription_ != 0) g_dbus_connection_signal_unsubscribe(bus_.get(), response_subscription_);
+  request_ = portal_object_path(bus_.get(), "request", token);
+  auto response =
+      glib_callback([this, on_response, request = request_](GDBusConnection*, const char*, const char*, const char*,
+                                                            const char*, GVariant* parameters) {
+        // One answer per request, and only for the request still awaited.
+        if (request != request_) return;
+        guint32 code = 2;
+        g_autoptr(GVariant) results = nullptr;
+        g_variant_get(parameters, "(u@a{sv})", &code, &results);
+        request_.clear();
+        // Unsubscribing lets GLib free this lambda: nothing of it is used after.
+        PortalGlobalShortcut* self = this;
+        const ResponseHandler handler = on_response;
+        g_dbus_connection_signal_unsubscribe(bus_.get(), std::exchange(response_subscription_, 0));
+        (self->*handler)(code, results);
+      });
   // Only the portal's own signals count: any program on the bus may send
   // one with the same interface and path.
-  response_subscription_ = g_dbus_connection_signal_subscribe(
-      bus_, kPortal, kRequestInterface, "Response", request_path(bus_, token).c_str(), nullptr,
-      G_DBUS_SIGNAL_FLAGS_NONE,
-      +[](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters, gpointer data) {
-        auto* waiting = static_cast<Waiting*>(data);
-        guint32 response = 2;
-        g_autoptr(GVariant) results = nullptr;
-        g_variant_get(parameters, "(u@a{sv})", &response, &results);
-        PortalGlobalShortcut* self = waiting->self;
-        auto handler = waiting->on_response;
-        // One answer per request.
-        g_dbus_connection_signal_unsubscribe(self->bus_, self->response_subscription_);
-        self->response_subscription_ = 0;
-        handler(self, response, results);
-      },
-      new Waiting{this, on_response}, +[](gpointer data) { delete static_cast<Waiting*>(data); });
-  g_dbus_connection_call(
-      bus_, kPortal, kPortalPath, kShortcutsInterface, method, parameters, G_VARIANT_TYPE("(o)"),
-      G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, cancellable_,
-      +[](GObject* source, GAsyncResult* result, gpointer data) {
-        g_autoptr(GError) error = nullptr;
-        g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-        if (reply || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
-        static_cast<PortalGlobalShortcut*>(data)->finish(
-            {ShortcutOutcome::State::taken,
-             {},
-             std::string("the desktop's shortcut service failed: ") + error->message});
-      },
-      this);
+  response_subscription_ =
+      g_dbus_connection_signal_subscribe(bus_.get(), kPortal, kRequestInterface, "Response", request_.c_str(), nullptr,
+                                         G_DBUS_SIGNAL_FLAGS_NONE, response.function, response.data, response.destroy);
+  // A call cancelled by unbind() answers as cancelled, even when its reply
+  // had already come, and then touches nothing here.
+  auto replied = glib_callback_once([this](GObject* source, GAsyncResult* result) {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (reply || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+    finish(
+        {ShortcutOutcome::State::taken, {}, std::string("the desktop's shortcut service failed: ") + error->message});
+  });
+  g_dbus_connection_call(bus_.get(), kPortal, kPortalPath, kShortcutsInterface, method, parameters,
+                         G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, cancellable_.get(),
+                         replied.function, replied.data);
 }
 
-void PortalGlobalShortcut::on_session(PortalGlobalShortcut* self, guint32 response, GVariant* results) {
+void PortalGlobalShortcut::on_session(guint32 response, GVariant* results) {
   const char* session = nullptr;
   if (response != 0 || !g_variant_lookup(results, "session_handle", "&s", &session)) {
-    return self->finish({ShortcutOutcome::State::taken, {}, "the desktop's shortcut service opened no session"});
+    session_.clear();
+    return finish({ShortcutOutcome::State::taken, {}, "the desktop's shortcut service opened no session"});
   }
-  self->session_ = session;
-  self->activated_subscription_ = g_dbus_connection_signal_subscribe(
-      self->bus_, kPortal, kShortcutsInterface, "Activated", kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-      +[](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters, gpointer data) {
-        auto* me = static_cast<PortalGlobalShortcut*>(data);
-        const char* session_handle = nullptr;
-        const char* id = nullptr;
-        g_variant_get_child(parameters, 0, "&o", &session_handle);
-        g_variant_get_child(parameters, 1, "&s", &id);
-        if (me->session_ == session_handle && g_strcmp0(id, kShortcutId) == 0 && me->activated_) me->activated_();
-      },
-      self, nullptr);
+  session_ = session;
+  auto activated = glib_callback([this](GDBusConnection*, const char*, const char*, const char*, const char*,
+                                        GVariant* parameters) { on_activated(parameters); });
+  activated_subscription_ = g_dbus_connection_signal_subscribe(bus_.get(), kPortal, kShortcutsInterface, "Activated",
+                                                               kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                               activated.function, activated.data, activated.destroy);
 
   GVariantBuilder shortcut;
   g_variant_builder_init(&shortcut, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&shortcut, "{sv}", "description", g_variant_new_string(self->description_.c_str()));
-  g_variant_builder_add(&shortcut, "{sv}", "preferred_trigger",
-                        g_variant_new_string(portal_trigger(self->keys_).c_str()));
+  g_variant_builder_add(&shortcut, "{sv}", "description", g_variant_new_string(description_.c_str()));
+  g_variant_builder_add(&shortcut, "{sv}", "preferred_trigger", g_variant_new_string(portal_trigger(keys_).c_str()));
   GVariantBuilder shortcuts;
   g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
   g_variant_builder_add(&shortcuts, "(sa{sv})", kShortcutId, &shortcut);
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-  const std::string token = self->next_token("request");
+  const std::string token = next_token("request");
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
-  self->call_with_request("BindShortcuts",
-                          g_variant_new("(oa(sa{sv})sa{sv})", self->session_.c_str(), &shortcuts, "", &options), token,
-                          on_bound);
+  call_with_request("BindShortcuts", g_variant_new("(oa(sa{sv})sa{sv})", session_.c_str(), &shortcuts, "", &options),
+                    token, &PortalGlobalShortcut::on_bound);
 }
 
-void PortalGlobalShortcut::on_bound(PortalGlobalShortcut* self, guint32 response, GVariant* results) {
-  const std::string keys = shortcut_keys_text(self->keys_);
+void PortalGlobalShortcut::on_activated(GVariant* parameters) {
+  const char* session_handle = nullptr;
+  const char* id = nullptr;
+  g_variant_get_child(parameters, 0, "&o", &session_handle);
+  g_variant_get_child(parameters, 1, "&s", &id);
+  if (session_ == session_handle && g_strcmp0(id, kShortcutId) == 0 && activated_) activated_();
+}
+
+void PortalGlobalShortcut::on_bound(guint32 response, GVariant* results) {
+  const std::string keys = shortcut_keys_text(keys_);
   if (response == 1) {
-    return self->finish({ShortcutOutcome::State::taken, {}, "the desktop's dialog was closed without setting " + keys});
+    return finish({ShortcutOutcome::State::taken, {}, "the desktop's dialog was closed without setting " + keys});
   }
   g_autoptr(GVariant) bound =
       response == 0 ? g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})")) : nullptr;
@@ -173,11 +169,11 @@ void PortalGlobalShortcut::on_bound(PortalGlobalShortcut* self, guint32 response
       const char* described = nullptr;
       std::string trigger =
           g_variant_lookup(properties, "trigger_description", "&s", &described) && described ? described : "";
-      g_variant_unref(properties);
-      return self->finish({ShortcutOutcome::State::portal, trigger, {}});
+      g_variant_unref(properties);  // leaving the loop early: the iterator no longer frees it
+      return finish({ShortcutOutcome::State::portal, trigger, {}});
     }
   }
-  self->finish({ShortcutOutcome::State::taken, {}, "the desktop did not bind " + keys + " (they may be in use)"});
+  finish({ShortcutOutcome::State::taken, {}, "the desktop did not bind " + keys + " (they may be in use)"});
 }
 
 void PortalGlobalShortcut::finish(ShortcutOutcome outcome) {
@@ -185,19 +181,22 @@ void PortalGlobalShortcut::finish(ShortcutOutcome outcome) {
   if (done) done(std::move(outcome));
 }
 
+// Asks the portal to drop one of its objects; nobody waits for the answer,
+// and an object that is already gone is no fault.
+void PortalGlobalShortcut::close(const std::string& path, const char* interface) {
+  g_dbus_connection_call(bus_.get(), kPortal, path.c_str(), interface, "Close", nullptr, nullptr,
+                         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+}
+
 void PortalGlobalShortcut::unbind() {
-  if (cancellable_) {
-    g_cancellable_cancel(cancellable_);
-    g_clear_object(&cancellable_);
-  }
-  if (response_subscription_ != 0) g_dbus_connection_signal_unsubscribe(bus_, response_subscription_);
-  if (activated_subscription_ != 0) g_dbus_connection_signal_unsubscribe(bus_, activated_subscription_);
+  if (cancellable_) g_cancellable_cancel(cancellable_.get());
+  cancellable_.reset();
+  if (response_subscription_ != 0) g_dbus_connection_signal_unsubscribe(bus_.get(), response_subscription_);
+  if (activated_subscription_ != 0) g_dbus_connection_signal_unsubscribe(bus_.get(), activated_subscription_);
   response_subscription_ = activated_subscription_ = 0;
-  if (!session_.empty()) {
-    g_dbus_connection_call(bus_, kPortal, session_.c_str(), "org.freedesktop.portal.Session", "Close", nullptr, nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
-    session_.clear();
-  }
+  // A request still awaited ends its dialog on the desktop without an answer.
+  if (!request_.empty()) close(std::exchange(request_, {}), "org.freedesktop.portal.Request");
+  if (!session_.empty()) close(std::exchange(session_, {}), "org.freedesktop.portal.Session");
   done_ = nullptr;
   activated_ = nullptr;
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/glib_ptr.h"
 #include "platform/linux/status_notifier_tray.h"
 
 namespace quorix {
@@ -67,7 +68,7 @@ GDBusInterfaceInfo* item_interface() {
 GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
 
 // The icon as IconPixmap wants it: ARGB32 pixels, network byte order.
-Result<GVariant*> icon_pixmaps(std::span<const unsigned char> png) {
+Result<GlibPtr<GVariant>> icon_pixmaps(std::span<const unsigned char> png) {
   g_autoptr(GInputStream) stream =
       g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr);
   g_autoptr(GError) error = nullptr;
@@ -91,7 +92,7 @@ Result<GVariant*> icon_pixmaps(std::span<const unsigned char> png) {
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("a(iiay)"));
   g_variant_builder_add(&builder, "(ii@ay)", width, height, data);
-  return g_variant_ref_sink(g_variant_builder_end(&builder));
+  return glib_adopt(g_variant_ref_sink(g_variant_builder_end(&builder)));
 }
 
 std::string next_bus_name() {
@@ -101,45 +102,42 @@ std::string next_bus_name() {
 
 class StatusNotifierItem final : public TrayIcon {
  public:
-  StatusNotifierItem(const TraySpec& spec, TrayHandlers handlers, GVariant* pixmaps)
+  StatusNotifierItem(const TraySpec& spec, TrayHandlers handlers, GlibPtr<GVariant> pixmaps)
       : id_(spec.id),
         title_(spec.title),
         tooltip_(spec.tooltip),
         handlers_(std::move(handlers)),
-        pixmaps_(pixmaps),
+        pixmaps_(std::move(pixmaps)),
         bus_name_(next_bus_name()),
-        cancellable_(g_cancellable_new()),
+        cancellable_(glib_adopt(g_cancellable_new())),
         menu_root_(build_menu(spec.menu)) {
-    g_bus_get(G_BUS_TYPE_SESSION, cancellable_, on_bus, this);
+    g_bus_get(G_BUS_TYPE_SESSION, cancellable_.get(), on_bus, this);
   }
 
+  // Takes back every way the bus and the menu reach this object; the members
+  // give their references back afterwards.
   ~StatusNotifierItem() override {
     // Pending replies now finish as cancelled and never reach this object.
-    g_cancellable_cancel(cancellable_);
+    g_cancellable_cancel(cancellable_.get());
     if (watch_) g_bus_unwatch_name(watch_);
     if (bus_) {
-      if (registration_) g_dbus_connection_unregister_object(bus_, registration_);
+      if (registration_) g_dbus_connection_unregister_object(bus_.get(), registration_);
       // Losing the name is how the tray host learns that the item is gone.
-      g_dbus_connection_call(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      g_dbus_connection_call(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                              "ReleaseName", g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
                              -1, nullptr, nullptr, nullptr);
-      g_object_unref(bus_);
     }
-    g_clear_object(&menu_server_);
-    for (GList* child = dbusmenu_menuitem_get_children(menu_root_); child; child = child->next) {
+    for (GList* child = dbusmenu_menuitem_get_children(menu_root_.get()); child; child = child->next) {
       g_signal_handlers_disconnect_by_data(child->data, this);
     }
-    g_object_unref(menu_root_);
-    g_variant_unref(pixmaps_);
-    g_object_unref(cancellable_);
   }
 
   StatusNotifierItem(const StatusNotifierItem&) = delete;
   StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 
  private:
-  DbusmenuMenuitem* build_menu(const std::vector<TrayMenuEntry>& entries) {
-    DbusmenuMenuitem* root = dbusmenu_menuitem_new();
+  GlibPtr<DbusmenuMenuitem> build_menu(const std::vector<TrayMenuEntry>& entries) {
+    auto root = glib_adopt(dbusmenu_menuitem_new());
     for (const auto& entry : entries) {
       DbusmenuMenuitem* item = dbusmenu_menuitem_new();
       if (entry.is_separator()) {
@@ -149,7 +147,7 @@ class StatusNotifierItem final : public TrayIcon {
         g_object_set_data_full(G_OBJECT(item), kEntryIdKey, g_strdup(entry.id.c_str()), g_free);
         g_signal_connect(item, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED, G_CALLBACK(on_menu_item_activated), this);
       }
-      dbusmenu_menuitem_child_append(root, item);
+      dbusmenu_menuitem_child_append(root.get(), item);
       g_object_unref(item);
     }
     return root;
@@ -157,33 +155,33 @@ class StatusNotifierItem final : public TrayIcon {
 
   static void on_bus(GObject*, GAsyncResult* result, gpointer data) {
     g_autoptr(GError) error = nullptr;
-    GDBusConnection* bus = g_bus_get_finish(result, &error);
+    auto bus = glib_adopt(g_bus_get_finish(result, &error));
     // Cancelled: the item is gone. Any other error: no session bus, so the
     // program runs without a tray icon.
     if (!bus) return;
-    static_cast<StatusNotifierItem*>(data)->export_on(bus);
+    static_cast<StatusNotifierItem*>(data)->export_on(std::move(bus));
   }
 
-  void export_on(GDBusConnection* bus) {
-    bus_ = bus;
+  void export_on(GlibPtr<GDBusConnection> bus) {
+    bus_ = std::move(bus);
     static const GDBusInterfaceVTable vtable{on_method_call, on_get_property, nullptr, {}};
     g_autoptr(GError) error = nullptr;
     registration_ =
-        g_dbus_connection_register_object(bus_, kItemPath, item_interface(), &vtable, this, nullptr, &error);
+        g_dbus_connection_register_object(bus_.get(), kItemPath, item_interface(), &vtable, this, nullptr, &error);
     if (!registration_) {
       g_warning("tray icon: %s", error->message);
       return;
     }
     // The menu goes on the bus before the name is asked for, so a host that
     // hears of the item finds its menu.
-    menu_server_ = dbusmenu_server_new(kMenuPath);
-    dbusmenu_server_set_root(menu_server_, menu_root_);
+    menu_server_ = glib_adopt(dbusmenu_server_new(kMenuPath));
+    dbusmenu_server_set_root(menu_server_.get(), menu_root_.get());
     constexpr guint32 kDoNotQueue = 4;
-    g_dbus_connection_call(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                           g_variant_new("(su)", bus_name_.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
-                           G_DBUS_CALL_FLAGS_NONE, -1, cancellable_, on_name_requested, this);
-    watch_ = g_bus_watch_name_on_connection(bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared,
-                                            on_watcher_vanished, this, nullptr);
+    g_dbus_connection_call(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "RequestName", g_variant_new("(su)", bus_name_.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
+                           G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(), on_name_requested, this);
+    watch_ = g_bus_watch_name_on_connection(bus_.get(), kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                            on_watcher_appeared, on_watcher_vanished, this, nullptr);
   }
 
   static void on_name_requested(GObject* source, GAsyncResult* result, gpointer data) {
@@ -215,9 +213,9 @@ class StatusNotifierItem final : public TrayIcon {
   void register_with_watcher() {
     if (!name_owned_ || watcher_owner_.empty() || registered_with_ == watcher_owner_) return;
     registered_with_ = watcher_owner_;
-    g_dbus_connection_call(bus_, watcher_owner_.c_str(), kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
-                           g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
-                           on_registered, nullptr);
+    g_dbus_connection_call(bus_.get(), watcher_owner_.c_str(), kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
+                           g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+                           cancellable_.get(), on_registered, nullptr);
   }
 
   static void on_registered(GObject* source, GAsyncResult* result, gpointer) {
@@ -246,7 +244,7 @@ class StatusNotifierItem final : public TrayIcon {
     if (name == "Title") return g_variant_new_string(self->title_.c_str());
     if (name == "Status") return g_variant_new_string("Active");
     if (name == "WindowId") return g_variant_new_int32(0);
-    if (name == "IconPixmap") return g_variant_ref(self->pixmaps_);
+    if (name == "IconPixmap") return g_variant_ref(self->pixmaps_.get());
     if (name == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), self->tooltip_.c_str(), "");
     if (name == "ItemIsMenu") return g_variant_new_boolean(false);
     if (name == "Menu") return g_variant_new_object_path(kMenuPath);
@@ -269,14 +267,15 @@ class StatusNotifierItem final : public TrayIcon {
   const std::string title_;
   const std::string tooltip_;
   const TrayHandlers handlers_;
-  GVariant* const pixmaps_;
+  const GlibPtr<GVariant> pixmaps_;
   const std::string bus_name_;
-  GCancellable* const cancellable_;
-  DbusmenuMenuitem* const menu_root_;
+  const GlibPtr<GCancellable> cancellable_;
+  // Declared before the server that shows it, so it outlives the server.
+  const GlibPtr<DbusmenuMenuitem> menu_root_;
 
-  GDBusConnection* bus_ = nullptr;
+  GlibPtr<GDBusConnection> bus_;
   guint registration_ = 0;
-  DbusmenuServer* menu_server_ = nullptr;
+  GlibPtr<DbusmenuServer> menu_server_;
   guint watch_ = 0;
   bool name_owned_ = false;
   std::string watcher_owner_;
@@ -288,7 +287,8 @@ class StatusNotifierItem final : public TrayIcon {
 Result<std::unique_ptr<TrayIcon>> StatusNotifierTray::create_icon(const TraySpec& spec, TrayHandlers handlers) {
   auto pixmaps = icon_pixmaps(spec.icon_png);
   if (!pixmaps) return Error{pixmaps.error()};
-  return std::unique_ptr<TrayIcon>(std::make_unique<StatusNotifierItem>(spec, std::move(handlers), pixmaps.value()));
+  return std::unique_ptr<TrayIcon>(
+      std::make_unique<StatusNotifierItem>(spec, std::move(handlers), std::move(pixmaps.value())));
 }
 
 }  // namespace quorix

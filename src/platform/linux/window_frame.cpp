@@ -4,17 +4,27 @@
 #include <string>
 
 #include "platform/linux/embedded_scripts.h"
+#include "platform/linux/glib_callback.h"
+#include "platform/linux/glib_ptr.h"
 #include "platform/linux/web_view.h"
 
 namespace quorix {
+
+// A GdkEvent is a copy, not a counted reference: it is only ever adopted.
+template <>
+struct GlibRefTraits<GdkEvent> {
+  static void unref(GdkEvent* event) { gdk_event_free(event); }
+};
+
 namespace {
 
 constexpr int kEdge = 6;  // logical pixels of grab area inside each edge
 
+// What the frame's handlers share; it lives as long as the window.
 struct Frame {
   GtkWindow* window;
   WebKitWebView* view;
-  GdkEvent* last_press = nullptr;  // the newest primary-button press, while held
+  GlibPtr<GdkEvent> last_press;  // the newest primary-button press, while held
 };
 
 bool resizable_now(GtkWindow* window) {
@@ -62,18 +72,12 @@ gboolean on_press(GtkWidget*, GdkEventButton* event, Frame* frame) {
       return TRUE;  // the edge belongs to the frame, not the page
     }
   }
-  if (event->button == GDK_BUTTON_PRIMARY) {
-    if (frame->last_press) gdk_event_free(frame->last_press);
-    frame->last_press = gdk_event_copy(reinterpret_cast<GdkEvent*>(event));
-  }
+  if (event->button == GDK_BUTTON_PRIMARY) frame->last_press.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
   return FALSE;
 }
 
 gboolean on_release(GtkWidget*, GdkEventButton* event, Frame* frame) {
-  if (event->button == GDK_BUTTON_PRIMARY && frame->last_press) {
-    gdk_event_free(frame->last_press);
-    frame->last_press = nullptr;
-  }
+  if (event->button == GDK_BUTTON_PRIMARY) frame->last_press.reset();
   return FALSE;
 }
 
@@ -101,23 +105,17 @@ void on_frame_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
     else
       gtk_window_maximize(frame->window);
   } else if (action == "drag" && frame->last_press) {
-    auto* press = reinterpret_cast<GdkEventButton*>(frame->last_press);
+    auto* press = reinterpret_cast<GdkEventButton*>(frame->last_press.get());
     gtk_window_begin_move_drag(frame->window, static_cast<gint>(press->button), static_cast<gint>(press->x_root),
                                static_cast<gint>(press->y_root), press->time);
-    gdk_event_free(frame->last_press);
-    frame->last_press = nullptr;
+    frame->last_press.reset();
   }
 }
 
 }  // namespace
 
 void attach_window_frame(GtkWindow* window, WebKitWebView* view) {
-  auto* frame = new Frame{window, view};
-  g_object_set_data_full(G_OBJECT(window), "quorix-frame", frame, [](gpointer data) {
-    auto* f = static_cast<Frame*>(data);
-    if (f->last_press) gdk_event_free(f->last_press);
-    delete f;
-  });
+  Frame* frame = keep_with_object(window, "quorix-frame", Frame{window, view, {}});
   gtk_widget_add_events(GTK_WIDGET(view), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
   g_signal_connect(view, "button-press-event", G_CALLBACK(on_press), frame);
   g_signal_connect(view, "button-release-event", G_CALLBACK(on_release), frame);

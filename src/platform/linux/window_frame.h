@@ -8,6 +8,8 @@
 
 namespace quorix {
 
+// Event loop only, like all of GTK. The frame's state lives as long as the
+// window; its handlers run on the event loop.
 void attach_window_frame(GtkWindow* window, WebKitWebView* view);
 
 }  // namespace quorix

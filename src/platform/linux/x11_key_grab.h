@@ -12,6 +12,7 @@ namespace quorix {
 
 // The keys grabbed on the root window of an X11 display, with every
 // combination of Caps Lock and Num Lock, so they fire whatever those are.
+// Event loop only: the presses come through a GDK event filter, there.
 class X11KeyGrab {
  public:
   explicit X11KeyGrab(GdkDisplay* display) : display_(display) {}
