@@ -35,9 +35,10 @@ CommandResult save_config(ConfigStore& store, CredentialStore& credentials, Unre
     return argument_error("config", "save_config", *unkeepable);
   }
   // The credential store keeps C strings: a NUL would cut a secret short.
-  const std::pair<const char*, std::string> secrets[] = {{"auth_token", config.value().auth_token.value_or("")},
-                                                         {"anthropic_key", settings.value().anthropic_key},
-                                                         {"openai_key", settings.value().openai_key}};
+  const std::pair<std::string_view, std::string> secrets[] = {
+      {kSignInToken.name, config.value().auth_token.value_or("")},
+      {kAnthropicKey.name, settings.value().anthropic_key},
+      {kOpenAiKey.name, settings.value().openai_key}};
   for (const auto& [name, secret] : secrets) {
     if (secret.find('\0') != std::string::npos) {
       return argument_error("config", "save_config",
@@ -49,7 +50,7 @@ CommandResult save_config(ConfigStore& store, CredentialStore& credentials, Unre
   }
   // A secret the page sent has been written: it is known again.
   for (const auto& [name, secret] : secrets) {
-    if (!secret.empty()) unreadable.erase(name);
+    if (!secret.empty()) unreadable.erase(std::string(name));
   }
   return nlohmann::ordered_json(nullptr);
 }

@@ -22,9 +22,7 @@ Result<nlohmann::json> map_of(const std::string& text) {
 
 }  // namespace
 
-ConfigStore::ConfigStore(std::filesystem::path file, Files& files) : file_(std::move(file)), files_(files) {
-  timer_ = std::thread([this] { run_auto_save(); });
-}
+ConfigStore::ConfigStore(std::filesystem::path file, Files& files) : file_(std::move(file)), files_(files) {}
 
 Status ConfigStore::load() {
   files_.remove_stale_temporaries(file_);
@@ -51,15 +49,6 @@ std::optional<UnreadableConfig> ConfigStore::take_unreadable() {
   return std::exchange(unreadable_, std::nullopt);
 }
 
-ConfigStore::~ConfigStore() {
-  {
-    std::lock_guard lock(timer_mutex_);
-    stopping_ = true;
-  }
-  timer_wake_.notify_all();
-  timer_.join();
-}
-
 std::optional<nlohmann::json> ConfigStore::get(const std::string& key) const {
   std::lock_guard lock(map_mutex_);
   auto it = map_.find(key);
@@ -68,32 +57,16 @@ std::optional<nlohmann::json> ConfigStore::get(const std::string& key) const {
 }
 
 void ConfigStore::set(const std::string& key, nlohmann::json value) {
-  {
-    std::lock_guard lock(map_mutex_);
-    map_[key] = std::move(value);
-  }
-  {
-    std::lock_guard lock(timer_mutex_);
-    auto_save_at_ = std::chrono::steady_clock::now() + kAutoSaveDelay;
-  }
-  timer_wake_.notify_all();
-}
-
-void ConfigStore::set_unsaved(const std::string& key, nlohmann::json value) {
   std::lock_guard lock(map_mutex_);
   map_[key] = std::move(value);
 }
 
-void ConfigStore::erase_unsaved(const std::string& key) {
+void ConfigStore::erase(const std::string& key) {
   std::lock_guard lock(map_mutex_);
   map_.erase(key);
 }
 
 Status ConfigStore::save() {
-  {
-    std::lock_guard lock(timer_mutex_);
-    auto_save_at_.reset();
-  }
   std::lock_guard write_lock(write_mutex_);
   if (closed_) return Error{"the program is closing: the configuration was not saved"};
   std::string text;
@@ -116,23 +89,6 @@ void ConfigStore::close() {
 
 std::string ConfigStore::serialise(const nlohmann::json& map) {
   return map.dump(2, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);
-}
-
-void ConfigStore::run_auto_save() {
-  std::unique_lock lock(timer_mutex_);
-  while (!stopping_) {
-    if (!auto_save_at_) {
-      timer_wake_.wait(lock);
-      continue;
-    }
-    auto due = *auto_save_at_;
-    if (timer_wake_.wait_until(lock, due) == std::cv_status::timeout && auto_save_at_ == due) {
-      lock.unlock();
-      // A failed automatic save has nobody to report to; the next save retries.
-      (void)save();
-      lock.lock();
-    }
-  }
 }
 
 }  // namespace quorix

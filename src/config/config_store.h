@@ -1,17 +1,14 @@
 #pragma once
 // The key-value store behind "config.json": the whole file held in memory as
-// one JSON object under a lock, written back as indented JSON. A set schedules
-// an automatic save; an explicit save cancels it and writes at once.
+// one JSON object under a lock, written back as indented JSON. Changes stay
+// in memory until save(), which writes them all at once.
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "common/result.h"
 #include "platform/files.h"
@@ -26,14 +23,12 @@ struct UnreadableConfig {
 
 class ConfigStore {
  public:
-  static constexpr std::chrono::milliseconds kAutoSaveDelay{100};
   // A settings file is a few hundred bytes; anything past this is not ours.
   static constexpr std::size_t kMaxFileBytes = std::size_t{1024} * 1024;
 
   // The program builds one store and hands it to whoever needs it. Nothing
   // is read until load().
   ConfigStore(std::filesystem::path file, Files& files);
-  ~ConfigStore();
   ConfigStore(const ConfigStore&) = delete;
   ConfigStore& operator=(const ConfigStore&) = delete;
 
@@ -51,9 +46,7 @@ class ConfigStore {
 
   std::optional<nlohmann::json> get(const std::string& key) const;
   void set(const std::string& key, nlohmann::json value);
-  // Changes the map without scheduling a save; the next save writes it.
-  void set_unsaved(const std::string& key, nlohmann::json value);
-  void erase_unsaved(const std::string& key);
+  void erase(const std::string& key);
   Status save();
 
   // The program is closing: no save reaches the file from now on, so nothing
@@ -66,8 +59,6 @@ class ConfigStore {
   static std::string serialise(const nlohmann::json& map);
 
  private:
-  void run_auto_save();
-
   const std::filesystem::path file_;
   Files& files_;
 
@@ -78,12 +69,6 @@ class ConfigStore {
   // Held across serialise-and-write so files land in the order of their saves.
   std::mutex write_mutex_;
   bool closed_ = false;  // under write_mutex_
-
-  std::mutex timer_mutex_;
-  std::condition_variable timer_wake_;
-  std::optional<std::chrono::steady_clock::time_point> auto_save_at_;
-  bool stopping_ = false;
-  std::thread timer_;
 };
 
 }  // namespace quorix

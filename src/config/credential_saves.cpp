@@ -21,9 +21,9 @@ std::optional<std::string> mark_of(const ConfigStore& store, std::string_view na
 
 void set_marks(ConfigStore& store, const nlohmann::json& marks) {
   if (marks.empty()) {
-    store.erase_unsaved(kPendingCredentialsKey);
+    store.erase(kPendingCredentialsKey);
   } else {
-    store.set_unsaved(kPendingCredentialsKey, marks);
+    store.set(kPendingCredentialsKey, marks);
   }
 }
 
@@ -44,13 +44,6 @@ Status promote(CredentialStore& credentials, std::string_view name) {
 
 }  // namespace
 
-std::string credential_words(std::string_view name) {
-  if (name == "auth_token") return "sign-in token";
-  if (name == "anthropic_key") return "Anthropic key";
-  if (name == "openai_key") return "OpenAI key";
-  return std::string(name);
-}
-
 Result<std::optional<std::string>> read_credential(const ConfigStore& store, CredentialStore& credentials,
                                                    std::string_view name) {
   const auto mark = mark_of(store, name);
@@ -70,7 +63,8 @@ Status stage_changes(CredentialStore& credentials, const std::vector<CredentialC
     if (!change.secret) continue;
     if (auto written = credentials.write(staged_name(change.name), *change.secret); !written) {
       drop_staged(credentials, staged);
-      return Error{"cannot keep the " + credential_words(change.name) + " in the credential store: " + written.error()};
+      return Error{"cannot keep the " + std::string(credential_words(change.name)) +
+                   " in the credential store: " + written.error()};
     }
     staged.push_back(change);
   }

@@ -33,9 +33,6 @@ struct CredentialChange {
   std::optional<std::string> secret;
 };
 
-// The words the user reads for a credential ("sign-in token").
-std::string credential_words(std::string_view name);
-
 // The secret under `name` as the saved file has it: none when its removal is
 // pending, the staged secret when its replacement is (or the item itself
 // once that is finished). An item that exists but cannot be read is an error.

@@ -27,9 +27,9 @@ void mark_held(ConfigStore& store, std::vector<std::string> held) {
   std::sort(held.begin(), held.end());
   held.erase(std::unique(held.begin(), held.end()), held.end());
   if (held.empty()) {
-    store.erase_unsaved(kCredentialsHeldKey);
+    store.erase(kCredentialsHeldKey);
   } else {
-    store.set_unsaved(kCredentialsHeldKey, held);
+    store.set(kCredentialsHeldKey, held);
   }
 }
 
@@ -48,7 +48,8 @@ Result<std::optional<CredentialChange>> change_for(const ConfigStore& store, Cre
     // A removal the keyring would refuse fails the save before anything changes.
     auto current = read_credential(store, credentials, name);
     if (!current) {
-      return Error{"cannot remove the " + credential_words(name) + " from the credential store: " + current.error()};
+      return Error{"cannot remove the " + std::string(credential_words(name)) +
+                   " from the credential store: " + current.error()};
     }
     if (!current.value()) return none;
     return std::optional(CredentialChange{std::string(name), std::nullopt});
@@ -71,9 +72,9 @@ struct CredentialMarks {
     for (const auto& [key, value] :
          {std::pair{kCredentialsHeldKey, &held}, std::pair{kPendingCredentialsKey, &pending}}) {
       if (*value) {
-        store.set_unsaved(key, **value);
+        store.set(key, **value);
       } else {
-        store.erase_unsaved(key);
+        store.erase(key);
       }
     }
   }
@@ -100,9 +101,9 @@ Status store_config(ConfigStore& store, CredentialStore& credentials, const Quor
   // Only held names: with nothing held the keyring is not called at all.
   remove_stray_staged(store, credentials, held);
   const std::pair<std::string_view, std::string> secrets[] = {
-      {kTokenCredential, config.auth_token.value_or("")},
-      {kAnthropicCredential, settings.anthropic_key},
-      {kOpenAiCredential, settings.openai_key},
+      {kSignInToken.name, config.auth_token.value_or("")},
+      {kAnthropicKey.name, settings.anthropic_key},
+      {kOpenAiKey.name, settings.openai_key},
   };
   std::vector<CredentialChange> changes;
   for (const auto& [name, secret] : secrets) {
@@ -110,7 +111,7 @@ Status store_config(ConfigStore& store, CredentialStore& credentials, const Quor
     if (!change) return Error{change.error()};
     if (!change.value()) continue;
     if (std::find(unfinished.begin(), unfinished.end(), name) != unfinished.end()) {
-      return Error{"cannot change the " + credential_words(name) +
+      return Error{"cannot change the " + std::string(credential_words(name)) +
                    ": the credential store has not finished the last change of it (is the keyring locked?)"};
     }
     changes.push_back(std::move(*change.value()));
@@ -127,9 +128,9 @@ Status store_config(ConfigStore& store, CredentialStore& credentials, const Quor
   nlohmann::json value = config_to_json(config);
   value["auth_token"] = nullptr;
   if (settings.tenant_id.empty()) {
-    store.erase_unsaved(kTenantKey);
+    store.erase(kTenantKey);
   } else {
-    store.set_unsaved(kTenantKey, settings.tenant_id);
+    store.set(kTenantKey, settings.tenant_id);
   }
   store.set(kConfigKey, std::move(value));
   if (auto saved = store.save(); !saved) {
@@ -144,7 +145,7 @@ Status store_config(ConfigStore& store, CredentialStore& credentials, const Quor
   if (!changes.empty()) (void)store.save();  // the marks that are done; kept if this fails, and finished again later
   for (const auto& change : changes) {
     if (std::find(left.begin(), left.end(), change.name) != left.end()) {
-      return Error{"saved, but the credential store still holds the old " + credential_words(change.name) +
+      return Error{"saved, but the credential store still holds the old " + std::string(credential_words(change.name)) +
                    ": it goes the next time the configuration is loaded or saved"};
     }
   }
@@ -156,12 +157,12 @@ QuorixConfig load_stored_config(ConfigStore& store, CredentialStore& credentials
   if (auto stored = store.get(kConfigKey)) {
     if (auto read = read_config_strict(*stored)) config = std::move(read.value());
   }
-  auto token = read_credential(store, credentials, kTokenCredential);
-  note_readable(unreadable, kTokenCredential, token.ok());
+  auto token = read_credential(store, credentials, kSignInToken.name);
+  note_readable(unreadable, kSignInToken.name, token.ok());
   if (token && token.value()) {
     config.auth_token = *token.value();
-    if (auto held = held_credentials(store); !is_held(held, kTokenCredential)) {
-      held.emplace_back(kTokenCredential);
+    if (auto held = held_credentials(store); !is_held(held, kSignInToken.name)) {
+      held.emplace_back(kSignInToken.name);
       mark_held(store, std::move(held));
     }
   }
@@ -176,7 +177,7 @@ DocumentSettings load_document_settings(ConfigStore& store, CredentialStore& cre
   std::vector<std::string> held = held_credentials(store);
   const bool was_held = !held.empty();
   for (auto [name, out] :
-       {std::pair{kAnthropicCredential, &settings.anthropic_key}, std::pair{kOpenAiCredential, &settings.openai_key}}) {
+       {std::pair{kAnthropicKey.name, &settings.anthropic_key}, std::pair{kOpenAiKey.name, &settings.openai_key}}) {
     auto secret = read_credential(store, credentials, name);
     note_readable(unreadable, name, secret.ok());
     if (secret && secret.value()) {

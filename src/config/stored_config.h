@@ -20,11 +20,6 @@ inline constexpr const char* kTenantKey = "quorix_tenant_id";
 // that a removal that fails is known to matter.
 inline constexpr const char* kCredentialsHeldKey = "quorix_credentials_held";
 
-// The credential names: the sign-in token and the two AI provider keys.
-inline constexpr std::string_view kTokenCredential = "auth_token";
-inline constexpr std::string_view kAnthropicCredential = "anthropic_key";
-inline constexpr std::string_view kOpenAiCredential = "openai_key";
-
 // The credentials that the last load could not read (a locked keyring). The
 // page was shown nothing for them, so an empty value in a later save means
 // "unknown", not "cleared": such a credential is kept as it is.

@@ -1,8 +1,9 @@
 #pragma once
 // The operating system's credential store, holding this application's
-// secrets by name: the sign-in token ("auth_token") and the AI provider keys
-// ("anthropic_key", "openai_key"). Calls may block: use them off the main loop.
+// secrets by name: the sign-in token and the AI provider keys (below).
+// Calls may block: use them off the main loop, from one thread at a time.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,25 @@
 #include "common/result.h"
 
 namespace quorix {
+
+// A credential the program keeps: the name it is stored under, and the words
+// a person reads for it.
+struct CredentialKind {
+  std::string_view name;
+  std::string_view words;
+};
+inline constexpr CredentialKind kSignInToken{"auth_token", "sign-in token"};
+inline constexpr CredentialKind kAnthropicKey{"anthropic_key", "Anthropic key"};
+inline constexpr CredentialKind kOpenAiKey{"openai_key", "OpenAI key"};
+inline constexpr std::array kCredentialKinds{kSignInToken, kAnthropicKey, kOpenAiKey};
+
+// The words for the credential stored as `name`; any other name is its own.
+constexpr std::string_view credential_words(std::string_view name) {
+  for (const auto& kind : kCredentialKinds) {
+    if (kind.name == name) return kind.words;
+  }
+  return name;
+}
 
 class CredentialStore {
  public:

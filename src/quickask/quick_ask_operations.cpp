@@ -23,9 +23,9 @@ Result<std::optional<std::string>> keys_argument(const nlohmann::json& args) {
 // file that never changed them keeps its form.
 Status keep_keys(ConfigStore& store, const std::optional<std::string>& keys) {
   if (keys) {
-    store.set_unsaved(kQuickAskKey, *keys);
+    store.set(kQuickAskKey, *keys);
   } else {
-    store.erase_unsaved(kQuickAskKey);
+    store.erase(kQuickAskKey);
   }
   return store.save();
 }

@@ -211,7 +211,7 @@ TEST_F(ConfigStoreTest, AfterCloseNothingReachesTheFile) {
   late.workspace_name = "too late";
   EXPECT_FALSE(store_config(*store, credentials, late));
   store->set("k", 1);
-  std::this_thread::sleep_for(ConfigStore::kAutoSaveDelay * 3);
+  EXPECT_FALSE(store->save());
   EXPECT_EQ(read_text(file), before);
 }
 
@@ -301,15 +301,6 @@ TEST_F(ConfigStoreTest, ATokenIsNeverWrittenInClearWhenTheCredentialStoreIsAway)
   EXPECT_TRUE(store_config(store, credentials, config));
 }
 
-TEST_F(ConfigStoreTest, ASetIsSavedAutomaticallySoonAfter) {
-  auto opened = open_store();
-  ConfigStore& store = *opened;
-  store.set("k", 1);
-  for (int i = 0; i < 200 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(fs::exists(file));
-  EXPECT_EQ(json::parse(read_text(file)), json({{"k", 1}}));
-}
-
 TEST_F(ConfigStoreTest, ConcurrentWritersEndWithTheLastValueAndAReadableFile) {
   auto opened = open_store();
   ConfigStore& store = *opened;
@@ -367,7 +358,7 @@ TEST_F(ConfigStoreTest, AFileTheNextStartWouldSetAsideIsNeverWritten) {
   ConfigStore& store = *opened;
   ASSERT_TRUE(seed_config(store));
   const std::string before = read_text(file);
-  store.set_unsaved("someone_elses_key", std::string(ConfigStore::kMaxFileBytes, 'x'));
+  store.set("someone_elses_key", std::string(ConfigStore::kMaxFileBytes, 'x'));
   auto saved = store.save();
   ASSERT_FALSE(saved);
   EXPECT_NE(saved.error().find("could not read back"), std::string::npos) << saved.error();

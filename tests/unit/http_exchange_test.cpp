@@ -68,7 +68,7 @@ class HttpExchangeOperation : public testing::Test {
     return folder;
   }
 
-  void save_service_address(const std::string& address) { store_.set_unsaved(kConfigKey, {{"api_url", address}}); }
+  void save_service_address(const std::string& address) { store_.set(kConfigKey, {{"api_url", address}}); }
 
   // Calls the operation; the reply is kept for answer().
   void call(json args) {

@@ -70,11 +70,7 @@ Status LibsecretCredentials::write(std::string_view name, const std::string& sec
   constexpr std::string_view kStaged = ".staged";
   const bool staged = name.ends_with(kStaged);
   const std::string_view base = staged ? name.substr(0, name.size() - kStaged.size()) : name;
-  const std::string label = std::string(base == "auth_token"      ? "Quorix Desktop sign-in token"
-                                        : base == "anthropic_key" ? "Quorix Desktop Anthropic key"
-                                        : base == "openai_key"    ? "Quorix Desktop OpenAI key"
-                                                                  : "Quorix Desktop " + std::string(base)) +
-                            (staged ? " (being saved)" : "");
+  const std::string label = "Quorix Desktop " + std::string(credential_words(base)) + (staged ? " (being saved)" : "");
   g_autoptr(GError) error = nullptr;
   gboolean stored =
       secret_password_store_sync(credential_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
