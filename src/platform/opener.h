@@ -12,7 +12,8 @@ class Opener {
   virtual ~Opener() = default;
   // Hands `address` to the default handler of its scheme; fails with the
   // handler's error text. Callers decide first what may leave the program
-  // (common/outside_address.h).
+  // (common/outside_address.h). Callable from any thread; may block while
+  // the handler starts (a sign-in opens from a network thread).
   virtual Status open(const std::string& address) = 0;
 };
 

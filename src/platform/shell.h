@@ -40,7 +40,8 @@ class Shell {
   // working directory to the running instance, which shows and focuses its
   // window, and returns 0 before creating anything. The first start creates
   // the window `main`, then runs `setup` once before the event loop
-  // dispatches anything from the document.
+  // dispatches anything from the document. Called on the process's main
+  // thread, which becomes the event loop; the other calls come on that loop.
   virtual ShellRun run(int argc, char** argv, const ShellContent& content, const std::function<Status()>& setup) = 0;
 
   // Shows the window `main` and gives it the focus; with `restore`, a

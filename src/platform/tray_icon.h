@@ -32,7 +32,7 @@ struct TrayHandlers {
 
 class TrayIcon {
  public:
-  virtual ~TrayIcon() = default;  // the icon disappears with the object
+  virtual ~TrayIcon() = default;  // the icon disappears with the object, on the event loop
 };
 
 // The desktop's notification area.
