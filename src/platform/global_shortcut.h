@@ -7,7 +7,7 @@
 
 namespace quorix {
 
-// Modifiers and one key, the key named as an XKB keysym ("space", "q", "F9").
+// Modifiers and one key: "space", a lower-case letter, a digit, or "F1" to "F24".
 struct ShortcutKeys {
   bool ctrl = false;
   bool alt = false;

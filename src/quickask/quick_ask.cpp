@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/shortcut_keys.h"
+#include "quickask/shortcut_keys.h"
 
 namespace quorix {
 
@@ -67,7 +67,7 @@ void QuickAsk::use_keys(const std::optional<std::string>& keys) {
         if (generation != generation_) return;
         switch (outcome.state) {
           case ShortcutOutcome::State::portal: return set_status("portal", outcome.trigger);
-          case ShortcutOutcome::State::grabbed: return set_status("x11", outcome.trigger);
+          case ShortcutOutcome::State::grabbed: return set_status("grabbed", outcome.trigger);
           case ShortcutOutcome::State::taken: return set_status("taken", outcome.trigger, outcome.reason);
           case ShortcutOutcome::State::unavailable: return set_status("unavailable", {}, outcome.reason);
         }

@@ -54,8 +54,9 @@ class QuickAsk {
   void use_keys(const std::optional<std::string>& keys);
 
   // {"state", "keys", "trigger", "reason", "default_keys", "command"}; state
-  // is "pending" (the desktop has not answered yet), "portal", "x11", "off",
-  // "unavailable", "taken" or "invalid".
+  // is "pending" (the desktop has not answered yet), "portal" (the desktop's
+  // shortcut service holds the keys), "grabbed" (a grab of our own holds
+  // them), "off", "unavailable", "taken" or "invalid".
   nlohmann::ordered_json status() const;
 
  private:

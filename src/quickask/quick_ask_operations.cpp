@@ -1,6 +1,6 @@
 #include "quickask/quick_ask_operations.h"
 
-#include "platform/shortcut_keys.h"
+#include "quickask/shortcut_keys.h"
 
 namespace quorix {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
-#include "platform/shortcut_keys.h"
+#include "quickask/shortcut_keys.h"
 
 namespace quorix {
 namespace {
@@ -100,7 +100,7 @@ TEST_F(QuickAskFixture, RegistersTheDefaultTheUsersKeysOrNoneAndReportsEachOutco
   quick_ask.use_keys(std::nullopt);
   ASSERT_TRUE(shortcut.bound);
   EXPECT_EQ(shortcut_keys_text(*shortcut.bound), "Ctrl+Alt+Space");
-  EXPECT_EQ(quick_ask.status()["state"], "x11");
+  EXPECT_EQ(quick_ask.status()["state"], "grabbed");
 
   shortcut.activated();
   EXPECT_EQ(shown, 1);

@@ -70,7 +70,7 @@ test('the default keys are grabbed on the X11 root window and open Ask from anot
     const now = await quickAskStatus();
     return now.state !== 'pending' && now;
   }, { what: 'the keys to be registered' });
-  assert.equal(status.state, 'x11', JSON.stringify(status));
+  assert.equal(status.state, 'grabbed', JSON.stringify(status));
   assert.equal(status.keys, 'Ctrl+Alt+Space');
   await goHome();
   await x('xdotool', 'key', '--clearmodifiers', 'ctrl+alt+space');
@@ -109,6 +109,6 @@ test('keys another program holds are reported in Settings in plain words', async
   await x('xdotool', 'windowfocus', '--sync', window);
   await session.click(field);
   await x('xdotool', 'key', '--clearmodifiers', 'ctrl+alt+u');
-  await waitFor(async () => (await quickAskStatus()).state === 'x11', { what: 'Ctrl+Alt+U to be grabbed' });
+  await waitFor(async () => (await quickAskStatus()).state === 'grabbed', { what: 'Ctrl+Alt+U to be grabbed' });
   assert.equal((await quickAskStatus()).keys, 'Ctrl+Alt+U');
 });

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/linux/glib_callback.h"
-#include "platform/shortcut_keys.h"
+#include "quickask/shortcut_keys.h"
 
 namespace quorix {
 namespace {

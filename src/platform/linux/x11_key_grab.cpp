@@ -1,7 +1,7 @@
 #include "platform/linux/x11_key_grab.h"
 
 // Before Xlib, which defines Status as a macro.
-#include "platform/shortcut_keys.h"
+#include "quickask/shortcut_keys.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>

@@ -255,7 +255,7 @@ export async function takeAskRequest(): Promise<HostResult<AskRequest | null>> {
 }
 
 /** How the global "Quick ask" shortcut stands on this desktop. */
-export type QuickAskState = 'portal' | 'x11' | 'pending' | 'off' | 'unavailable' | 'taken' | 'invalid';
+export type QuickAskState = 'portal' | 'grabbed' | 'pending' | 'off' | 'unavailable' | 'taken' | 'invalid';
 
 export interface QuickAskStatus {
   state: QuickAskState;
@@ -274,7 +274,7 @@ export interface QuickAskStatus {
 /** The event the host sends when the shortcut's status changes (the desktop answered, the keys changed). */
 export const QuickAskStatusEvent = 'quick-ask://status';
 
-const QuickAskStates: ReadonlySet<string> = new Set(['portal', 'x11', 'pending', 'off', 'unavailable', 'taken', 'invalid']);
+const QuickAskStates: ReadonlySet<string> = new Set(['portal', 'grabbed', 'pending', 'off', 'unavailable', 'taken', 'invalid']);
 
 export function readQuickAskStatus(value: unknown): QuickAskStatus | null {
   if (typeof value !== 'object' || value === null || Array.isArray(value)) return null;

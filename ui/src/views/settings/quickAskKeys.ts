@@ -28,7 +28,7 @@ export function quickAskNote(status: QuickAskStatus): { text: string; ok: boolea
   switch (status.state) {
     case 'portal':
       return { ok: true, text: `✓ Works from any application: the desktop holds it${status.trigger ? ` as ${status.trigger}` : ''}.` };
-    case 'x11':
+    case 'grabbed':
       return { ok: true, text: `✓ Works from any application.` };
     case 'pending':
       return { ok: true, text: 'Waiting for the desktop to confirm the keys…' };

@@ -1,4 +1,4 @@
-#include "platform/shortcut_keys.h"
+#include "quickask/shortcut_keys.h"
 
 #include <algorithm>
 #include <cctype>
