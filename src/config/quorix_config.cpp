@@ -107,7 +107,7 @@ Result<DocumentSettings> read_document_settings(const nlohmann::json& value) {
 QuorixConfig default_config() {
   QuorixConfig config;
   config.deployment_mode = "cloud";
-  config.api_url = manifest::hosted_api_url();
+  config.api_url = std::string(manifest::kHostedApiUrl);
   config.onboarding_done = false;
   config.first_launch = true;
   return config;

@@ -5,11 +5,7 @@
 #include "manifest/manifest.h"
 
 namespace quorix {
-namespace manifest {
-
-std::string hosted_api_url() { return QUORIX_HOSTED_API_URL; }
-
-}  // namespace manifest
+namespace manifest {}  // namespace manifest
 
 DocumentPolicy configured_document_policy() {
   // Only what the document uses: its own files and bundled fonts, inline

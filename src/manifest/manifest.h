@@ -2,10 +2,9 @@
 // The program's fixed description: identity and the one window. Compiled in;
 // nothing here is read from disk. Every layer may include this file.
 
-#include <string>
 #include <string_view>
 
-#include "manifest/manifest_version.h"  // generated from the build's project version
+#include "manifest/manifest_version.h"  // generated from the build's project version and settings
 
 namespace quorix::manifest {
 
@@ -36,7 +35,10 @@ inline constexpr WindowSettings kMainWindow{"main", "Quorix Desktop", "index.htm
 // The element attribute that marks the document's drag regions (its title bar).
 inline constexpr std::string_view kDragRegionAttribute = "data-quorix-drag-region";
 
-// The hosted memory service, the default service address of a new workspace.
-std::string hosted_api_url();
+// The hosted memory service, the default service address of a new workspace
+// (a build setting). Not to be mixed up with the address the page and the
+// reach rule fall back to when a workspace's address is empty
+// (kDefaultServiceAddress, a local service).
+inline constexpr std::string_view kHostedApiUrl = kBuildHostedApiUrl;
 
 }  // namespace quorix::manifest

@@ -17,7 +17,7 @@ json full_record() {
 TEST(QuorixConfig, DefaultRecordInFieldOrder) {
   EXPECT_EQ(config_to_json(default_config()).dump(),
             R"({"deployment_mode":"cloud","workspace_name":"","workspace_id":null,"api_url":")" +
-                manifest::hosted_api_url() +
+                std::string(manifest::kHostedApiUrl) +
                 R"(","auth_token":null,"onboarding_done":false,"connected_sources":[],"first_launch":true})");
 }
 

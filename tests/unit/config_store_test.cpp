@@ -63,7 +63,7 @@ TEST_F(ConfigStoreTest, FirstStartSeedsTheTwelveLineFile) {
             "{\n"
             "  \"quorix_config\": {\n"
             "    \"api_url\": \"" +
-                manifest::hosted_api_url() +
+                std::string(manifest::kHostedApiUrl) +
                 "\",\n"
                 "    \"auth_token\": null,\n"
                 "    \"connected_sources\": [],\n"

@@ -2,12 +2,17 @@
 
 #include <libsecret/secret.h>
 
+#include <string>
+
+#include "manifest/manifest.h"
+
 namespace quorix {
 namespace {
 
 // One item, found by the application's identifier and the credential's name.
 const SecretSchema* credential_schema() {
-  static const SecretSchema schema = {"com.quorixos.desktop.Credential",
+  static const std::string name = std::string(manifest::kIdentifier) + ".Credential";
+  static const SecretSchema schema = {name.c_str(),
                                       SECRET_SCHEMA_NONE,
                                       {
                                           {"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
@@ -25,7 +30,11 @@ const SecretSchema* credential_schema() {
   return &schema;
 }
 
-constexpr const char* kApplication = "com.quorixos.desktop";  // the schema above names it too
+// The application attribute of every item: the program's identifier.
+const char* application_id() {
+  static const std::string id(manifest::kIdentifier);
+  return id.c_str();
+}
 
 Error error_of(const GError* error, const char* fallback) { return Error{error ? error->message : fallback}; }
 
@@ -37,7 +46,7 @@ constexpr const char* kLocked = "the keyring is locked";
 Result<bool> exists(const std::string& credential) {
   g_autoptr(GError) error = nullptr;
   GList* found = secret_password_search_sync(credential_schema(), SECRET_SEARCH_ALL, nullptr, &error, "application",
-                                             kApplication, "credential", credential.c_str(), nullptr);
+                                             application_id(), "credential", credential.c_str(), nullptr);
   const bool any = found != nullptr;
   g_list_free_full(found, g_object_unref);
   if (error) return error_of(error, "credential store unavailable");
@@ -49,7 +58,7 @@ Result<bool> exists(const std::string& credential) {
 Result<std::optional<std::string>> LibsecretCredentials::read(std::string_view name) {
   const std::string credential(name);
   g_autoptr(GError) error = nullptr;
-  gchar* secret = secret_password_lookup_sync(credential_schema(), nullptr, &error, "application", kApplication,
+  gchar* secret = secret_password_lookup_sync(credential_schema(), nullptr, &error, "application", application_id(),
                                               "credential", credential.c_str(), nullptr);
   if (error) return error_of(error, "credential store unavailable");
   if (!secret) {
@@ -74,7 +83,7 @@ Status LibsecretCredentials::write(std::string_view name, const std::string& sec
   g_autoptr(GError) error = nullptr;
   gboolean stored =
       secret_password_store_sync(credential_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
-                                 &error, "application", kApplication, "credential", credential.c_str(), nullptr);
+                                 &error, "application", application_id(), "credential", credential.c_str(), nullptr);
   if (!stored || error) return error_of(error, "the credential store did not keep the secret");
   return ok_status();
 }
@@ -82,7 +91,7 @@ Status LibsecretCredentials::write(std::string_view name, const std::string& sec
 Status LibsecretCredentials::remove(std::string_view name) {
   const std::string credential(name);
   g_autoptr(GError) error = nullptr;
-  secret_password_clear_sync(credential_schema(), nullptr, &error, "application", kApplication, "credential",
+  secret_password_clear_sync(credential_schema(), nullptr, &error, "application", application_id(), "credential",
                              credential.c_str(), nullptr);
   if (error) return error_of(error, "credential store unavailable");
   auto there = exists(credential);
