@@ -30,7 +30,8 @@ void add_service_commands(OperationRegistry& registry, Opener& opener, const std
   registry.add("check_service_health", command(RunsOn::network_thread, [&closing](const nlohmann::json& args) {
                  return run_check_service_health(closing, args);
                }));
-  registry.add("open_oauth", command(RunsOn::network_thread,
+  // The opener is the desktop's, called on the event loop like every port.
+  registry.add("open_oauth", command(RunsOn::event_loop,
                                      [&opener](const nlohmann::json& args) { return run_open_oauth(opener, args); }));
 }
 

@@ -12,8 +12,7 @@ class Opener {
   virtual ~Opener() = default;
   // Hands `address` to the default handler of its scheme; fails with the
   // handler's error text. Callers decide first what may leave the program
-  // (common/outside_address.h). Callable from any thread; may block while
-  // the handler starts (a sign-in opens from a network thread).
+  // (common/outside_address.h). Called on the event loop.
   virtual Status open(const std::string& address) = 0;
 };
 

@@ -5,9 +5,8 @@
 namespace quorix {
 
 // The desktop's default handlers through GIO (xdg-open's rules, portals when
-// sandboxed). Callable from any thread: open_oauth opens from a network
-// thread, the document's links from the event loop. It may block while the
-// handler is looked up and started.
+// sandboxed). Called on the event loop; it returns once the handler has
+// been looked up and started.
 class GioOpener final : public Opener {
  public:
   Status open(const std::string& address) override;
