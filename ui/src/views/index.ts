@@ -15,10 +15,17 @@ export const SettingsView = lazyView(() => import('./settings/SettingsView').the
 const firstViews = [HomeView, ModeChooserView];
 const laterViews = [SourcesView, BuildMemoryView, AskView, BriefingView, SettingsView];
 
-/** Starts fetching the first views now and the rest a moment later. */
+/**
+ * Starts fetching the first views now and the rest a moment later, one after
+ * another: the views share chunks, and WebKit has been seen to leave one of
+ * several module imports in flight at once unsettled for good (the view then
+ * never came).
+ */
 export function preloadViews(laterAfterMs = 1500): void {
   for (const view of firstViews) void view.preload().catch(() => {});
   setTimeout(() => {
-    for (const view of laterViews) void view.preload().catch(() => {});
+    void (async () => {
+      for (const view of laterViews) await view.preload().catch(() => {});
+    })();
   }, laterAfterMs);
 }
