@@ -3,7 +3,16 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { startProgram, waitFor, windowsNamed, focusedWindowName, closeWindow, withTimeout, x } from './lib/harness.mjs';
+import {
+  startProgram,
+  waitFor,
+  windowOf,
+  windowsNamed,
+  focusedWindowName,
+  closeWindow,
+  withTimeout,
+  x,
+} from './lib/harness.mjs';
 
 const first = startProgram();
 let other;
@@ -13,9 +22,7 @@ after(() => {
 });
 
 test('a second start exits 0 and brings the running window forward', async () => {
-  const [id] = await waitFor(() => windowsNamed('Quorix Desktop').then((ids) => ids.length && ids), {
-    what: 'the first window',
-  });
+  const id = await windowOf(first);
   // Another window takes the focus away.
   other = spawn('xmessage', ['-name', 'other', '-title', 'other window', 'another program'], { stdio: 'ignore' });
   const [otherId] = await waitFor(() => windowsNamed('other window').then((ids) => ids.length && ids), {
@@ -36,7 +43,7 @@ test('a second start exits 0 and brings the running window forward', async () =>
 });
 
 test('the system close command ends the program with status 0', async () => {
-  const [id] = await windowsNamed('Quorix Desktop');
+  const id = await windowOf(first);
   await closeWindow(id);
   const { code } = await withTimeout(first.exited, 10000, 'the program to end').catch(async (error) => {
     error.message += `\n${await first.stacks()}`;

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { closeWindow, readConfig, startProgram, waitFor, windowsNamed, withTimeout } from './lib/harness.mjs';
+import { closeWindow, readConfig, startProgram, waitFor, windowOf, withTimeout } from './lib/harness.mjs';
 
 function signalKeyrings(signal) {
   try {
@@ -20,10 +20,7 @@ test('with a stalled keyring the first start shows its window and closes at once
   const program = startProgram();
   t.after(() => program.stop());
 
-  const [id] = await waitFor(async () => {
-    const ids = await windowsNamed('Quorix Desktop');
-    return ids.length > 0 && ids;
-  }, { timeout: 20000, what: 'the window' });
+  const id = await windowOf(program);
   await waitFor(() => readConfig() !== null, { what: 'the seeded configuration' });
 
   const asked = Date.now();

@@ -159,6 +159,26 @@ export async function windowsNamed(title) {
   }
 }
 
+// The started program's window, once it shows. A slow start on a busy machine
+// gets half a minute; a program that ended or never showed says why.
+export async function windowOf(started, title = 'Quorix Desktop') {
+  try {
+    const [id] = await waitFor(
+      async () => {
+        if (started.child.exitCode !== null) throw new Error(`the program ended with ${started.child.exitCode}`);
+        const ids = await windowsNamed(title);
+        return ids.length && ids;
+      },
+      { timeout: 30000, what: `the window "${title}"` },
+    );
+    return id;
+  } catch (error) {
+    error.message += `\nprogram output:\n${started.stderr()}`;
+    if (started.child.exitCode === null) error.message += `\n${await started.stacks()}`;
+    throw error;
+  }
+}
+
 export async function focusedWindowName() {
   try {
     return await x('xdotool', 'getwindowfocus', 'getwindowname');
