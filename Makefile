@@ -8,12 +8,16 @@ deps:
 	scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD)
+	cmake -S . -B $(BUILD) -DQUORIX_BUILD_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Starts the program; under a headless session (no DISPLAY) it runs inside a
-# private Xvfb desktop session instead.
-run: build
+# private Xvfb desktop session instead. It needs none of the test toolchain:
+# the tests are left out of the build until `make test` asks for them.
+run:
+	scripts/install-deps run
+	cmake -S . -B $(BUILD) -DQUORIX_BUILD_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target quorix-desktop
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/quorix-desktop; \
 	else echo "No display: running inside a private Xvfb session"; \
 	  QUORIX_SESSION_NETWORK=host scripts/with-desktop-session $(BUILD)/quorix-desktop; fi
@@ -32,8 +36,10 @@ package: build
 	cd $(BUILD) && cpack -G DEB -B package
 	lintian --fail-on error $(BUILD)/package/quorix-desktop_*.deb
 
+# Every suite; `make test ONLY=<label>` runs one group (unit, lint, ui, window,
+# fuzz, package, sanitized).
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j 2
+	ctest --test-dir $(BUILD) --output-on-failure -j 2 $(if $(ONLY),-L '^$(ONLY)$$')
 
 # The host's unit tests and the window tests in a build with the address and
 # undefined-behaviour sanitizers (clang). Leak reports are off for the

@@ -21,14 +21,17 @@ render() { # svg size out
 }
 
 render quorix-16.svg 16  16x16.png
+render quorix.svg    22  22x22.png
+render quorix.svg    24  24x24.png
 render quorix.svg    32  32x32.png
+render quorix.svg    48  48x48.png
+render quorix.svg    64  64x64.png
 render quorix.svg    128 128x128.png
 render quorix.svg    256 128x128@2x.png
-render quorix.svg    48  "$tmp/48.png"
 render quorix.svg    512 "$tmp/512.png"
 
 # Windows icon: 16/32/48 as 32-bit bitmaps, 256 as PNG (the encoder picks).
-$IM 16x16.png 32x32.png "$tmp/48.png" 128x128@2x.png -strip icon.ico
+$IM 16x16.png 32x32.png 48x48.png 128x128@2x.png -strip icon.ico
 
 # macOS icon: is32/s8mk, il32/l8mk, it32/t8mk, ic08, ic09.
 rm -f icon.icns

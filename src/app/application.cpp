@@ -5,20 +5,24 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/login_start.h"
 #include "app/setup_hook.h"
 #include "assets/asset_service.h"
 #include "bridge/bridge.h"
 #include "bridge/event_hub.h"
 #include "commands/config_commands.h"
-#include "commands/facility_operations.h"
+#include "commands/facility_commands.h"
 #include "commands/http_exchange.h"
+#include "commands/login_item_commands.h"
+#include "commands/notification_commands.h"
+#include "commands/preference_commands.h"
 #include "commands/service_commands.h"
 #include "common/worker_pool.h"
 #include "config/config_paths.h"
 #include "manifest/document_policy.h"
 #include "manifest/manifest.h"
 #include "quickask/quick_ask.h"
-#include "quickask/quick_ask_operations.h"
+#include "quickask/quick_ask_commands.h"
 
 namespace quorix {
 namespace {
@@ -36,7 +40,7 @@ int fail_to_start(const std::string& description) {
 int run_application(int argc, char** argv, Platform platform, const EmbeddedContent& embedded) {
   // The facilities, in the order they initialise: the opener and the folder
   // picker serve the document; the configuration store needs its file's
-  // place; the login item (platform.autostart) is offered to nobody yet;
+  // place; the login item (platform.autostart) is the page's to switch;
   // the shell gives single instance.
   auto settings_folder = platform.files->settings_folder();
   if (!settings_folder) return fail_to_start(settings_folder.error());
@@ -56,25 +60,38 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
       .config_thread = [&config_thread](std::function<void()> task) { config_thread.run(std::move(task)); },
       .network_thread = [&network_threads](std::function<void()> task) { network_threads.run(std::move(task)); },
   };
-  OperationRegistry registry;
+  CommandRegistry registry;
   add_config_commands(registry, store, *platform.credentials);
+  add_preference_commands(registry, store);
+  add_login_item_commands(registry, *platform.autostart);
   add_service_commands(registry, *platform.opener, closing);
   add_http_exchange(registry, http_client, store, runners);
-  add_facility_operations(registry, events, *platform.folder_picker, *platform.opener);
+  add_facility_commands(registry, events, *platform.folder_picker, *platform.opener);
   Shell& shell = *platform.shell;
-  QuickAsk quick_ask(events, *platform.shortcut, [&shell] { shell.show_main_window(/*restore=*/true); });
-  add_quick_ask_operations(registry, quick_ask, store, main_loop);
+  LoginStart login_start([&shell] { shell.show_main_window(/*restore=*/true); });
+  // Every way back to the window the program itself takes.
+  auto show_window = [&shell, &login_start](bool restore) {
+    login_start.on_window_shown();
+    shell.show_main_window(restore);
+  };
+  QuickAsk quick_ask(events, *platform.shortcut, [&show_window] { show_window(/*restore=*/true); });
+  add_notification_commands(registry, shell, [&show_window, &events] {
+    show_window(/*restore=*/true);
+    events.emit("notification://briefing", nullptr);
+  });
+  add_quick_ask_commands(registry, quick_ask, store);
   Bridge bridge(registry, runners);
   AssetService assets(embedded.document, configured_document_policy());
 
   std::unique_ptr<TrayIcon> tray;
   SetupContext setup{
       .tray_host = *platform.tray,
-      .tray_icon_png = embedded.window_icon_png,
+      .tray_icon_pngs = embedded.icon_pngs,
       .tray_target = {
-          .show_main_window = [&shell](bool restore) { shell.show_main_window(restore); },
+          .show_main_window = show_window,
           .emit_event_with_null_payload = [&events](const std::string& event) { events.emit(event, nullptr); },
           .quit = [&shell] { shell.quit(0); },
+          .shown_by_host = [&login_start](bool shown) { login_start.on_tray_shown(shown); },
       },
       .store = store,
       .tray = tray,
@@ -84,6 +101,8 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
       .bridge = bridge,
       .events = events,
       .command_line = [&quick_ask](const std::vector<std::string>& arguments) { quick_ask.on_command_line(arguments); },
+      .start_hidden =
+          [&login_start](const std::vector<std::string>& arguments) { return login_start.starts_hidden(arguments); },
   };
   ShellRun run = shell.run(argc, argv, content, [&] {
     auto ready = run_setup_hook(setup);

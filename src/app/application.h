@@ -10,7 +10,7 @@ namespace quorix {
 // What the build compiled in.
 struct EmbeddedContent {
   const AssetTable& document;
-  std::span<const unsigned char> window_icon_png;  // 16 x 16 RGBA, for the tray
+  IconPngs icon_pngs;  // for the tray
 };
 
 // Starts the program on `platform` and runs it to its end; returns the exit

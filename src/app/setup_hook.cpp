@@ -5,7 +5,7 @@
 namespace quorix {
 
 Status run_setup_hook(SetupContext context) {
-  auto icon = create_tray(context.tray_host, context.tray_icon_png, std::move(context.tray_target));
+  auto icon = create_tray(context.tray_host, context.tray_icon_pngs, std::move(context.tray_target));
   if (!icon) return Error{icon.error()};
   context.tray = std::move(icon.value());
   if (auto loaded = context.store.load(); !loaded) return loaded;

@@ -12,7 +12,7 @@ namespace quorix {
 
 struct SetupContext {
   TrayHost& tray_host;
-  std::span<const unsigned char> tray_icon_png;
+  IconPngs tray_icon_pngs;
   TrayTarget tray_target;
   ConfigStore& store;
   // The icon lands here; the caller keeps it for the life of the program.

@@ -1,12 +1,12 @@
 #pragma once
-// Routes a call from a window's document to the operation it names, after the
+// Routes a call from a window's document to the command it names, after the
 // access check, on the thread its registration asks for, and answers exactly
 // once on the event loop.
 
 #include <functional>
 #include <string_view>
 
-#include "bridge/operation_registry.h"
+#include "bridge/command_registry.h"
 
 namespace quorix {
 
@@ -20,18 +20,18 @@ struct TaskRunners {
 
 class Bridge {
  public:
-  Bridge(const OperationRegistry& registry, TaskRunners runners);
+  Bridge(const CommandRegistry& registry, TaskRunners runners);
 
   // Called on the event loop with the raw message text from the document of
   // the window `window_label`.
   void handle(std::string_view window_label, std::string_view message, Reply reply) const;
 
  private:
-  const OperationRegistry& registry_;
+  const CommandRegistry& registry_;
   TaskRunners runners_;
 };
 
-// The shell's answer to a name that is neither a command nor an operation.
+// The answer to a name that names no registered command.
 std::string unknown_command_error(std::string_view name);
 
 }  // namespace quorix

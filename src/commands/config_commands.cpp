@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "config/preferences.h"
 #include "config/stored_config.h"
 #include "manifest/manifest.h"
 
@@ -15,6 +16,9 @@ CommandResult load_config(ConfigStore& store, CredentialStore& credentials, Unre
   answer["anthropic_key"] = settings.anthropic_key;
   answer["openai_key"] = settings.openai_key;
   answer["tenant_id"] = settings.tenant_id;
+  answer["ai_provider"] = settings.ai_provider;
+  answer["local_ai_address"] = settings.local_ai_address;
+  answer["local_ai_model"] = settings.local_ai_model;
   // The page says the keyring is locked and that these are kept as they are.
   answer["unreadable_credentials"] = nlohmann::ordered_json::array();
   for (const auto& name : unreadable) answer["unreadable_credentials"].push_back(name);
@@ -58,7 +62,9 @@ CommandResult save_config(ConfigStore& store, CredentialStore& credentials, Unre
 CommandResult reset_config(ConfigStore& store, CredentialStore& credentials, UnreadableCredentials& unreadable) {
   // The default record and empty settings hold no secret, so storing them
   // also removes every credential, the unreadable ones included: a reset
-  // clears them on purpose, and fails if one cannot be removed.
+  // clears them on purpose, and fails if one cannot be removed. The
+  // workspace's preferences go in the same write.
+  set_preferences(store, preferences_after_reset(load_preferences(store)));
   if (auto saved = store_config(store, credentials, default_config()); !saved) return Error{saved.error()};
   unreadable.clear();
   return nlohmann::ordered_json(nullptr);
@@ -66,7 +72,7 @@ CommandResult reset_config(ConfigStore& store, CredentialStore& credentials, Unr
 
 }  // namespace
 
-void add_config_commands(OperationRegistry& registry, ConfigStore& store, CredentialStore& credentials) {
+void add_config_commands(CommandRegistry& registry, ConfigStore& store, CredentialStore& credentials) {
   // Read and written only on the configuration thread.
   auto unreadable = std::make_shared<UnreadableCredentials>();
   registry.add("load_config", command(RunsOn::config_thread, [&store, &credentials, unreadable](const nlohmann::json&) {

@@ -1,20 +1,21 @@
 #pragma once
 // load_config, save_config, reset_config and get_app_version, and
 // The configuration object on the wire is the record's eight keys plus
-// "anthropic_key", "openai_key" and "tenant_id" (text, empty when unset),
-// which the host keeps too: the keys as credentials, the tenant in the file.
+// "anthropic_key", "openai_key", "tenant_id", "ai_provider",
+// "local_ai_address" and "local_ai_model" (text, empty when unset), which the
+// host keeps too: the keys as credentials, the others in the file.
 //
 // take_config_notice: null, or once after a start that had to keep an
 // unreadable configuration aside, {"reason", "kept_at"} for the page to tell
 // the user.
 
-#include "bridge/operation_registry.h"
+#include "bridge/command_registry.h"
 #include "config/config_store.h"
 #include "platform/credentials.h"
 
 namespace quorix {
 
 // The store and the credentials must outlive the registry's use.
-void add_config_commands(OperationRegistry& registry, ConfigStore& store, CredentialStore& credentials);
+void add_config_commands(CommandRegistry& registry, ConfigStore& store, CredentialStore& credentials);
 
 }  // namespace quorix

@@ -87,13 +87,20 @@ std::string saved_service_address(const ConfigStore& store) {
   return api_url != record->end() && api_url->is_string() ? api_url->get<std::string>() : std::string();
 }
 
+// The AI provider as saved beside the record.
+ProviderChoice saved_provider_choice(const ConfigStore& store) {
+  DocumentSettings settings;
+  load_ai_provider_choice(store, settings);
+  return {.provider = settings.ai_provider, .local_address = settings.local_ai_address};
+}
+
 std::optional<Refusal> refusal_for(const Exchange& exchange, const ConfigStore& store) {
   return refusal_of({.url = exchange.request.url,
                      .method = exchange.request.method,
                      .headers = exchange.request.headers,
                      .has_body = exchange.request.body.has_value(),
                      .typed_address = exchange.typed_address},
-                    saved_service_address(store));
+                    saved_service_address(store), saved_provider_choice(store));
 }
 
 nlohmann::ordered_json answer_of(const HttpOutcome& outcome) {
@@ -122,8 +129,7 @@ void send(HttpClient& client, const TaskRunner& event_loop, HttpRequest request,
 
 }  // namespace
 
-void add_http_exchange(OperationRegistry& registry, HttpClient& client, ConfigStore& store,
-                       const TaskRunners& runners) {
+void add_http_exchange(CommandRegistry& registry, HttpClient& client, ConfigStore& store, const TaskRunners& runners) {
   registry.add(std::string(kCommand),
                {RunsOn::event_loop, Access::every_window,
                 [&client, &store, runners](const nlohmann::json& args, const Reply& reply) {
@@ -142,7 +148,8 @@ void add_http_exchange(OperationRegistry& registry, HttpClient& client, ConfigSt
                     }
                     send(client, runners.event_loop, std::move(pending->request), reply);
                   });
-                }});
+                },
+                nullptr});
 }
 
 }  // namespace quorix

@@ -22,7 +22,7 @@
 #include <atomic>
 
 #include "bridge/bridge.h"
-#include "bridge/operation_registry.h"
+#include "bridge/command_registry.h"
 #include "config/config_store.h"
 #include "outside/http_client.h"
 
@@ -32,6 +32,6 @@ namespace quorix {
 // the answer back to the event loop and let a request to a just-saved
 // address wait for that save (on the configuration thread) before it is
 // checked again.
-void add_http_exchange(OperationRegistry& registry, HttpClient& client, ConfigStore& store, const TaskRunners& runners);
+void add_http_exchange(CommandRegistry& registry, HttpClient& client, ConfigStore& store, const TaskRunners& runners);
 
 }  // namespace quorix

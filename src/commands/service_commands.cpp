@@ -26,7 +26,7 @@ CommandResult run_open_oauth(Opener& opener, const nlohmann::json& args) {
 
 }  // namespace
 
-void add_service_commands(OperationRegistry& registry, Opener& opener, const std::atomic<bool>& closing) {
+void add_service_commands(CommandRegistry& registry, Opener& opener, const std::atomic<bool>& closing) {
   registry.add("check_service_health", command(RunsOn::network_thread, [&closing](const nlohmann::json& args) {
                  return run_check_service_health(closing, args);
                }));

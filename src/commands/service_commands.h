@@ -3,12 +3,12 @@
 
 #include <atomic>
 
-#include "bridge/operation_registry.h"
+#include "bridge/command_registry.h"
 #include "platform/opener.h"
 
 namespace quorix {
 
 // Setting `closing` ends health probes in flight within about a second.
-void add_service_commands(OperationRegistry& registry, Opener& opener, const std::atomic<bool>& closing);
+void add_service_commands(CommandRegistry& registry, Opener& opener, const std::atomic<bool>& closing);
 
 }  // namespace quorix

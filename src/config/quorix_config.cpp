@@ -94,8 +94,11 @@ json optional_to_json(const std::optional<std::string>& value) { return value ? 
 Result<DocumentSettings> read_document_settings(const nlohmann::json& value) {
   if (!value.is_object()) return Error{"invalid type: expected an object, found " + type_name(value)};
   DocumentSettings settings;
-  for (auto [key, out] : {std::pair{"anthropic_key", &settings.anthropic_key},
-                          std::pair{"openai_key", &settings.openai_key}, std::pair{"tenant_id", &settings.tenant_id}}) {
+  for (auto [key, out] :
+       {std::pair{"anthropic_key", &settings.anthropic_key}, std::pair{"openai_key", &settings.openai_key},
+        std::pair{"tenant_id", &settings.tenant_id}, std::pair{"ai_provider", &settings.ai_provider},
+        std::pair{"local_ai_address", &settings.local_ai_address},
+        std::pair{"local_ai_model", &settings.local_ai_model}}) {
     auto it = value.find(key);
     if (it == value.end() || it->is_null()) continue;
     if (!it->is_string()) return wrong_type(key, "a string or null", *it);
@@ -160,10 +163,20 @@ std::optional<std::string> unkeepable_field(const QuorixConfig& config, const Do
       {"anthropic_key", {&settings.anthropic_key, kSecret}},
       {"openai_key", {&settings.openai_key, kSecret}},
       {"tenant_id", {&settings.tenant_id, kName}},
+      {"local_ai_address", {&settings.local_ai_address, kAddress}},
+      {"local_ai_model", {&settings.local_ai_model, kName}},
   };
   for (const auto& [field, text] : texts) {
     if (text.first == nullptr) continue;
     if (auto refused = too_long(field, *text.first, text.second)) return refused;
+  }
+  if (!settings.ai_provider.empty() && settings.ai_provider != "anthropic" && settings.ai_provider != "openai" &&
+      settings.ai_provider != "local") {
+    return "`ai_provider` must be \"anthropic\", \"openai\" or \"local\"";
+  }
+  if (!settings.local_ai_address.empty() && !settings.local_ai_address.starts_with("http://") &&
+      !settings.local_ai_address.starts_with("https://")) {
+    return "`local_ai_address` must be an http or https address";
   }
   if (config.connected_sources.size() > kSources) {
     return "`connected_sources` holds more than " + std::to_string(kSources) + " sources";

@@ -25,18 +25,21 @@ struct QuorixConfig {
 };
 
 // What the document keeps beside the record: the AI provider keys (held in
-// the credential store) and the tenant (in the file, beside the record).
-// Empty text is "not set".
+// the credential store), the tenant and the choice of AI provider (in the
+// file, beside the record). Empty text is "not set".
 struct DocumentSettings {
   std::string anthropic_key;
   std::string openai_key;
   std::string tenant_id;
+  std::string ai_provider;       // "anthropic" (also when empty), "openai" or "local"
+  std::string local_ai_address;  // the OpenAI-compatible server of "local", e.g. "http://localhost:11434/v1"
+  std::string local_ai_model;    // the model that server is asked for
 
   bool operator==(const DocumentSettings&) const = default;
 };
 
-// The three keys of a caller's configuration object: absent or null reads
-// as empty; anything else must be text.
+// The settings' keys of a caller's configuration object: absent or null
+// reads as empty; anything else must be text.
 Result<DocumentSettings> read_document_settings(const nlohmann::json& value);
 
 // Why a record and its settings cannot be kept, naming the field, or

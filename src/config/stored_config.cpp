@@ -132,6 +132,13 @@ Status store_config(ConfigStore& store, CredentialStore& credentials, const Quor
   } else {
     store.set(kTenantKey, settings.tenant_id);
   }
+  if (settings.ai_provider.empty() && settings.local_ai_address.empty() && settings.local_ai_model.empty()) {
+    store.erase(kAiProviderKey);
+  } else {
+    store.set(kAiProviderKey, {{"provider", settings.ai_provider},
+                               {"address", settings.local_ai_address},
+                               {"model", settings.local_ai_model}});
+  }
   store.set(kConfigKey, std::move(value));
   if (auto saved = store.save(); !saved) {
     // Nothing was saved: the old secrets stay, the staged ones go.
@@ -150,6 +157,16 @@ Status store_config(ConfigStore& store, CredentialStore& credentials, const Quor
     }
   }
   return ok_status();
+}
+
+void load_ai_provider_choice(const ConfigStore& store, DocumentSettings& settings) {
+  const auto choice = store.get(kAiProviderKey);
+  if (!choice || !choice->is_object()) return;
+  for (auto [key, out] :
+       {std::pair{"provider", &settings.ai_provider}, std::pair{"address", &settings.local_ai_address},
+        std::pair{"model", &settings.local_ai_model}}) {
+    if (auto it = choice->find(key); it != choice->end() && it->is_string()) *out = it->get<std::string>();
+  }
 }
 
 QuorixConfig load_stored_config(ConfigStore& store, CredentialStore& credentials, UnreadableCredentials* unreadable) {
@@ -174,6 +191,7 @@ DocumentSettings load_document_settings(ConfigStore& store, CredentialStore& cre
   DocumentSettings settings;
   if (auto tenant = store.get(kTenantKey); tenant && tenant->is_string())
     settings.tenant_id = tenant->get<std::string>();
+  load_ai_provider_choice(store, settings);
   std::vector<std::string> held = held_credentials(store);
   const bool was_held = !held.empty();
   for (auto [name, out] :

@@ -16,6 +16,9 @@ namespace quorix {
 inline constexpr const char* kConfigKey = "quorix_config";
 // The tenant, when one is set; absent otherwise, so a seeded file keeps its form.
 inline constexpr const char* kTenantKey = "quorix_tenant_id";
+// The choice of AI provider, {"provider", "address", "model"}, when one is
+// made; absent otherwise.
+inline constexpr const char* kAiProviderKey = "quorix_ai_provider";
 // The names of the credentials that may be held in the credential store, so
 // that a removal that fails is known to matter.
 inline constexpr const char* kCredentialsHeldKey = "quorix_credentials_held";
@@ -44,10 +47,14 @@ Status store_config(ConfigStore& store, CredentialStore& credentials, const Quor
 QuorixConfig load_stored_config(ConfigStore& store, CredentialStore& credentials,
                                 UnreadableCredentials* unreadable = nullptr);
 
-// The AI provider keys from the credential store and the stored tenant; a
-// key that exists but cannot be read is added to `unreadable`.
+// The AI provider keys from the credential store, the stored tenant and
+// choice of AI provider; a key that exists but cannot be read is added to
+// `unreadable`.
 DocumentSettings load_document_settings(ConfigStore& store, CredentialStore& credentials,
                                         UnreadableCredentials* unreadable = nullptr);
+
+// The choice of AI provider as saved (no credentials are read).
+void load_ai_provider_choice(const ConfigStore& store, DocumentSettings& settings);
 
 // Finishes what a save stopped after its file was written left to do with
 // the credentials, and writes the file if any of it is done. Best effort:

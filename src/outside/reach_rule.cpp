@@ -146,15 +146,37 @@ std::optional<Refusal> service_refusal(const ReachRequest& request, const Addres
   return refused(request.method + " " + address.path + " is not a request of the memory service");
 }
 
-std::optional<Refusal> provider_refusal(const ReachRequest& request, const Address& address) {
-  if (request.method != "POST" || address.path != "/v1/messages" || address.query) {
+// The chosen provider's one request: its path, a body, and its headers only.
+std::optional<Refusal> provider_refusal(const ReachRequest& request, const Address& address, std::string_view path,
+                                        const std::vector<std::string_view>& headers) {
+  if (request.method != "POST" || address.path != path || address.query) {
     return refused(request.method + " " + address.path + (address.query ? "?" + *address.query : "") +
                    " is not the AI provider's request");
   }
   if (!request.has_body) return refused("the AI provider's request without a body");
-  return header_refusal(request,
-                        {"content-type", "x-api-key", "anthropic-version", "anthropic-dangerous-direct-browser-access"},
-                        "the AI provider");
+  return header_refusal(request, headers, "the AI provider");
+}
+
+// Where the chosen provider is, what its request's path is, and the headers it takes.
+struct ProviderRoute {
+  std::optional<Address> origin;
+  std::string path;
+  std::vector<std::string_view> headers;
+};
+
+ProviderRoute route_of(const ProviderChoice& choice) {
+  if (choice.provider == "openai") {
+    return {parse(kOpenAiOrigin), "/v1/chat/completions", {"content-type", "authorization"}};
+  }
+  if (choice.provider == "local") {
+    auto base = parse(choice.local_address);
+    if (!base || (base->scheme != "http" && base->scheme != "https") || base->has_user_info || base->query) return {};
+    const std::string path = without_trailing_slashes(base->path) + "/chat/completions";
+    return {std::move(base), path, {"content-type"}};  // a server of one's own asks no key
+  }
+  return {parse(kAiProviderOrigin),
+          "/v1/messages",
+          {"content-type", "x-api-key", "anthropic-version", "anthropic-dangerous-direct-browser-access"}};
 }
 
 std::optional<Refusal> typed_address_refusal(const ReachRequest& request, const Address& address) {
@@ -167,7 +189,8 @@ std::optional<Refusal> typed_address_refusal(const ReachRequest& request, const 
 
 }  // namespace
 
-std::optional<Refusal> refusal_of(const ReachRequest& request, std::string_view service_address) {
+std::optional<Refusal> refusal_of(const ReachRequest& request, std::string_view service_address,
+                                  const ProviderChoice& provider) {
   // libcurl reads an address up to its first NUL: what is checked must be
   // all that is sent.
   if (holds_control_characters(request.url) || request.url.find(' ') != std::string::npos) {
@@ -184,9 +207,15 @@ std::optional<Refusal> refusal_of(const ReachRequest& request, std::string_view 
     return refused("the method " + request.method);
   }
 
-  if (address->same_origin(*parse(kAiProviderOrigin))) return provider_refusal(request, *address);
+  const ProviderRoute route = route_of(provider);
   const auto service = parse(service_address.empty() ? kDefaultServiceAddress : service_address);
-  if (service && (service->scheme == "http" || service->scheme == "https") && address->same_origin(*service)) {
+  const bool to_service =
+      service && (service->scheme == "http" || service->scheme == "https") && address->same_origin(*service);
+  // A local provider may share the service's machine and port: its one path decides.
+  const bool to_provider = route.origin && address->same_origin(*route.origin) &&
+                           (!to_service || (request.method == "POST" && address->path == route.path));
+  if (to_provider) return provider_refusal(request, *address, route.path, route.headers);
+  if (to_service) {
     auto refusal = service_refusal(request, *address, *service);
     if (refusal && request.typed_address) return typed_address_refusal(request, *address);
     return refusal;

@@ -2,10 +2,10 @@
 // Where the page may send a request through the host. The page is outside
 // input to the host, so the host sends only what the program's own requests
 // look like: to the saved memory service, the memory service's requests; to
-// the AI provider's fixed address, its one request, the only one that may
-// carry the key; and, for Settings' "Test" of an address typed but not yet
-// saved, a plain GET of that address's /health. Everything else is refused
-// with a reason that names what was refused.
+// the chosen AI provider, its one request, the only one that may carry a key;
+// and, for Settings' "Test" of an address typed but not yet saved, a plain
+// GET of that address's /health. Everything else is refused with a reason
+// that names what was refused.
 
 #include <optional>
 #include <string>
@@ -15,8 +15,17 @@
 
 namespace quorix {
 
-// The AI provider's address: fixed by the program, not a setting.
+// The AI providers' fixed addresses. A server on the user's own machines
+// ("local") is the one provider whose address is a setting.
 inline constexpr std::string_view kAiProviderOrigin = "https://api.anthropic.com";
+inline constexpr std::string_view kOpenAiOrigin = "https://api.openai.com";
+
+// Which AI provider answers when the memory cannot, as saved: only that one
+// is reached.
+struct ProviderChoice {
+  std::string provider;       // "anthropic" (also when empty), "openai" or "local"
+  std::string local_address;  // for "local": the server's base address; requests go to <base>/chat/completions
+};
 
 // Where requests go when the record names no service address.
 inline constexpr std::string_view kDefaultServiceAddress = "http://localhost:8000";
@@ -37,7 +46,9 @@ struct Refusal {
 };
 
 // Nothing when `request` may be sent, given the saved service address
-// (the record's api_url, or kDefaultServiceAddress when that is empty).
-std::optional<Refusal> refusal_of(const ReachRequest& request, std::string_view service_address);
+// (the record's api_url, or kDefaultServiceAddress when that is empty) and
+// the saved choice of AI provider.
+std::optional<Refusal> refusal_of(const ReachRequest& request, std::string_view service_address,
+                                  const ProviderChoice& provider = {});
 
 }  // namespace quorix

@@ -1,6 +1,6 @@
 #pragma once
-// Starting the program at login. The host calls none of this yet and does
-// not grant it to the document; the login item can be offered later.
+// Starting the program at login. Its calls touch files: they are made off the
+// event loop, from the configuration thread.
 
 #include "common/result.h"
 

@@ -33,6 +33,8 @@ struct Platform {
 };
 
 // The ports of the backend the program is built with; each backend defines it.
+// main() calls it first, while the process has one thread, so a backend may
+// prepare the process environment here.
 Platform make_platform();
 
 }  // namespace quorix

@@ -30,6 +30,17 @@ struct ShellContent {
   // The arguments of every start (argv[0] first): of the first once setup has
   // run, of each later one after its window has come forward.
   std::function<void(const std::vector<std::string>& arguments)> command_line;
+  // Whether the first start's window waits hidden until show_main_window
+  // (a start at login, with the tray to come back by); may be empty.
+  std::function<bool(const std::vector<std::string>& arguments)> start_hidden;
+};
+
+// A desktop notification; a later one with the same id replaces it.
+struct DesktopNotification {
+  std::string id;
+  std::string title;
+  std::string body;
+  std::function<void()> on_activate;  // the user clicked it; on the event loop
 };
 
 class Shell {
@@ -50,6 +61,10 @@ class Shell {
 
   // Ends the event loop; run() then returns `status`.
   virtual void quit(int status) = 0;
+
+  // Shows a notification through the desktop's own notification service.
+  // Does nothing where the desktop has none, or before run() has started.
+  virtual void send_notification(const DesktopNotification& /*notification*/) {}
 };
 
 }  // namespace quorix

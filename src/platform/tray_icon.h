@@ -17,17 +17,24 @@ struct TrayMenuEntry {
   bool is_separator() const { return id.empty(); }
 };
 
+// One icon as PNG images at several sizes, smallest first.
+using IconPngs = std::vector<std::span<const unsigned char>>;
+
 struct TraySpec {
-  std::string id;       // e.g. "quorix-tray"
-  std::string title;    // the application's name
-  std::string tooltip;  // shown when the pointer rests on the icon
-  std::span<const unsigned char> icon_png;
+  std::string id;                   // e.g. "quorix-tray"
+  std::string title;                // the application's name
+  std::string tooltip;              // shown when the pointer rests on the icon
+  std::string icon_name;            // the installed themed icon, e.g. "com.quorixos.desktop"
+  IconPngs icon_pngs;               // the same icon as images, for a desktop without the theme's
   std::vector<TrayMenuEntry> menu;  // in display order
 };
 
 struct TrayHandlers {
   std::function<void()> activate;                             // the primary (left) click
   std::function<void(const std::string& item_id)> menu_item;  // a menu entry was chosen
+  // Whether a tray host shows the icon: called once that is known, and again
+  // whenever it changes. May be empty.
+  std::function<void(bool shown)> shown_by_host;
 };
 
 class TrayIcon {

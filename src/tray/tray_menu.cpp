@@ -6,12 +6,13 @@
 
 namespace quorix {
 
-TraySpec quorix_tray_spec(std::span<const unsigned char> icon_png) {
+TraySpec quorix_tray_spec(IconPngs icon_pngs) {
   TraySpec spec;
   spec.id = kTrayId;
   spec.title = manifest::kProductName;
   spec.tooltip = kTrayTooltip;
-  spec.icon_png = icon_png;
+  spec.icon_name = manifest::kIdentifier;
+  spec.icon_pngs = std::move(icon_pngs);
   spec.menu = {
       {"open", "Open Quorix"}, {"ask", "Ask Quorix"}, {"briefing", "View Morning Briefing"}, {"sync", "Sync Now"}, {},
       {"quit", "Quit Quorix"},
@@ -35,15 +36,18 @@ void on_tray_menu_item(const std::string& id, TrayTarget& target) {
   }
 }
 
-Result<std::unique_ptr<TrayIcon>> create_tray(TrayHost& host, std::span<const unsigned char> icon_png,
-                                              TrayTarget target) {
+Result<std::unique_ptr<TrayIcon>> create_tray(TrayHost& host, IconPngs icon_pngs, TrayTarget target) {
   // Both handlers share one target that lives as long as the icon.
   auto shared = std::make_shared<TrayTarget>(std::move(target));
   TrayHandlers handlers{
       .activate = [shared] { on_tray_activate(*shared); },
       .menu_item = [shared](const std::string& id) { on_tray_menu_item(id, *shared); },
+      .shown_by_host =
+          [shared](bool shown) {
+            if (shared->shown_by_host) shared->shown_by_host(shown);
+          },
   };
-  return host.create_icon(quorix_tray_spec(icon_png), std::move(handlers));
+  return host.create_icon(quorix_tray_spec(std::move(icon_pngs)), std::move(handlers));
 }
 
 }  // namespace quorix

@@ -25,11 +25,14 @@ struct TrayTarget {
   std::function<void(const std::string& event)> emit_event_with_null_payload;
   // Asks the event loop to end the program with status 0.
   std::function<void()> quit;
+  // Whether a tray host shows the icon, when that is known and when it
+  // changes (see TrayHandlers::shown_by_host). May be empty.
+  std::function<void(bool shown)> shown_by_host;
 };
 
 // The icon and its menu: open, ask, briefing, sync, a separator, quit; the icon is
-// the window icon.
-TraySpec quorix_tray_spec(std::span<const unsigned char> icon_png);
+// the program's, by its installed name and as images.
+TraySpec quorix_tray_spec(IconPngs icon_pngs);
 
 // A left click on the icon: show and focus, without restoring.
 void on_tray_activate(TrayTarget& target);
@@ -39,7 +42,6 @@ void on_tray_menu_item(const std::string& id, TrayTarget& target);
 
 // Builds the icon with its menu and handlers in `host`. The icon stays on the
 // desktop while the returned object lives.
-Result<std::unique_ptr<TrayIcon>> create_tray(TrayHost& host, std::span<const unsigned char> icon_png,
-                                              TrayTarget target);
+Result<std::unique_ptr<TrayIcon>> create_tray(TrayHost& host, IconPngs icon_pngs, TrayTarget target);
 
 }  // namespace quorix

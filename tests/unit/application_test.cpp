@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "config/quorix_config.h"
+#include "fake_files.h"
 #include "fake_platform.h"
 #include "manifest/manifest.h"
-#include "platform/linux/posix_files.h"
 
 namespace quorix {
 namespace {
@@ -79,8 +79,8 @@ struct FakePlatform {
     platform.opener = std::make_unique<FakeOpener>();
     platform.folder_picker = std::make_unique<FakeFolderPicker>();
     platform.shortcut = std::make_unique<FakeGlobalShortcut>();
-    platform.files = std::make_unique<PosixFiles>([this](const char* name) -> std::optional<std::string> {
-      if (std::string(name) == "HOME" && has_home) return home.string();
+    platform.files = std::make_unique<FakeFiles>([this]() -> std::optional<fs::path> {
+      if (has_home) return home / ".config";
       return std::nullopt;
     });
     return platform;
@@ -104,7 +104,7 @@ const unsigned char kIcon[] = {0x89, 'P', 'N', 'G'};
 int run(Platform platform) {
   char name[] = "quorix-desktop";
   char* argv[] = {name, nullptr};
-  return run_application(1, argv, std::move(platform), {kNoDocument, kIcon});
+  return run_application(1, argv, std::move(platform), {kNoDocument, {kIcon}});
 }
 
 // What the program wrote to the standard error stream while `body` ran.
@@ -133,8 +133,13 @@ TEST(Application, AFirstStartSeedsBeforeTheDocumentAsksAndQuitsFromTheTray) {
   ASSERT_EQ(answers.size(), 3u);
   ASSERT_TRUE(answers[0]) << answers[0].error();
   json expected = config_to_json(default_config());
-  expected.update(
-      {{"anthropic_key", ""}, {"openai_key", ""}, {"tenant_id", ""}, {"unreadable_credentials", json::array()}});
+  expected.update({{"anthropic_key", ""},
+                   {"openai_key", ""},
+                   {"tenant_id", ""},
+                   {"ai_provider", ""},
+                   {"local_ai_address", ""},
+                   {"local_ai_model", ""},
+                   {"unreadable_credentials", json::array()}});
   EXPECT_EQ(json(answers[0].value()), expected);
   ASSERT_TRUE(answers[1]);
   EXPECT_EQ(answers[1].value(), manifest::kVersion);

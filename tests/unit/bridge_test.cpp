@@ -7,7 +7,7 @@
 #include "bridge/access_check.h"
 #include "bridge/bridge_message.h"
 #include "bridge/event_hub.h"
-#include "commands/facility_operations.h"
+#include "commands/facility_commands.h"
 #include "fake_platform.h"
 
 namespace quorix {
@@ -16,9 +16,9 @@ namespace {
 using nlohmann::json;
 
 // A bridge whose runners run tasks at once and count them, with a command
-// of each kind and the program's real facility operations on fake ports.
+// of each kind and the program's real facility commands on fake ports.
 struct BridgeFixture {
-  OperationRegistry registry;
+  CommandRegistry registry;
   EventHub events;
   FakeFolderPicker picker;
   FakeOpener opener;
@@ -38,7 +38,7 @@ struct BridgeFixture {
                                   [](const json&) -> CommandResult { return nlohmann::ordered_json(nullptr); }));
     registry.add("version", command(RunsOn::event_loop,
                                     [](const json&) -> CommandResult { return nlohmann::ordered_json("0.3.0"); }));
-    add_facility_operations(registry, events, picker, opener);
+    add_facility_commands(registry, events, picker, opener);
     events.set_delivery([this](const std::string& message) { delivered.push_back(message); });
   }
 
@@ -60,7 +60,7 @@ struct AccessCase {
   bool allowed;
 };
 
-TEST(AccessCheck, GrantsExactlyTheFourOperationsToMain) {
+TEST(AccessCheck, GrantsExactlyTheFourCommandsToMain) {
   BridgeFixture f;
   f.registry.add("save_config", command(RunsOn::config_thread,
                                         [](const json&) -> CommandResult { return nlohmann::ordered_json(nullptr); }));
@@ -166,7 +166,7 @@ TEST(EventHub, ChecksItsArguments) {
   }
 }
 
-TEST(FacilityOperations, TheFolderPickerAnswersNullOnePathOrAList) {
+TEST(FacilityCommands, TheFolderPickerAnswersNullOnePathOrAList) {
   const struct {
     const char* args;
     std::vector<std::string> chosen;
@@ -191,7 +191,7 @@ TEST(FacilityOperations, TheFolderPickerAnswersNullOnePathOrAList) {
   EXPECT_FALSE(f.call(R"({"cmd":"plugin:dialog|open","args":{"options":{"multiple":"yes"}}})"));
 }
 
-TEST(FacilityOperations, ShellOpenHandsOnlyLinksToTheSystem) {
+TEST(FacilityCommands, ShellOpenHandsOnlyLinksToTheSystem) {
   BridgeFixture f;
   ASSERT_TRUE(f.call(R"({"cmd":"plugin:shell|open","args":{"path":"mailto:team@example.com"}})"));
   auto refused = f.call(R"({"cmd":"plugin:shell|open","args":{"path":"file:///etc/passwd"}})");

@@ -1,4 +1,5 @@
 #include "commands/config_commands.h"
+#include "commands/preference_commands.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,12 +13,13 @@
 
 #include "bridge/bridge.h"
 #include "common/worker_pool.h"
+#include "config/preferences.h"
 #include "config/stored_config.h"
 
 #include "config/quorix_config.h"
 #include "fake_credentials.h"
+#include "fake_files.h"
 #include "manifest/manifest.h"
-#include "platform/linux/posix_files.h"
 
 namespace quorix {
 namespace {
@@ -25,12 +27,15 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// The three settings the document keeps beside the record, as load_config answers them.
+// The settings the document keeps beside the record, as load_config answers them.
 json with_settings(json record, const std::string& anthropic = "", const std::string& openai = "",
                    const std::string& tenant = "") {
   record["anthropic_key"] = anthropic;
   record["openai_key"] = openai;
   record["tenant_id"] = tenant;
+  record["ai_provider"] = "";
+  record["local_ai_address"] = "";
+  record["local_ai_model"] = "";
   record["unreadable_credentials"] = json::array();
   return record;
 }
@@ -40,7 +45,8 @@ json default_record() { return with_settings(json(config_to_json(default_config(
 json full_object() {
   return json::parse(R"({"deployment_mode":"hybrid","workspace_name":"Acme","workspace_id":"ws-9",
     "api_url":"http://10.1.2.3:8000","auth_token":null,"onboarding_done":true,"connected_sources":["gmail"],
-    "first_launch":false,"anthropic_key":"sk-ant-secret","openai_key":"sk-openai","tenant_id":"t-1"})");
+    "first_launch":false,"anthropic_key":"sk-ant-secret","openai_key":"sk-openai","tenant_id":"t-1",
+    "ai_provider":"local","local_ai_address":"http://127.0.0.1:11434/v1","local_ai_model":"llama3.1"})");
 }
 
 // Each case is a sequence of calls on a fresh store; every call's outcome is
@@ -62,23 +68,24 @@ class ConfigCommands : public ::testing::TestWithParam<CommandCase> {
   fs::path file = fs::temp_directory_path() / ("quorix-commands-" + std::to_string(getpid())) /
                   ::testing::UnitTest::GetInstance()->current_test_info()->name() / "config.json";
   FakeCredentials credentials;
-  PosixFiles files;
+  FakeFiles files;
   std::unique_ptr<ConfigStore> store;
-  OperationRegistry registry;
+  CommandRegistry registry;
 
   void SetUp() override {
     fs::remove_all(file.parent_path());
     store = std::make_unique<ConfigStore>(file, files);
     EXPECT_TRUE(store->load());
     add_config_commands(registry, *store, credentials);
+    add_preference_commands(registry, *store);
   }
 
   // Runs the command where it stands and returns its one answer.
   CommandResult run(const std::string& name, const json& args) {
-    const Operation* operation = registry.find(name);
-    if (!operation) return Error{"no command " + name};
+    const Command* command = registry.find(name);
+    if (!command) return Error{"no command " + name};
     std::optional<CommandResult> answer;
-    operation->run(args, [&](CommandResult outcome) { answer.emplace(std::move(outcome)); });
+    command->run(args, [&](CommandResult outcome) { answer.emplace(std::move(outcome)); });
     return answer ? std::move(*answer) : CommandResult(Error{"no answer"});
   }
   void TearDown() override { fs::remove_all(file.parent_path()); }
@@ -160,7 +167,8 @@ TEST_F(ConfigCommands, LoadKeepsFieldOrderAndTheTokenComesFromTheCredential) {
   for (auto& item : loaded.value().items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"deployment_mode", "workspace_name", "workspace_id", "api_url",
                                             "auth_token", "onboarding_done", "connected_sources", "first_launch",
-                                            "anthropic_key", "openai_key", "tenant_id", "unreadable_credentials"}));
+                                            "anthropic_key", "openai_key", "tenant_id", "ai_provider",
+                                            "local_ai_address", "local_ai_model", "unreadable_credentials"}));
   ASSERT_TRUE(run("reset_config", json::object()));
   EXPECT_FALSE(credentials.token()) << "a reset removes the credential";
 }
@@ -287,6 +295,8 @@ TEST_F(ConfigCommands, ASaveThatTheProgramCouldNotReadBackIsRefusedNamingTheFiel
       {"workspace_name", std::string(1200 * 1024, 'a'), "`workspace_name` is longer than 200 characters"},
       {"workspace_name", std::string(201, 'a'), "`workspace_name` is longer than 200 characters"},
       {"tenant_id", std::string(1100 * 1024, 't'), "`tenant_id` is longer than 200 characters"},
+      {"ai_provider", "gemini", "`ai_provider` must be \"anthropic\", \"openai\" or \"local\""},
+      {"local_ai_address", "file:///etc/passwd", "`local_ai_address` must be an http or https address"},
       {"api_url", "http://" + std::string(3000, 'h'), "`api_url` is longer than 2048 characters"},
       {"connected_sources", json(std::vector<std::string>(65, "gmail")),
        "`connected_sources` holds more than 64 sources"},
@@ -319,6 +329,76 @@ TEST_F(ConfigCommands, ATokenWithANulCharacterIsRefusedNotCut) {
       saved.error(),
       "invalid args `config` for command `save_config`: `auth_token` holds a NUL character, which cannot be kept");
   EXPECT_FALSE(credentials.token());
+}
+
+TEST_F(ConfigCommands, PreferencesAreKeptWholeOrNotAtAllAndAResetKeepsOnlyTheLookOfText) {
+  const json defaults = {{"recent_questions", json::array()},
+                         {"local_folders", json::array()},
+                         {"higher_contrast_text", false},
+                         {"briefing_notifications", true},
+                         {"seen_briefing", ""}};
+  EXPECT_EQ(json(run("load_preferences", json::object()).value()), defaults);
+
+  const json changes = {
+      {"recent_questions", {{{"question", "Who owns the Harbour bid?"}, {"asked_at", 1765870000000}}}},
+      {"local_folders", {"/home/u/Plans", "/home/u/Plans", "/srv/share"}},
+      {"higher_contrast_text", true}};
+  auto saved = run("save_preferences", {{"changes", changes}});
+  ASSERT_TRUE(saved) << saved.error();
+  json expected = defaults;
+  expected.update(changes);
+  expected["local_folders"] = {"/home/u/Plans", "/srv/share"};  // a folder chosen twice is kept once
+  EXPECT_EQ(json(saved.value()), expected);
+  ConfigStore reopened(file, files);
+  ASSERT_TRUE(reopened.load());
+  EXPECT_EQ(json(preferences_to_json(load_preferences(reopened))), expected);
+
+  struct Refused {
+    json changes;
+    std::string names;
+  };
+  for (const auto& c : std::vector<Refused>{
+           {{{"local_folders", {"Plans"}}}, "`local_folders`"},
+           {{{"recent_questions", json::array({{{"question", "q"}, {"asked_at", 1}},
+                                               {{"question", "q"}, {"asked_at", 1}},
+                                               {{"question", "q"}, {"asked_at", 1}},
+                                               {{"question", "q"}, {"asked_at", 1}},
+                                               {{"question", "q"}, {"asked_at", 1}},
+                                               {{"question", "q"}, {"asked_at", 1}},
+                                               {{"question", "q"}, {"asked_at", 1}}})}},
+            "`recent_questions`"},
+           {{{"higher_contrast_text", false}, {"briefing_notifications", "yes"}}, "`briefing_notifications`"},
+           {{{"theme", "dark"}}, "`theme`"},
+           {json::array(), "object"},
+       }) {
+    auto refused = run("save_preferences", {{"changes", c.changes}});
+    ASSERT_FALSE(refused) << c.changes;
+    EXPECT_NE(refused.error().find(c.names), std::string::npos) << refused.error();
+    EXPECT_EQ(json(run("load_preferences", json::object()).value()), expected) << "nothing changed: " << c.changes;
+  }
+
+  // A damaged entry in the file costs only itself.
+  auto stored = store->get(kPreferencesKey).value();
+  stored["local_folders"] = "not a list";
+  store->set(kPreferencesKey, stored);
+  json damaged = expected;
+  damaged["local_folders"] = json::array();
+  EXPECT_EQ(json(run("load_preferences", json::object()).value()), damaged);
+
+  ASSERT_TRUE(run("reset_config", json::object()));
+  json after_reset = defaults;
+  after_reset["higher_contrast_text"] = true;
+  EXPECT_EQ(json(run("load_preferences", json::object()).value()), after_reset);
+}
+
+TEST_F(ConfigCommands, APreferenceSaveThatFailsIsNotKept) {
+  ASSERT_TRUE(run("load_preferences", json::object()));
+  fs::create_directories(file.parent_path().parent_path());
+  fs::remove_all(file.parent_path());
+  std::ofstream(file.parent_path()) << "in the way";
+  ASSERT_FALSE(run("save_preferences", {{"changes", {{"higher_contrast_text", true}}}}));
+  EXPECT_EQ(json(run("load_preferences", json::object()).value())["higher_contrast_text"], false);
+  fs::remove(file.parent_path());
 }
 
 TEST_F(ConfigCommands, TheNoticeOfAKeptFileIsGivenOnce) {

@@ -16,7 +16,7 @@
 #include "config/credential_saves.h"
 #include "config/stored_config.h"
 #include "fake_credentials.h"
-#include "platform/linux/posix_files.h"
+#include "fake_files.h"
 
 namespace quorix {
 namespace {
@@ -107,7 +107,7 @@ class CredentialSavesTest : public ::testing::Test {
                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::path file = folder / "config.json";
   FakeCredentials credentials;
-  PosixFiles files;
+  FakeFiles files;
 
   const Settings old_settings = settings("Old", "token-1", "anthropic-1", "openai-1");
   // A sign-out, a new Anthropic key and the OpenAI key as it was.

@@ -91,11 +91,25 @@ class FakeGlobalShortcut final : public GlobalShortcut {
   }
 };
 
+// A login item in memory; `refusal`, when set, fails every call with it.
 class FakeAutostart final : public Autostart {
  public:
-  Status enable() override { return ok_status(); }
-  Status disable() override { return ok_status(); }
-  Result<bool> is_enabled() override { return false; }
+  Status enable() override {
+    if (refusal) return Error{*refusal};
+    enabled = true;
+    return ok_status();
+  }
+  Status disable() override {
+    if (refusal) return Error{*refusal};
+    enabled = false;
+    return ok_status();
+  }
+  Result<bool> is_enabled() override {
+    if (refusal) return Error{*refusal};
+    return enabled;
+  }
+  bool enabled = false;
+  std::optional<std::string> refusal;
 };
 
 }  // namespace quorix

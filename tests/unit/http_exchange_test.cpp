@@ -14,7 +14,7 @@
 #include <httplib.h>
 
 #include "config/stored_config.h"
-#include "platform/linux/posix_files.h"
+#include "fake_files.h"
 
 namespace quorix {
 namespace {
@@ -48,17 +48,17 @@ class PlainService {
   std::thread thread_;
 };
 
-// The operation on a real client, with the event loop and the configuration
+// The command on a real client, with the event loop and the configuration
 // thread as queues the test runs.
-class HttpExchangeOperation : public testing::Test {
+class HttpExchangeCommand : public testing::Test {
  protected:
-  HttpExchangeOperation() : folder_(make_folder()), store_(folder_ / "config.json", files_) {
+  HttpExchangeCommand() : folder_(make_folder()), store_(folder_ / "config.json", files_) {
     add_http_exchange(registry_, client_, store_,
                       {.event_loop = [this](std::function<void()> task) { post(events_, std::move(task)); },
                        .config_thread = [this](std::function<void()> task) { config_.push_back(std::move(task)); },
                        .network_thread = [](std::function<void()>) { FAIL() << "nothing runs on the network pool"; }});
   }
-  ~HttpExchangeOperation() override { std::filesystem::remove_all(folder_); }
+  ~HttpExchangeCommand() override { std::filesystem::remove_all(folder_); }
 
   static std::filesystem::path make_folder() {
     auto folder =
@@ -70,7 +70,7 @@ class HttpExchangeOperation : public testing::Test {
 
   void save_service_address(const std::string& address) { store_.set(kConfigKey, {{"api_url", address}}); }
 
-  // Calls the operation; the reply is kept for answer().
+  // Calls the command; the reply is kept for answer().
   void call(json args) {
     registry_.find("http_exchange")->run(args, [this](CommandResult result) {
       std::lock_guard lock(mutex_);
@@ -114,11 +114,11 @@ class HttpExchangeOperation : public testing::Test {
     ready_.notify_all();
   }
 
-  PosixFiles files_;
+  FakeFiles files_;
   std::filesystem::path folder_;
   ConfigStore store_;
   HttpClient client_;
-  OperationRegistry registry_;
+  CommandRegistry registry_;
   std::deque<std::function<void()>> config_;
 
   std::mutex mutex_;
@@ -127,7 +127,7 @@ class HttpExchangeOperation : public testing::Test {
   std::optional<CommandResult> result_;
 };
 
-TEST_F(HttpExchangeOperation, ReachesAServiceThatKnowsNothingOfCors) {
+TEST_F(HttpExchangeCommand, ReachesAServiceThatKnowsNothingOfCors) {
   PlainService service;
   save_service_address(service.address());
   call(get(service.address() + "/ingest/status"));
@@ -139,7 +139,7 @@ TEST_F(HttpExchangeOperation, ReachesAServiceThatKnowsNothingOfCors) {
   EXPECT_EQ(result.value()["body"]["knowledge_base"]["total_documents"], 431);
 }
 
-TEST_F(HttpExchangeOperation, ANetworkOutcomeIsAnAnswerNotAnError) {
+TEST_F(HttpExchangeCommand, ANetworkOutcomeIsAnAnswerNotAnError) {
   save_service_address("http://127.0.0.1:9");  // discard: nothing listens
   call(get("http://127.0.0.1:9/health"));
   auto result = answer();
@@ -149,7 +149,7 @@ TEST_F(HttpExchangeOperation, ANetworkOutcomeIsAnAnswerNotAnError) {
   EXPECT_FALSE(result.value()["message"].get<std::string>().empty());
 }
 
-TEST_F(HttpExchangeOperation, ARequestToAnAddressBeingSavedWaitsForTheSave) {
+TEST_F(HttpExchangeCommand, ARequestToAnAddressBeingSavedWaitsForTheSave) {
   PlainService service;
   save_service_address("http://127.0.0.1:9");
   // The page saved the new address just before it asked: the save is still
@@ -162,7 +162,7 @@ TEST_F(HttpExchangeOperation, ARequestToAnAddressBeingSavedWaitsForTheSave) {
   EXPECT_EQ(result.value()["status"], 200);
 }
 
-TEST_F(HttpExchangeOperation, RefusesWhatTheSaveDidNotAdmit) {
+TEST_F(HttpExchangeCommand, RefusesWhatTheSaveDidNotAdmit) {
   save_service_address("http://127.0.0.1:9");
   call(get("http://127.0.0.1:10/health"));
   run_configuration_work();
@@ -171,7 +171,7 @@ TEST_F(HttpExchangeOperation, RefusesWhatTheSaveDidNotAdmit) {
   EXPECT_EQ(result.error(), "refused: http://127.0.0.1:10 is neither the saved memory service nor the AI provider");
 }
 
-TEST_F(HttpExchangeOperation, ArgumentErrorsNameTheArgument) {
+TEST_F(HttpExchangeCommand, ArgumentErrorsNameTheArgument) {
   struct Case {
     const char* key;
     json value;

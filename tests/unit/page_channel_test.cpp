@@ -16,7 +16,7 @@ namespace {
 using nlohmann::json;
 
 struct ChannelFixture {
-  OperationRegistry registry;
+  CommandRegistry registry;
   EventHub events;
   Bridge bridge{registry,
                 {

@@ -115,5 +115,47 @@ TEST(ReachRuleDefaults, AnEmptyServiceAddressMeansTheLocalDefault) {
   EXPECT_TRUE(refusal_of(get("http://localhost:8000/health"), "http://127.0.0.1:9000"));
 }
 
+// Only the chosen provider is reached, each with its own request and headers.
+TEST(ReachRuleProviders, OnlyTheChosenProviderIsReached) {
+  const Headers openai{{"Content-Type", "application/json"}, {"Authorization", "Bearer sk-test"}};
+  const ProviderChoice anthropic{}, chat{.provider = "openai", .local_address = ""},
+      local{.provider = "local", .local_address = "http://127.0.0.1:11434/v1/"},
+      local_on_the_service{.provider = "local", .local_address = "http://127.0.0.1:8000/memory/llm"};
+  const auto messages = with_body("POST", "https://api.anthropic.com/v1/messages", kProvider);
+  const auto completions = with_body("POST", "https://api.openai.com/v1/chat/completions", openai);
+  const auto local_completions = with_body("POST", "http://127.0.0.1:11434/v1/chat/completions", kJson);
+  struct Row {
+    const char* name;
+    ReachRequest request;
+    ProviderChoice choice;
+    const char* refused;
+  };
+  for (const auto& row : std::vector<Row>{
+           {"Anthropic when chosen", messages, anthropic, nullptr},
+           {"Anthropic when OpenAI is chosen", messages, chat, "neither"},
+           {"OpenAI when chosen", completions, chat, nullptr},
+           {"OpenAI when Anthropic is chosen", completions, anthropic, "neither"},
+           {"OpenAI with Anthropic's key header",
+            with_body("POST", "https://api.openai.com/v1/chat/completions", kProvider), chat, "the header `x-api-key`"},
+           {"the local server when chosen", local_completions, local, nullptr},
+           {"the local server asked no key", with_body("POST", "http://127.0.0.1:11434/v1/chat/completions", openai),
+            local, "the header `Authorization`"},
+           {"another path of the local server", with_body("POST", "http://127.0.0.1:11434/api/pull", kJson), local,
+            "is not the AI provider's request"},
+           {"the local server when OpenAI is chosen", local_completions, chat, "neither"},
+           {"a local server beside the service", with_body("POST", s + "/llm/chat/completions", kJson),
+            local_on_the_service, nullptr},
+           {"the service beside a local server", get(s + "/ingest/status"), local_on_the_service, nullptr},
+       }) {
+    const auto refusal = refusal_of(row.request, kSaved, row.choice);
+    if (row.refused == nullptr) {
+      EXPECT_FALSE(refusal) << row.name << ": " << refusal->reason;
+    } else {
+      ASSERT_TRUE(refusal) << row.name;
+      EXPECT_NE(refusal->reason.find(row.refused), std::string::npos) << row.name << ": " << refusal->reason;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorix

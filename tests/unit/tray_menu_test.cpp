@@ -19,6 +19,7 @@ struct RecordingTarget {
         .show_main_window = [this](bool restore) { calls.push_back(restore ? "show+restore" : "show"); },
         .emit_event_with_null_payload = [this](const std::string& event) { calls.push_back("emit " + event); },
         .quit = [this] { calls.push_back("quit"); },
+        .shown_by_host = nullptr,
     };
   }
 };
@@ -55,7 +56,7 @@ TEST(TrayMenu, ClickOnTheIconShowsWithoutRestoring) {
 }
 
 TEST(TrayMenu, EveryEntryOfTheMenuHasAnEffect) {
-  for (const auto& entry : quorix_tray_spec(kIcon).menu) {
+  for (const auto& entry : quorix_tray_spec({kIcon}).menu) {
     if (entry.is_separator()) continue;
     RecordingTarget recorder;
     auto target = recorder.target();
@@ -67,11 +68,13 @@ TEST(TrayMenu, EveryEntryOfTheMenuHasAnEffect) {
 TEST(TrayMenu, CreateTrayWiresTheIconToTheTarget) {
   RecordingTarget recorder;
   FakeTrayHost host;
-  auto icon = create_tray(host, kIcon, recorder.target());
+  auto icon = create_tray(host, {kIcon}, recorder.target());
   ASSERT_TRUE(icon.ok());
   ASSERT_TRUE(host.spec);
   EXPECT_EQ(host.spec->id, "quorix-tray");
-  EXPECT_EQ(host.spec->icon_png.size(), sizeof kIcon);
+  EXPECT_EQ(host.spec->icon_name, "com.quorixos.desktop");
+  ASSERT_EQ(host.spec->icon_pngs.size(), 1u);
+  EXPECT_EQ(host.spec->icon_pngs[0].size(), sizeof kIcon);
 
   host.handlers.activate();
   host.handlers.menu_item("briefing");

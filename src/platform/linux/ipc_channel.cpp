@@ -42,7 +42,7 @@ gboolean IpcChannel::on_message(WebKitUserContentManager*, JSCValue* message, We
     g_autofree char* chars = jsc_value_to_string(message);
     text = chars;
   }
-  // The reply and its context live until the operation has answered.
+  // The reply and its context live until the command has answered.
   JSCContext* context = jsc_value_get_context(message);
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include "platform/linux/dmabuf_guard.h"
 #include "platform/linux/gio_opener.h"
 #include "platform/linux/glib_main_loop.h"
 #include "platform/linux/gtk_folder_picker.h"
@@ -16,6 +17,9 @@ namespace quorix {
 // libsecret credentials, an XDG autostart entry, GIO's default handlers, the
 // GTK file chooser, a StatusNotifierItem tray and POSIX files.
 Platform make_platform() {
+  // It may set an environment variable, which is only safe while the process
+  // has one thread: main() calls this before the program starts any other.
+  guard_against_blank_dmabuf_renderer();
   Platform platform;
   platform.opener = std::make_unique<GioOpener>();
   platform.shell = make_gtk_shell(*platform.opener);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "assets/window_icon.h"
+#include "assets/app_icon.h"
 #include "manifest/manifest.h"
 #include "platform/linux/automation.h"
 #include "platform/linux/glib_callback.h"
@@ -12,11 +12,16 @@
 namespace quorix {
 namespace {
 
-GdkPixbuf* default_window_icon() {
-  auto png = window_icon_png();
-  g_autoptr(GInputStream) stream =
-      g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr);
-  return gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
+// Every size of the program's icon, so the window manager and the task bar
+// each take a sharp one. The list owns its images.
+GList* window_icons() {
+  GList* icons = nullptr;
+  for (const auto& png : app_icon_pngs()) {
+    g_autoptr(GInputStream) stream =
+        g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr);
+    if (GdkPixbuf* icon = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) icons = g_list_append(icons, icon);
+  }
+  return icons;
 }
 
 // The window's own background, in the document's colour instead of the
@@ -41,7 +46,7 @@ void paint_background(GtkWindow* window, std::string_view colour) {
 }  // namespace
 
 MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener,
-                              const std::function<void(WebKitWebView*)>& connect) {
+                              const std::function<void(WebKitWebView*)>& connect, bool hidden) {
   const auto& settings = manifest::kMainWindow;
   MainWindow main;
   main.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -57,7 +62,9 @@ MainWindow create_main_window(GtkApplication* app, const AssetService& assets, O
   gtk_window_set_decorated(main.window, FALSE);
   gtk_window_set_resizable(main.window, TRUE);
   paint_background(main.window, settings.background);
-  if (g_autoptr(GdkPixbuf) icon = default_window_icon()) gtk_window_set_icon(main.window, icon);
+  GList* icons = window_icons();
+  gtk_window_set_icon_list(main.window, icons);
+  g_list_free_full(icons, g_object_unref);
 
   main.view = create_document_web_view(assets, opener);
   gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(main.view));
@@ -65,6 +72,12 @@ MainWindow create_main_window(GtkApplication* app, const AssetService& assets, O
   attach_automation(main.window, main.view);
   connect(main.view);
   webkit_web_view_load_uri(main.view, document_address(settings.page).c_str());
+  if (hidden) {
+    // Everything inside is ready to show; the window itself waits.
+    gtk_container_forall(
+        GTK_CONTAINER(main.window), [](GtkWidget* child, gpointer) { gtk_widget_show_all(child); }, nullptr);
+    return main;
+  }
   gtk_widget_show_all(GTK_WIDGET(main.window));
   gtk_window_present(main.window);
   return main;

@@ -18,8 +18,9 @@ struct MainWindow {
 };
 
 // `connect` attaches the bridge to the web view before the document loads.
+// A `hidden` window loads its document but is not shown until asked.
 MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener,
-                              const std::function<void(WebKitWebView*)>& connect);
+                              const std::function<void(WebKitWebView*)>& connect, bool hidden = false);
 
 // Shows the window and gives it the input focus; with `restore`, a minimised
 // window is restored first.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,7 @@ constexpr char kMenuPath[] = "/MenuBar";
 constexpr char kWatcherName[] = "org.kde.StatusNotifierWatcher";
 constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
 constexpr char kEntryIdKey[] = "quorix-entry-id";
+constexpr guint kWatcherGraceSeconds = 5;
 
 constexpr char kItemInterfaceXml[] = R"xml(
 <node>
@@ -67,8 +69,8 @@ GDBusInterfaceInfo* item_interface() {
 
 GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
 
-// The icon as IconPixmap wants it: ARGB32 pixels, network byte order.
-Result<GlibPtr<GVariant>> icon_pixmaps(std::span<const unsigned char> png) {
+// One size of the icon as IconPixmap wants it: ARGB32 pixels, network byte order.
+Status add_pixmap(GVariantBuilder& builder, std::span<const unsigned char> png) {
   g_autoptr(GInputStream) stream =
       g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr);
   g_autoptr(GError) error = nullptr;
@@ -89,10 +91,34 @@ Result<GlibPtr<GVariant>> icon_pixmaps(std::span<const unsigned char> png) {
     }
   }
   GVariant* data = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
+  g_variant_builder_add(&builder, "(ii@ay)", width, height, data);
+  return ok_status();
+}
+
+// Every size of the icon, so each panel takes the one that fits it instead of
+// scaling one up.
+Result<GlibPtr<GVariant>> icon_pixmaps(const IconPngs& pngs) {
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("a(iiay)"));
-  g_variant_builder_add(&builder, "(ii@ay)", width, height, data);
+  for (const auto& png : pngs) {
+    if (auto added = add_pixmap(builder, png); !added) {
+      g_variant_builder_clear(&builder);
+      return Error{added.error()};
+    }
+  }
   return glib_adopt(g_variant_ref_sink(g_variant_builder_end(&builder)));
+}
+
+// Where the icon theme lies beside a program run from its build folder
+// (<folder>/icons/hicolor, which the build fills); empty for an installed
+// program, whose icon is in the system's theme.
+std::string icon_theme_path_beside_program() {
+  g_autofree char* program = g_file_read_link("/proc/self/exe", nullptr);
+  if (!program) return {};
+  g_autofree char* folder = g_path_get_dirname(program);
+  g_autofree char* themes = g_build_filename(folder, "icons", nullptr);
+  g_autofree char* hicolor = g_build_filename(themes, "hicolor", nullptr);
+  return g_file_test(hicolor, G_FILE_TEST_IS_DIR) ? std::string(themes) : std::string();
 }
 
 std::string next_bus_name() {
@@ -106,6 +132,8 @@ class StatusNotifierItem final : public TrayIcon {
       : id_(spec.id),
         title_(spec.title),
         tooltip_(spec.tooltip),
+        icon_name_(spec.icon_name),
+        icon_theme_path_(icon_theme_path_beside_program()),
         handlers_(std::move(handlers)),
         pixmaps_(std::move(pixmaps)),
         bus_name_(next_bus_name()),
@@ -119,6 +147,7 @@ class StatusNotifierItem final : public TrayIcon {
   ~StatusNotifierItem() override {
     // Pending replies now finish as cancelled and never reach this object.
     g_cancellable_cancel(cancellable_.get());
+    if (grace_timer_) g_source_remove(grace_timer_);
     if (watch_) g_bus_unwatch_name(watch_);
     if (bus_) {
       if (registration_) g_dbus_connection_unregister_object(bus_.get(), registration_);
@@ -158,7 +187,11 @@ class StatusNotifierItem final : public TrayIcon {
     auto bus = glib_adopt(g_bus_get_finish(result, &error));
     // Cancelled: the item is gone. Any other error: no session bus, so the
     // program runs without a tray icon.
-    if (!bus) return;
+    if (!bus) {
+      if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        static_cast<StatusNotifierItem*>(data)->tell_shown(false);
+      return;
+    }
     static_cast<StatusNotifierItem*>(data)->export_on(std::move(bus));
   }
 
@@ -170,6 +203,7 @@ class StatusNotifierItem final : public TrayIcon {
         g_dbus_connection_register_object(bus_.get(), kItemPath, item_interface(), &vtable, this, nullptr, &error);
     if (!registration_) {
       g_warning("tray icon: %s", error->message);
+      tell_shown(false);
       return;
     }
     // The menu goes on the bus before the name is asked for, so a host that
@@ -187,12 +221,16 @@ class StatusNotifierItem final : public TrayIcon {
   static void on_name_requested(GObject* source, GAsyncResult* result, gpointer data) {
     g_autoptr(GError) error = nullptr;
     g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    if (!reply) return;
+    if (!reply) {
+      if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        static_cast<StatusNotifierItem*>(data)->tell_shown(false);
+      return;
+    }
     guint32 outcome = 0;
     g_variant_get(reply, "(u)", &outcome);
     constexpr guint32 kPrimaryOwner = 1;
-    if (outcome != kPrimaryOwner) return;
     auto* self = static_cast<StatusNotifierItem*>(data);
+    if (outcome != kPrimaryOwner) return self->tell_shown(false);
     self->name_owned_ = true;
     self->register_with_watcher();
   }
@@ -207,6 +245,19 @@ class StatusNotifierItem final : public TrayIcon {
     auto* self = static_cast<StatusNotifierItem*>(data);
     self->watcher_owner_.clear();
     self->registered_with_.clear();
+    if (self->told_shown_) return self->tell_shown(false);
+    // At login the panel may start just after the program: it gets a few
+    // seconds before the program is told that no tray shows its icon.
+    if (self->grace_timer_) return;
+    self->grace_timer_ = g_timeout_add_seconds(
+        kWatcherGraceSeconds,
+        +[](gpointer data) -> gboolean {
+          auto* item = static_cast<StatusNotifierItem*>(data);
+          item->grace_timer_ = 0;
+          if (!item->told_shown_ && item->watcher_owner_.empty()) item->tell_shown(false);
+          return G_SOURCE_REMOVE;
+        },
+        self);
   }
 
   // Once per watcher: a restarted tray host has a new owner and forgot us.
@@ -215,14 +266,23 @@ class StatusNotifierItem final : public TrayIcon {
     registered_with_ = watcher_owner_;
     g_dbus_connection_call(bus_.get(), watcher_owner_.c_str(), kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
                            g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
-                           cancellable_.get(), on_registered, nullptr);
+                           cancellable_.get(), on_registered, this);
   }
 
-  static void on_registered(GObject* source, GAsyncResult* result, gpointer) {
+  static void on_registered(GObject* source, GAsyncResult* result, gpointer data) {
     g_autoptr(GError) error = nullptr;
     g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;  // the item is gone
     // A watcher that refuses the item leaves the program without a tray
-    // icon, which it can live with.
+    // icon, which it can live with, as long as it is told.
+    static_cast<StatusNotifierItem*>(data)->tell_shown(reply != nullptr);
+  }
+
+  // Tells the program when whether the icon is shown changes.
+  void tell_shown(bool shown) {
+    if (told_shown_ == shown) return;
+    told_shown_ = shown;
+    if (handlers_.shown_by_host) handlers_.shown_by_host(shown);
   }
 
   static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
@@ -249,8 +309,9 @@ class StatusNotifierItem final : public TrayIcon {
     if (name == "ItemIsMenu") return g_variant_new_boolean(false);
     if (name == "Menu") return g_variant_new_object_path(kMenuPath);
     if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return no_pixmaps();
-    if (name == "IconThemePath" || name == "IconName" || name == "OverlayIconName" || name == "AttentionIconName" ||
-        name == "AttentionMovieName") {
+    if (name == "IconName") return g_variant_new_string(self->icon_name_.c_str());
+    if (name == "IconThemePath") return g_variant_new_string(self->icon_theme_path_.c_str());
+    if (name == "OverlayIconName" || name == "AttentionIconName" || name == "AttentionMovieName") {
       return g_variant_new_string("");
     }
     g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", property);
@@ -266,6 +327,8 @@ class StatusNotifierItem final : public TrayIcon {
   const std::string id_;
   const std::string title_;
   const std::string tooltip_;
+  const std::string icon_name_;
+  const std::string icon_theme_path_;
   const TrayHandlers handlers_;
   const GlibPtr<GVariant> pixmaps_;
   const std::string bus_name_;
@@ -280,12 +343,14 @@ class StatusNotifierItem final : public TrayIcon {
   bool name_owned_ = false;
   std::string watcher_owner_;
   std::string registered_with_;
+  std::optional<bool> told_shown_;
+  guint grace_timer_ = 0;
 };
 
 }  // namespace
 
 Result<std::unique_ptr<TrayIcon>> StatusNotifierTray::create_icon(const TraySpec& spec, TrayHandlers handlers) {
-  auto pixmaps = icon_pixmaps(spec.icon_png);
+  auto pixmaps = icon_pixmaps(spec.icon_pngs);
   if (!pixmaps) return Error{pixmaps.error()};
   return std::unique_ptr<TrayIcon>(
       std::make_unique<StatusNotifierItem>(spec, std::move(handlers), std::move(pixmaps.value())));

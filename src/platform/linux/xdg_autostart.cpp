@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "app/login_start.h"
 #include "manifest/manifest.h"
 #include "platform/linux/posix_files.h"
 
@@ -55,7 +56,7 @@ XdgAutostart XdgAutostart::for_this_program() {
   auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
   return XdgAutostart(
       std::filesystem::path(g_get_user_config_dir()) / "autostart" / (std::string(manifest::kIdentifier) + ".desktop"),
-      ec ? std::string(manifest::kPackageName) : executable.string(), {});
+      ec ? std::string(manifest::kPackageName) : executable.string(), {std::string(kLoginStartArgument)});
 }
 
 }  // namespace quorix

@@ -17,9 +17,8 @@ class XdgAutostart : public Autostart {
   Status disable() override;
   Result<bool> is_enabled() override;
 
-  // The entry for the running program. It starts the program as any other
-  // start does, window shown: a hidden start would leave no way back on a
-  // desktop without a tray.
+  // The entry for the running program: a login start ("--minimized"), which
+  // waits behind the tray icon when a tray shows it.
   static XdgAutostart for_this_program();
 
  private:

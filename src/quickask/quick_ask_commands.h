@@ -7,15 +7,13 @@
 //                           default}: kept beside the record, then registered;
 //                           answers the status
 
-#include "bridge/operation_registry.h"
+#include "bridge/command_registry.h"
 #include "config/config_store.h"
-#include "platform/main_loop.h"
 #include "quickask/quick_ask.h"
 
 namespace quorix {
 
 // All must outlive the registry's use.
-void add_quick_ask_operations(OperationRegistry& registry, QuickAsk& quick_ask, ConfigStore& store,
-                              MainLoop& main_loop);
+void add_quick_ask_commands(CommandRegistry& registry, QuickAsk& quick_ask, ConfigStore& store);
 
 }  // namespace quorix

@@ -1,5 +1,5 @@
 #pragma once
-// The named operations the document can call: the program's own commands and
+// The named commands the document can call: the program's own commands and
 // the shell facilities granted to it. Each is registered once, with where it
 // runs and who may call it, so the bridge and the access check read the same
 // record.
@@ -28,28 +28,36 @@ enum class RunsOn {
 
 enum class Access {
   every_window,  // the program's own commands
-  main_window,   // a facility operation the window `main` holds
+  main_window,   // a facility command the window `main` holds
 };
 
-struct Operation {
+struct Command {
   RunsOn runs_on;
   Access access;
   std::function<void(const nlohmann::json& args, Reply reply)> run;
+  // When set, the result of `run` passes through this on the event loop before
+  // it answers: for work that ends in a port, which lives on the event loop.
+  std::function<CommandResult(CommandResult)> then_on_event_loop;
 };
 
 // A command that answers with its result when it returns.
-Operation command(RunsOn runs_on, std::function<CommandResult(const nlohmann::json& args)> run);
+Command command(RunsOn runs_on, std::function<CommandResult(const nlohmann::json& args)> run);
 
-// A facility operation of the window `main`, run on the event loop.
-Operation main_window_facility(std::function<void(const nlohmann::json& args, Reply reply)> run);
+// A command whose work runs on `runs_on` and whose result `finish` completes
+// on the event loop.
+Command command(RunsOn runs_on, std::function<CommandResult(const nlohmann::json& args)> run,
+                std::function<CommandResult(CommandResult)> finish);
 
-class OperationRegistry {
+// A facility command of the window `main`, run on the event loop.
+Command main_window_facility(std::function<void(const nlohmann::json& args, Reply reply)> run);
+
+class CommandRegistry {
  public:
-  void add(std::string name, Operation operation);
-  const Operation* find(std::string_view name) const;
+  void add(std::string name, Command command);
+  const Command* find(std::string_view name) const;
 
  private:
-  std::map<std::string, Operation, std::less<>> operations_;
+  std::map<std::string, Command, std::less<>> commands_;
 };
 
 // "invalid args `{argument}` for command `{command}`: {reason}"

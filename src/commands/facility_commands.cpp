@@ -1,4 +1,4 @@
-#include "commands/facility_operations.h"
+#include "commands/facility_commands.h"
 
 #include <algorithm>
 #include <cctype>
@@ -76,7 +76,7 @@ nlohmann::ordered_json picker_answer(const std::vector<std::string>& paths, bool
 
 }  // namespace
 
-void add_facility_operations(OperationRegistry& registry, EventHub& events, FolderPicker& picker, Opener& opener) {
+void add_facility_commands(CommandRegistry& registry, EventHub& events, FolderPicker& picker, Opener& opener) {
   registry.add(std::string(kListen), main_window_facility([&events](const nlohmann::json& args, const Reply& reply) {
                  auto wanted = subscription(args, "handler", kListen);
                  if (!wanted) return reply(Error{wanted.error()});

@@ -1,0 +1,16 @@
+#pragma once
+// The page's door to what this device keeps beside the record
+// (config/preferences.h):
+//   load_preferences  the preferences, every key present
+//   save_preferences  {"changes": {key: value, …}}: applies the named keys,
+//                     all or none, saves, and answers the preferences
+
+#include "bridge/command_registry.h"
+#include "config/config_store.h"
+
+namespace quorix {
+
+// The store must outlive the registry's use.
+void add_preference_commands(CommandRegistry& registry, ConfigStore& store);
+
+}  // namespace quorix

@@ -1,0 +1,40 @@
+#pragma once
+// Files for the core's tests: the portable implementation from the headless
+// backend, with the settings folder the test chooses (none when it says so).
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "platform/files.h"
+#include "platform/headless/plain_files.h"
+
+namespace quorix {
+
+class FakeFiles final : public Files {
+ public:
+  using FolderLookup = std::function<std::optional<std::filesystem::path>()>;
+  explicit FakeFiles(FolderLookup folder = [] { return std::nullopt; }) : folder_(std::move(folder)) {}
+
+  Result<std::filesystem::path> settings_folder() override {
+    if (auto folder = folder_()) return *folder;
+    return Error{"cannot find the configuration folder: neither XDG_CONFIG_HOME nor HOME is set"};
+  }
+  Status replace_atomically(const std::filesystem::path& path, std::string_view bytes) override {
+    return plain_.replace_atomically(path, bytes);
+  }
+  Result<std::optional<std::string>> read_regular_file(const std::filesystem::path& path,
+                                                       std::size_t max_bytes) override {
+    return plain_.read_regular_file(path, max_bytes);
+  }
+  Result<std::filesystem::path> keep_aside(const std::filesystem::path& path) override {
+    return plain_.keep_aside(path);
+  }
+  void remove_stale_temporaries(const std::filesystem::path& path) override { plain_.remove_stale_temporaries(path); }
+
+ private:
+  FolderLookup folder_;
+  PlainFiles plain_;
+};
+
+}  // namespace quorix
