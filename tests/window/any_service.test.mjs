@@ -43,7 +43,7 @@ test('a service without CORS serves the whole window through the host', async (t
   await t.test("Home shows the service's document count", async () => {
     const documents = DataSets.demo().ingest.knowledge_base.total_documents;
     await waitForScreen(session, 'home', { sidebar: true });
-    await waitForText(session, new RegExp(`^${documents} documents remembered$`), { selector: 'section[aria-label=HomeView] [data-meta]' });
+    await waitForText(session, new RegExp(`^${documents} documents remembered$`), { selector: 'section[aria-label=Home] [data-meta]' });
   });
 
   await t.test("a suggested question gets the service's cited answer", async () => {
@@ -78,9 +78,9 @@ test('a service without CORS serves the whole window through the host', async (t
 
   await t.test("the Briefing is the service's, not the built-in sample", async () => {
     await openFromSidebar(session, 'Briefing');
-    const meta = await waitForText(session, /38 sources/, { selector: 'section[aria-label=BriefingView] [data-meta]', what: "the service's briefing" });
+    const meta = await waitForText(session, /38 sources/, { selector: 'section[aria-label=Briefing] [data-meta]', what: "the service's briefing" });
     assert.doesNotMatch(meta, /sample data/);
-    assert.match(await text(session, 'section[aria-label=BriefingView]'), /Slab supply agreement with Hollis Concrete signed/);
+    assert.match(await text(session, 'section[aria-label=Briefing]'), /Slab supply agreement with Hollis Concrete signed/);
   });
 
   await t.test("Settings' Test reaches an address typed but not saved", async () => {
@@ -89,7 +89,7 @@ test('a service without CORS serves the whole window through the host', async (t
     await press(session, 'Test');
     // Only the typed address answers with this version.
     await waitForText(session, new RegExp(`Connected — service ${SecondVersion.replaceAll('.', '\\.')}`), {
-      selector: 'section[aria-label=SettingsView]',
+      selector: 'section[aria-label=Settings]',
       timeout: 15000,
     });
     assert.equal(storedAddress(), fake.url, 'the typed address is not saved');

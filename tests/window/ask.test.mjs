@@ -18,7 +18,7 @@ after(async () => {
 });
 
 test('Enter in the Ask input brings the answer with its sources', async () => {
-  const askEntry = await waitFor(() => session.find('nav[aria-label="Main"] button[title^="Ask ("]').catch(() => null), {
+  const askEntry = await waitFor(() => session.find('nav[aria-label="Views"] button[title^="Ask ("]').catch(() => null), {
     timeout: 15000,
     what: 'the sidebar',
   });

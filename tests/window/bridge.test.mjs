@@ -23,12 +23,13 @@ async function invoke(name, args) {
 
 test('the configuration commands round-trip', async () => {
   const loaded = await invoke('load_config', {});
-  // The record's eight keys in field order, then the document's three
-  // settings and the credentials the keyring would not give (none here).
+  // The record's eight keys in field order, then the document's settings
+  // and the credentials the keyring would not give (none here).
   assert.deepEqual(Object.keys(loaded.value), [
     'deployment_mode', 'workspace_name', 'workspace_id', 'api_url',
     'auth_token', 'onboarding_done', 'connected_sources', 'first_launch',
-    'anthropic_key', 'openai_key', 'tenant_id', 'unreadable_credentials',
+    'anthropic_key', 'openai_key', 'tenant_id', 'ai_provider', 'local_ai_address', 'local_ai_model',
+    'unreadable_credentials',
   ]);
   assert.deepEqual(loaded.value.unreadable_credentials, []);
   assert.equal(loaded.value.deployment_mode, 'cloud');

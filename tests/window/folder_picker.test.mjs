@@ -1,5 +1,6 @@
-// Local Folders in the real window: Connect opens the desktop's folder
-// chooser, a folder chosen there connects the source.
+// Local Folders in the real window: "Choose folders" opens the desktop's
+// folder chooser, and a folder chosen there is listed on the card as kept on
+// this device.
 import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSession, waitFor, windowsNamed, writeReturningUserConfig, x } from './lib/harness.mjs';
@@ -22,18 +23,18 @@ const findCard = `[...document.querySelectorAll('li[aria-labelledby]')]
   .find((card) => document.getElementById(card.getAttribute('aria-labelledby'))?.textContent.trim() === 'Local Folders')`;
 const localFoldersCard = () => session.execute(`return ${findCard}?.innerText ?? ''`);
 
-test('Connect on Local Folders opens the chooser and the chosen folder connects it', async () => {
-  const sources = await waitFor(() => session.find('nav[aria-label="Main"] button[title^="Sources ("]').catch(() => null), {
+test('"Choose folders" on Local Folders opens the chooser and the chosen folder is listed and kept', async () => {
+  const sources = await waitFor(() => session.find('nav[aria-label="Views"] button[title^="Sources ("]').catch(() => null), {
     timeout: 15000,
     what: 'the sidebar',
   });
   await session.click(sources);
-  await waitFor(async () => /\bConnect\b/.test(await localFoldersCard()), { what: 'the Local Folders card' });
-  await session.execute(`[...${findCard}.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Connect').click()`);
+  await waitFor(async () => /\bChoose folders\b/.test(await localFoldersCard()), { what: 'the Local Folders card' });
+  await session.execute(`[...${findCard}.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Choose folders').click()`);
 
   // The user answers the chooser: to the home folder (Alt+Home), then Open
   // (Alt+O), which picks the folder shown.
-  const title = 'Choose folders for Quorix to watch';
+  const title = 'Choose folders for Local Folders';
   const [dialog] = await waitFor(() => windowsNamed(title).then((ids) => ids.length > 0 && ids), { what: 'the folder chooser' });
   await x('xdotool', 'windowfocus', '--sync', dialog);
   await x('xdotool', 'key', 'alt+Home');
@@ -48,7 +49,9 @@ test('Connect on Local Folders opens the chooser and the chosen folder connects 
 
   const card = await waitFor(async () => {
     const text = await localFoldersCard();
-    return !/\bConnect\b/.test(text) && text;
-  }, { what: 'Local Folders to show connected' });
-  assert.doesNotMatch(card, /Not connected/);
+    return /1 folder chosen/.test(text) && text;
+  }, { what: 'Local Folders to list the chosen folder' });
+  assert.match(card, /\bRemove\b/);
+  assert.match(card, /Kept on this device\. Quorix Desktop doesn't send them anywhere\./);
+  assert.doesNotMatch(card, /\bConnected\b/);
 });

@@ -97,16 +97,17 @@ test('first run: Sources, Gmail sign-in, build, first question, briefing; the ne
     await assertResponsive(session, 'after the tray sync');
   });
 
-  await t.test('the build runs through its stages and hands the service\'s document count to the first question', async () => {
+  await t.test('the build walks through its steps and hands the service\'s document count to the first question', async () => {
     await press(session, 'Build memory from 2 sources');
     await waitForScreen(session, 'build', { sidebar: false });
     const chips = await text(session, 'ul[aria-label="Connected sources"]');
     assert.match(chips, /google drive/);
     assert.match(chips, /gmail/);
-    await waitForText(session, /[4-8]0%/, { timeout: 10000, what: 'the build half-way' });
+    // Drive may still be reading after the tray's sync; Gmail and the local folders are read.
+    await waitForText(session, /[23] of 3 sources read/, { timeout: 10000, what: "the service's sources" });
     await shots.shoot(session, 'build');
     await waitForText(session, /Your company memory is ready\./, { timeout: 15000 });
-    await waitForText(session, /431 items/, { what: 'the service total (Gmail\'s threads included)' });
+    await waitForText(session, /431 documents/, { what: 'the service total (Gmail\'s threads included)' });
     await waitForScreen(session, 'ask', { sidebar: false, timeout: 10000 });
     assert.equal(await text(session, '[data-doc-count]'), '431');
     await shots.shoot(session, 'first-ask');
@@ -125,7 +126,7 @@ test('first run: Sources, Gmail sign-in, build, first question, briefing; the ne
   await t.test('"View Morning Briefing" ends onboarding on the service\'s briefing', async () => {
     await press(session, 'View Morning Briefing');
     await waitForScreen(session, 'briefing', { sidebar: true });
-    const meta = await waitForText(session, /38 sources/, { selector: 'section[aria-label=BriefingView] [data-meta]', what: "the service's briefing" });
+    const meta = await waitForText(session, /38 sources/, { selector: 'section[aria-label=Briefing] [data-meta]', what: "the service's briefing" });
     assert.doesNotMatch(meta, /sample data/);
     await waitFor(() => JSON.parse(readConfig()).quorix_config.onboarding_done === true, { what: 'onboarding_done to be stored' });
     await shots.shoot(session, 'briefing');
@@ -137,7 +138,7 @@ test('first run: Sources, Gmail sign-in, build, first question, briefing; the ne
     session = null;
     trayItem = await startProgram();
     await waitForScreen(session, 'home', { sidebar: true });
-    const meta = await waitForText(session, /431 documents remembered/, { selector: 'section[aria-label=HomeView] [data-meta]' });
+    const meta = await waitForText(session, /431 documents remembered/, { selector: 'section[aria-label=Home] [data-meta]' });
     assert.match(meta, /431/);
     const sources = await text(session, 'section[aria-label=Sources]');
     assert.match(sources, /Google Drive\s*(Syncing|Live)/);
@@ -154,7 +155,7 @@ test('first run: Sources, Gmail sign-in, build, first question, briefing; the ne
     await shots.shoot(session, 'ask');
     await tray.click(trayItem, 'View Morning Briefing');
     await waitForScreen(session, 'briefing', { sidebar: true });
-    await waitForText(session, /38 sources/, { selector: 'section[aria-label=BriefingView] [data-meta]' });
+    await waitForText(session, /38 sources/, { selector: 'section[aria-label=Briefing] [data-meta]' });
     fake.control.clearRequests();
     await tray.click(trayItem, 'Sync Now');
     await fake.control.waitForRequests('sync', 1);

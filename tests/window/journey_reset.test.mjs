@@ -127,7 +127,7 @@ test('reset from Settings, onboarding again, and back to work', async (t) => {
     await waitForScreen(session, 'ask', { sidebar: true });
     await tray.click(trayItem, 'View Morning Briefing');
     await waitForScreen(session, 'briefing', { sidebar: true });
-    await waitForText(session, /sample data$/, { selector: 'section[aria-label=BriefingView] [data-meta]' });
+    await waitForText(session, /sample data$/, { selector: 'section[aria-label=Briefing] [data-meta]' });
     await shots.shoot(session, 'briefing-sample');
     assert.equal(stored().onboarding_done, false);
   });
@@ -137,7 +137,8 @@ test('reset from Settings, onboarding again, and back to work', async (t) => {
     await waitForScreen(session, 'sources', { sidebar: false });
     await press(session, 'Skip for now');
     await waitForScreen(session, 'build', { sidebar: false });
-    await waitForText(session, /Your company memory is ready\./, { timeout: 15000 });
+    // Nothing answers at the default address: the build claims no memory.
+    await waitForText(session, /Your memory service isn't answering\./, { timeout: 15000 });
     await waitForScreen(session, 'ask', { sidebar: false, timeout: 10000 });
     await ask(session, 'What needs my attention on our projects?');
     await waitForText(session, /One step left — connect your AI/, { selector: '[data-card]', timeout: 25000 });
@@ -151,14 +152,14 @@ test('reset from Settings, onboarding again, and back to work', async (t) => {
     await openFromSidebar(session, 'Settings');
     await typeInto(session, '#settings-api-url', fake.url, { clear: true });
     await press(session, 'Test');
-    await waitForText(session, /Connected — service 0\.9\.0-fake/, { selector: 'section[aria-label=SettingsView]' });
+    await waitForText(session, /Connected — service 0\.9\.0-fake/, { selector: 'section[aria-label=Settings]' });
     await press(session, 'Save changes');
     await waitForText(session, /✓ Saved/);
     await waitFor(() => stored().api_url === fake.url, { what: 'the address to be stored' });
     await shots.shoot(session, 'settings-address');
     await waitForText(session, /Online · \d+ms/, { selector: 'header[data-quorix-drag-region]' });
     await openFromSidebar(session, 'Home');
-    await waitForText(session, /431 documents remembered/, { selector: 'section[aria-label=HomeView] [data-meta]' });
+    await waitForText(session, /431 documents remembered/, { selector: 'section[aria-label=Home] [data-meta]' });
     await shots.shoot(session, 'home');
   });
 
@@ -170,7 +171,7 @@ test('reset from Settings, onboarding again, and back to work', async (t) => {
     await shots.shoot(session, 'ask');
     await tray.click(trayItem, 'View Morning Briefing');
     await waitForScreen(session, 'briefing', { sidebar: true });
-    await waitForText(session, /38 sources/, { selector: 'section[aria-label=BriefingView] [data-meta]' });
+    await waitForText(session, /38 sources/, { selector: 'section[aria-label=Briefing] [data-meta]' });
     fake.control.clearRequests();
     await tray.click(trayItem, 'Sync Now');
     await fake.control.waitForRequests('sync', 1);
@@ -179,7 +180,7 @@ test('reset from Settings, onboarding again, and back to work', async (t) => {
   await t.test('the next start opens Home', async () => {
     await restartProgram();
     await waitForScreen(session, 'home', { sidebar: true });
-    await waitForText(session, /431 documents remembered/, { selector: 'section[aria-label=HomeView] [data-meta]' });
+    await waitForText(session, /431 documents remembered/, { selector: 'section[aria-label=Home] [data-meta]' });
     await assertNoPageTroubles('after the last start');
   });
 

@@ -54,8 +54,8 @@ after(async () => {
 });
 
 const pill = () => text(session, 'header[data-quorix-drag-region]');
-const homeMeta = () => text(session, 'section[aria-label=HomeView] [data-meta]');
-const briefingMeta = () => text(session, 'section[aria-label=BriefingView] [data-meta]');
+const homeMeta = () => text(session, 'section[aria-label=Home] [data-meta]');
+const briefingMeta = () => text(session, 'section[aria-label=Briefing] [data-meta]');
 
 async function assertCalm(what) {
   await assertResponsive(session, what);
@@ -70,7 +70,7 @@ test('the service goes down and comes back while the user works', async (t) => {
   await t.test('online: Home shows the memory and the pill its latency', async () => {
     await waitForScreen(session, 'home', { sidebar: true });
     await waitForText(session, /Online · \d+ms/, { selector: 'header[data-quorix-drag-region]' });
-    await waitForText(session, /^431 documents remembered$/, { selector: 'section[aria-label=HomeView] [data-meta]' });
+    await waitForText(session, /^431 documents remembered$/, { selector: 'section[aria-label=Home] [data-meta]' });
     await shots.shoot(session, 'home-online');
   });
 
@@ -79,9 +79,9 @@ test('the service goes down and comes back while the user works', async (t) => {
     await waitFor(async () => /Offline/.test(await pill()), { timeout: ProbeRound, what: 'the pill to show Offline' });
     assert.doesNotMatch(await pill(), /Online/);
     await waitFor(async () => (await homeMeta()) === 'Memory service offline — showing last known state', { what: "Home's offline text" });
-    assert.match(await text(session, 'section[aria-label=HomeView] [data-live-pill]'), /Offline/);
+    assert.match(await text(session, 'section[aria-label=Home] [data-live-pill]'), /Offline/);
     // The figures of the last reply stay.
-    assert.match(await text(session, 'section[aria-label=HomeView]'), /DOCUMENTS\s*431/i);
+    assert.match(await text(session, 'section[aria-label=Home]'), /DOCUMENTS\s*431/i);
     await shots.shoot(session, 'home-offline');
     await assertCalm('Home while down');
   });
@@ -136,7 +136,7 @@ test('the service goes down and comes back while the user works', async (t) => {
     await waitFor(async () => /Online · \d+ms/.test(await pill()), { timeout: ProbeRound, what: 'the pill to show Online' });
     await openFromSidebar(session, 'Home');
     await waitFor(async () => (await homeMeta()) === '431 documents remembered', { what: "Home's figures" });
-    assert.match(await text(session, 'section[aria-label=HomeView] [data-live-pill]'), /Live/);
+    assert.match(await text(session, 'section[aria-label=Home] [data-live-pill]'), /Live/);
     await shots.shoot(session, 'home-back');
   });
 

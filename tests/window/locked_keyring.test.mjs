@@ -86,7 +86,7 @@ test('a keyring locked at start keeps every secret through a later save', async 
     assert.deepEqual(loaded.unreadable_credentials, ['anthropic_key', 'auth_token', 'openai_key']);
     assert.equal(loaded.anthropic_key, '');
     // Settings tells the user, in the real window.
-    await press(session, 'Settings', { scope: 'nav[aria-label="Main"]' });
+    await press(session, 'Settings', { scope: 'nav[aria-label="Views"]' });
     await waitForText(session, /Your keyring is locked: keys are kept as they are/, { what: 'the locked keyring note' });
     // The next save, once the keyring is open again, is an unrelated rename
     // carrying the empty fields the page was shown.

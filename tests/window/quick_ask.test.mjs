@@ -34,15 +34,15 @@ const answerFor = (question) =>
     { timeout: 25000, what: `the answer to "${question}"` },
   );
 const goHome = async () => {
-  await session.click(await session.find('nav[aria-label="Main"] button[title^="Home ("]'));
-  await waitFor(async () => (await shownView()) === 'HomeView', { what: 'Home' });
+  await session.click(await session.find('nav[aria-label="Views"] button[title^="Home ("]'));
+  await waitFor(async () => (await shownView()) === 'Home', { what: 'Home' });
 };
 const quickAskStatus = () => session.executeAsync('window.__QUORIX_IPC__.invoke("quick_ask_status").then(arguments[0])');
 
 test('a question given on the first start is asked once the page is up', async () => {
   session = await startSession({ args: ['--ask', 'Which projects need attention?'] });
   await answerFor('Which projects need attention?');
-  assert.equal(await shownView(), 'AskView');
+  assert.equal(await shownView(), 'Ask');
 });
 
 test('--ask with a question, to the running program, opens Ask and shows the answer', async () => {
@@ -60,7 +60,7 @@ test('--ask alone opens Ask with the focus in its input', async () => {
   await goHome();
   const second = startProgram(undefined, { args: ['--ask'] });
   assert.equal((await withTimeout(second.exited, 5000, 'the second start to end')).code, 0);
-  await waitFor(async () => (await shownView()) === 'AskView' && (await focusedLabel()) === 'Ask Quorix', {
+  await waitFor(async () => (await shownView()) === 'Ask' && (await focusedLabel()) === 'Ask Quorix', {
     what: 'Ask with the focus in its input',
   });
 });
@@ -74,7 +74,7 @@ test('the default keys are grabbed on the X11 root window and open Ask from anot
   assert.equal(status.keys, 'Ctrl+Alt+Space');
   await goHome();
   await x('xdotool', 'key', '--clearmodifiers', 'ctrl+alt+space');
-  await waitFor(async () => (await shownView()) === 'AskView' && (await focusedLabel()) === 'Ask Quorix', {
+  await waitFor(async () => (await shownView()) === 'Ask' && (await focusedLabel()) === 'Ask Quorix', {
     what: 'Ask after the keys',
   });
 });
@@ -85,7 +85,7 @@ test('keys another program holds are reported in Settings in plain words', async
   holder = spawn('/usr/bin/python3', [join(import.meta.dirname, 'lib', 'grab_key.py'), 'j'], { stdio: ['ignore', 'pipe', 'inherit'] });
   await new Promise((resolve) => holder.stdout.once('data', resolve));
 
-  await session.click(await session.find('nav[aria-label="Main"] button[title^="Settings ("]'));
+  await session.click(await session.find('nav[aria-label="Views"] button[title^="Settings ("]'));
   const field = await waitFor(() => session.find('#settings-quick-ask').catch(() => null), { what: 'the Quick ask field' });
   // The holder's grab keeps the real keys from reaching the window, so the
   // press is given to the field as the page would receive it.

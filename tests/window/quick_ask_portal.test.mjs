@@ -40,19 +40,46 @@ test('the program binds its keys through the portal and says so in Settings', as
   assert.equal(status.state, 'portal', JSON.stringify(status));
   assert.equal(status.trigger, 'Press Ctrl+Alt+Space');
 
-  await session.click(await waitFor(() => session.find('nav[aria-label="Main"] button[title^="Settings ("]').catch(() => null), { what: 'the sidebar' }));
+  await session.click(await waitFor(() => session.find('nav[aria-label="Views"] button[title^="Settings ("]').catch(() => null), { what: 'the sidebar' }));
   const note = await waitFor(() => session.execute('return document.querySelector("[data-quick-ask-status]")?.textContent ?? ""'), { what: 'the note' });
   assert.match(note, /the desktop holds it as Press Ctrl\+Alt\+Space/);
 });
 
 test('a press the portal reports opens Ask with the focus in its input; the same signal from another program does not', async () => {
-  assert.notEqual(await shownView(), 'AskView');
+  assert.notEqual(await shownView(), 'Ask');
   portal.stdin.write(JSON.stringify({ cmd: 'spoof' }) + '\n');
   await new Promise((resolve) => setTimeout(resolve, 1500));
-  assert.notEqual(await shownView(), 'AskView', 'a signal that is not from the portal opened Ask');
+  assert.notEqual(await shownView(), 'Ask', 'a signal that is not from the portal opened Ask');
   portal.stdin.write(JSON.stringify({ cmd: 'activate' }) + '\n');
   await waitFor(
-    async () => (await shownView()) === 'AskView' && (await session.execute('return document.activeElement?.getAttribute("aria-label")')) === 'Ask Quorix',
+    async () => (await shownView()) === 'Ask' && (await session.execute('return document.activeElement?.getAttribute("aria-label")')) === 'Ask Quorix',
     { what: 'Ask after the press' },
   );
+});
+
+test('keys changed while the desktop still asks its user are bound in place of the first ones', async () => {
+  const boundBefore = events.filter((e) => e.event === 'bound').length;
+  portal.stdin.write(JSON.stringify({ cmd: 'hold' }) + '\n');
+  const setKeys = (keys) =>
+    session.executeAsync(`window.__QUORIX_IPC__.invoke("set_quick_ask_shortcut", {keys: ${JSON.stringify(keys)}}).then(arguments[0], (e) => arguments[0]({error: String(e)}))`);
+  // The first answer is held: the program waits, and the user changes the keys again.
+  const first = setKeys('Ctrl+Alt+K');
+  await waitFor(() => events.filter((e) => e.event === 'bound').length > boundBefore, { what: 'the first re-binding' });
+  const second = setKeys('Ctrl+Alt+J');
+  await waitFor(() => events.filter((e) => e.event === 'bound').length > boundBefore + 1, { what: 'the second re-binding' });
+  portal.stdin.write(JSON.stringify({ cmd: 'release' }) + '\n');
+  await Promise.all([first, second]);
+
+  const bound = events.filter((e) => e.event === 'bound').at(-1);
+  assert.equal(bound.shortcuts[0][1].preferred_trigger, 'CTRL+ALT+j');
+  const status = await waitFor(async () => {
+    const now = await quickAskStatus();
+    return now.state === 'portal' && now;
+  }, { what: 'the desktop to answer the last binding' });
+  assert.equal(status.keys, 'Ctrl+Alt+J', JSON.stringify(status));
+  // The program still answers the keys the desktop reports.
+  await session.click(await session.find('nav[aria-label="Views"] button[title^="Settings ("]'));
+  await waitFor(async () => (await shownView()) !== 'Ask', { what: 'Settings' });
+  portal.stdin.write(JSON.stringify({ cmd: 'activate' }) + '\n');
+  await waitFor(async () => (await shownView()) === 'Ask', { what: 'Ask after the press' });
 });

@@ -30,7 +30,7 @@ const invoke = (session, name, args = {}) =>
 const titlebarText = (session) => session.execute('return document.querySelector("header[data-quorix-drag-region]")?.innerText ?? ""');
 
 async function openSettings(session) {
-  const entry = await waitFor(() => session.find('nav[aria-label="Main"] button[title^="Settings ("]').catch(() => null), {
+  const entry = await waitFor(() => session.find('nav[aria-label="Views"] button[title^="Settings ("]').catch(() => null), {
     timeout: 15000,
     what: 'the sidebar',
   });

@@ -63,7 +63,7 @@ test('the tray\'s "Ask Quorix" opens the Ask view', async () => {
   await tray.click(service, 'Ask Quorix');
   await waitFor(async () => (await currentView()) === 'Ask', { what: 'the Ask entry marked current' });
   // The view's own code is a chunk of its own: it shows once that is in.
-  await waitFor(() => session.execute('return !!document.querySelector("section[aria-label=AskView]")'), {
+  await waitFor(() => session.execute('return !!document.querySelector("section[aria-label=Ask]")'), {
     what: 'the Ask view',
   });
 });

@@ -5,7 +5,8 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { join } from 'node:path';
+import { existsSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { startProgram, startSession, waitFor, withTimeout, windowsNamed, focusedWindowName, x } from './lib/harness.mjs';
 import { startTrayHost } from './lib/tray_host.mjs';
 
@@ -46,9 +47,9 @@ function startProgramFor(t, options) {
   return program;
 }
 
-// The icon file as ARGB bytes, the form IconPixmap carries.
-function iconAsArgb() {
-  const png = join(import.meta.dirname, '..', '..', 'icons', '16x16.png');
+// An icon file as ARGB bytes, the form IconPixmap carries.
+function iconAsArgb(size) {
+  const png = join(import.meta.dirname, '..', '..', 'icons', `${size}x${size}.png`);
   const rgba = execFileSync('convert', [png, '-depth', '8', 'rgba:-']);
   const argb = Buffer.alloc(rgba.length);
   for (let i = 0; i < rgba.length; i += 4) {
@@ -69,18 +70,27 @@ test('with a tray host running', async (t) => {
   const { service } = await host.event('registered');
   await waitFor(() => windowsNamed(TITLE).then((ids) => ids.length === 1), { what: 'the window' });
 
-  await t.test('the item shows the id, the tooltip and the window icon', async () => {
+  await t.test('the item shows the id, the tooltip and the icon by its name and at every panel size', async () => {
     const item = await host.properties(service);
     assert.equal(item.Id, 'quorix-tray');
     assert.equal(item.ToolTip.title, "Quorix — your company's memory");
     assert.equal(item.Status, 'Active');
     assert.equal(item.Category, 'ApplicationStatus');
     assert.equal(item.ItemIsMenu, false, 'a left click is not for the menu');
-    assert.equal(item.IconName, '');
-    assert.equal(item.IconPixmap.length, 1);
-    const [{ width, height, argb }] = item.IconPixmap;
-    assert.deepEqual([width, height], [16, 16]);
-    assert.ok(Buffer.from(argb, 'base64').equals(iconAsArgb()), 'the pixels of icons/16x16.png, as ARGB');
+    // The installed theme's icon, found beside the program in the build folder.
+    assert.equal(item.IconName, 'com.quorixos.desktop');
+    const themes = dirname(process.env.QUORIX_BINARY) + '/icons';
+    assert.equal(item.IconThemePath, themes);
+    assert.ok(existsSync(`${themes}/hicolor/22x22/apps/com.quorixos.desktop.png`));
+    const sizes = [16, 22, 24, 32, 48, 64];
+    assert.deepEqual(
+      item.IconPixmap.map(({ width, height }) => [width, height]),
+      sizes.map((size) => [size, size]),
+    );
+    for (const [index, size] of sizes.entries()) {
+      const argb = Buffer.from(item.IconPixmap[index].argb, 'base64');
+      assert.ok(argb.equals(iconAsArgb(size)), `the pixels of icons/${size}x${size}.png, as ARGB`);
+    }
   });
 
   await t.test('the menu holds the four entries, a separator and Quit, all enabled', async () => {

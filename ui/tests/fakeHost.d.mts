@@ -21,6 +21,14 @@ export interface FakeHostOptions {
   configNotice?: { reason: string; kept_at: string };
   /** Commands whose calls wait until `release` settles them, oldest first. */
   held?: string[];
+  /**
+   * The preferences kept beside the record at start (defaults for the rest);
+   * load_preferences and save_preferences are played like the host unless
+   * `answers` names them.
+   */
+  preferences?: Record<string, unknown>;
+  /** Whether the login item is on at start; login_item_status and set_login_item are played like the host. */
+  loginItem?: boolean;
 }
 
 export interface FakeCall {
@@ -35,6 +43,8 @@ export interface FakeHost {
   /** Settles the oldest held call of `name` with `outcome`, or with its table outcome; false when none is held. */
   release(name: string, outcome?: FakeOutcome): boolean;
   heldCount(name: string): number;
+  /** The preferences as the fake host now keeps them. */
+  preferences(): Record<string, unknown>;
   /** Delivers an event to the page's listeners of it, as the tray does. */
   emit(event: string, payload?: unknown): void;
   /** Listeners of `event` that the host knows and the page still has a handler for. */

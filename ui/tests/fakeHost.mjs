@@ -27,6 +27,30 @@ export function installFakeHost(options = {}) {
     configNotice = null;
     return { value: notice };
   };
+  // The preferences beside the record, played like the host: saves merge
+  // the named keys and answer them all.
+  const preferenceDefaults = {
+    recent_questions: [],
+    local_folders: [],
+    higher_contrast_text: false,
+    briefing_notifications: true,
+    seen_briefing: '',
+  };
+  let preferences = { ...preferenceDefaults, ...copy(options.preferences ?? {}) };
+  // The login item, played like the host.
+  let loginItem = options.loginItem === true;
+  const preferenceCommands = {
+    login_item_status: () => ({ enabled: loginItem }),
+    set_login_item: ({ enabled }) => {
+      loginItem = enabled === true;
+      return { enabled: loginItem };
+    },
+    load_preferences: () => preferences,
+    save_preferences: ({ changes }) => {
+      preferences = { ...preferences, ...changes };
+      return preferences;
+    },
+  };
   const heldNames = new Set(options.held ?? []);
   const held = [];
   const calls = [];
@@ -60,10 +84,13 @@ export function installFakeHost(options = {}) {
   // older host; a name with none of them fails as the host's own dispatcher does.
   const answer = (name, args, outcome = answers[name]) => {
     if (outcome === undefined && Object.hasOwn(eventFacility, name)) return Promise.resolve(eventFacility[name](args));
+    if (outcome === undefined && Object.hasOwn(preferenceCommands, name)) return Promise.resolve(copy(preferenceCommands[name](args)));
     if (outcome === undefined && name === 'http_exchange' && typeof window.__fakeHostForward === 'function') return forward(args);
     if (outcome === undefined && name === 'take_config_notice') outcome = takeNotice();
     if (outcome === undefined) return Promise.reject(`command ${name} not found`);
     if ('error' in outcome) return Promise.reject(outcome.error);
+    // A reset keeps only the look of text, as the host does.
+    if (name === 'reset_config') preferences = { ...preferenceDefaults, higher_contrast_text: preferences.higher_contrast_text };
     return Promise.resolve(copy(outcome.value));
   };
 
@@ -94,6 +121,7 @@ export function installFakeHost(options = {}) {
       return true;
     },
     heldCount: (name) => held.filter((call) => call.name === name).length,
+    preferences: () => copy(preferences),
     emit: (event, payload = null) => {
       for (const id of subscriptions.get(event) ?? []) handlers.get(id)?.({ event, id, payload });
     },

@@ -22,11 +22,11 @@ const ScreenScript = `
   if (has('#mode-title')) view = 'mode';
   else if (has('#sources-title')) view = 'sources';
   else if (has('[data-build-items]')) view = 'build';
-  else if (has('section[aria-label=AskView]')) view = 'ask';
-  else if (has('section[aria-label=BriefingView]')) view = 'briefing';
-  else if (has('section[aria-label=HomeView]')) view = 'home';
-  else if (has('section[aria-label=SettingsView]')) view = 'settings';
-  return { view, sidebar: has('nav[aria-label="Main"]') };`;
+  else if (has('section[aria-label=Ask]')) view = 'ask';
+  else if (has('section[aria-label=Briefing]')) view = 'briefing';
+  else if (has('section[aria-label=Home]')) view = 'home';
+  else if (has('section[aria-label=Settings]')) view = 'settings';
+  return { view, sidebar: has('nav[aria-label="Views"]') };`;
 
 /** The view the window shows ("mode", "sources", "build", "ask", "briefing", "home", "settings" or "loading") and whether the sidebar is there. */
 export const screen = (session) => session.execute(ScreenScript);
@@ -57,7 +57,7 @@ export async function waitForScreen(session, view, { sidebar, timeout = 15000 } 
  */
 export async function openFromSidebar(session, label) {
   const view = label.toLowerCase();
-  const scope = 'nav[aria-label="Main"]';
+  const scope = 'nav[aria-label="Views"]';
   await press(session, label, { scope });
   try {
     return await waitForScreen(session, view, { sidebar: true, timeout: 5000 });

@@ -9,6 +9,9 @@ One JSON object per line on both sides.
   out {"event": "closed", "session": s}                    a session was closed
   in  {"cmd": "activate"}                                  the user pressed the keys
   in  {"cmd": "spoof"}                                     another program sends the same signal
+  in  {"cmd": "hold"}                                      keep the answers to bindings until "release",
+                                                           as a desktop waiting for its user does
+  in  {"cmd": "release"}                                   send the answers held
 """
 import json
 import sys
@@ -43,7 +46,7 @@ XML = """
 </node>
 """
 
-state = {"session": None, "ids": []}
+state = {"session": None, "ids": [], "hold": False, "held": []}
 
 
 def say(message):
@@ -55,14 +58,17 @@ def caller_path(kind, sender, token):
     return "%s/%s/%s/%s" % (PATH, kind, sender[1:].replace(".", "_"), token)
 
 
-def respond(connection, sender, path, results):
+def respond(connection, sender, path, results, may_hold=False):
     # After the method's own reply, as a portal answers once its user is done.
     def emit():
         connection.emit_signal(sender, path, "org.freedesktop.portal.Request", "Response",
                                GLib.Variant("(ua{sv})", (0, results)))
         return False
 
-    GLib.timeout_add(50, emit)
+    if may_hold and state["hold"]:
+        state["held"].append(emit)
+    else:
+        GLib.timeout_add(50, emit)
 
 
 def on_call(connection, sender, path, interface, method, parameters, invocation):
@@ -87,7 +93,7 @@ def on_call(connection, sender, path, interface, method, parameters, invocation)
         bound = [(shortcut_id, {"description": GLib.Variant("s", props.get("description", "")),
                                 "trigger_description": GLib.Variant("s", TRIGGER)})
                  for shortcut_id, props in shortcuts]
-        respond(connection, sender, request, {"shortcuts": GLib.Variant("a(sa{sv})", bound)})
+        respond(connection, sender, request, {"shortcuts": GLib.Variant("a(sa{sv})", bound)}, may_hold=True)
     else:
         invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
 
@@ -102,6 +108,13 @@ def on_command(channel, _condition):
         loop.quit()
         return False
     command = json.loads(line)
+    if command["cmd"] == "hold":
+        state["hold"] = True
+    elif command["cmd"] == "release":
+        state["hold"] = False
+        for emit in state["held"]:
+            GLib.timeout_add(50, emit)
+        state["held"] = []
     if command["cmd"] in ("activate", "spoof") and state["session"]:
         # A spoof comes from a connection of its own that is not the portal.
         emitter = bus

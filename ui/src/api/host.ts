@@ -41,6 +41,9 @@ const KnownKeys: Record<keyof (QuorixConfig & DocumentSettings), (value: unknown
   anthropic_key: isText,
   openai_key: isText,
   tenant_id: isText,
+  ai_provider: isText,
+  local_ai_address: isText,
+  local_ai_model: isText,
   unreadable_credentials: isTextList,
   quick_ask_shortcut: isOptionalText,
 };

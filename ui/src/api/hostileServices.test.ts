@@ -25,7 +25,7 @@ import {
   removeConnector,
   syncConnector,
 } from './memoryService';
-import { askProvider } from './provider';
+import { askProvider, type ProviderSetup } from './provider';
 
 // Stands in for each caller's own time-out (4 to 25 s) where the request
 // takes one; a drip of one byte per DripMs is slower than it for any body.
@@ -112,14 +112,20 @@ const Requests: RequestCase[] = [
     refused: { kind: 'status', status: 503 },
     failure: Failure,
   },
-  {
-    name: 'AI provider fallback',
-    endpoint: 'providerMessages',
-    send: () => askProvider({ question: 'q', key: 'sk-test', workspaceName: '', docCount: 1, connectedSourceIds: [] }, { base: fake.url, ...timeout }),
+  ...(
+    [
+      ['Anthropic', 'providerMessages', () => ({ provider: 'anthropic', key: 'sk-test' })],
+      ['OpenAI', 'providerChatCompletions', () => ({ provider: 'openai', key: 'sk-test' })],
+      ["a server of one's own", 'providerChatCompletions', () => ({ provider: 'local', address: `${fake.url}/v1`, model: 'm' })],
+    ] satisfies Array<[string, EndpointName, () => ProviderSetup]>
+  ).map(([who, endpoint, setup]) => ({
+    name: `AI provider fallback (${who})`,
+    endpoint,
+    send: () => askProvider({ question: 'q', setup: setup(), workspaceName: '', docCount: 1, connectedSourceIds: [] }, { base: fake.url, ...timeout }),
     timed: true,
     refused: { kind: 'failure' },
     failure: { kind: 'failure' },
-  },
+  })),
 ];
 
 /** The caller's outcome, or null where the request has no time-out and so waits as long as the service does. */

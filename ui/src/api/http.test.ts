@@ -16,7 +16,7 @@ const Unreachable: FakeOutcome = { value: { kind: 'failure', reason: 'unreachabl
 
 describe('what the host is asked', () => {
   const target = { apiBase: 'http://127.0.0.1:8000', tenantId: 'acme eu' };
-  const providerInput = { question: 'Why?', key: 'sk-ant-k', workspaceName: 'Acme', docCount: 3, connectedSourceIds: [] };
+  const providerInput = { question: 'Why?', setup: { provider: 'anthropic' as const, key: 'sk-ant-k' }, workspaceName: 'Acme', docCount: 3, connectedSourceIds: [] };
 
   it.each<[string, () => Promise<unknown>, Record<string, unknown>]>([
     [

@@ -1,6 +1,6 @@
 // Every HTTP request of the document, the memory service's and the AI
 // provider's alike, goes out through here as the host's http_exchange
-// operation: the host sends it and hands back what came. The page never
+// command: the host sends it and hands back what came. The page never
 // fetches anything itself (its policy admits only its own origin). Every
 // outcome, the time-out included, comes back as a value: a view never has to
 // catch.

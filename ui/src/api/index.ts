@@ -29,6 +29,7 @@ export {
 } from './host';
 export { useHostEvent } from './useHostEvent';
 export { fractionToPercent, roundHalfUp, scoreToPercent } from './percent';
+export { formatRelativeTime } from './relativeTime';
 export {
   ConnectorSlugs,
   EmptyIngestStatus,
@@ -38,6 +39,7 @@ export {
   readBriefing,
   readConnectorStatus,
   readIngestStatus,
+  type Answerer,
   type AskAnswer,
   type AskSource,
   type BriefingArtifact,
@@ -71,11 +73,28 @@ export {
   type SyncResult,
 } from './memoryService';
 export {
-  ProviderApiBase,
+  AnthropicApiBase,
+  OpenAiApiBase,
+  ProviderTimeoutMs,
+  answererOf,
   askProvider,
+  missingKey,
+  providerSetupOf,
   providerSystemPrompt,
   type ProviderFailure,
   type ProviderFailureReason,
   type ProviderOutcome,
   type ProviderPromptInput,
+  type ProviderSetup,
 } from './provider';
+export {
+  DefaultPreferences,
+  loadPreferences,
+  readPreferences,
+  savePreferences,
+  type KeptQuestion,
+  type Preferences,
+} from './preferences';
+export { BriefingNoticeClickedEvent, notifyBriefingReady } from './notifications';
+export { briefingKey } from './briefingKey';
+export { loginItemStatus, setLoginItem } from './loginItem';

@@ -3,14 +3,28 @@
 // never contacted.
 
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { startFakeMemoryService, type FakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
+import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { installFakeHost, type FakeHost, type FakeOutcome } from '../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../tests/forwardExchange.mjs';
-import { ProviderApiBase, askProvider, providerSystemPrompt, readProviderReply, type ProviderPromptInput } from './provider';
+import {
+  AnthropicApiBase,
+  OpenAiApiBase,
+  OpenAiModel,
+  askProvider,
+  chatReplyText,
+  messagesReplyText,
+  missingKey,
+  providerSetupOf,
+  providerSystemPrompt,
+  readProviderText,
+  type ProviderPromptInput,
+  type ProviderSetup,
+} from './provider';
+import type { Answerer } from './readers';
 
 const input: ProviderPromptInput = {
   question: 'How should we price a retainer?',
-  key: 'sk-ant-test-key',
+  setup: { provider: 'anthropic', key: 'sk-ant-test-key' },
   workspaceName: 'Acme Build',
   docCount: 247,
   connectedSourceIds: ['google_drive', 'gmail'],
@@ -50,43 +64,94 @@ describe('providerSystemPrompt', () => {
   });
 });
 
-describe('readProviderReply', () => {
+describe('providerSetupOf', () => {
+  it.each<[string, Record<string, unknown>, ProviderSetup]>([
+    ['no choice at all', { anthropic_key: 'sk-ant', openai_key: 'sk-open' }, { provider: 'anthropic', key: 'sk-ant' }],
+    ['empty text', { ai_provider: '', anthropic_key: 'sk-ant' }, { provider: 'anthropic', key: 'sk-ant' }],
+    ['a choice the host would not keep', { ai_provider: 'OpenAI', anthropic_key: 'sk-ant', openai_key: 'sk-open' }, { provider: 'anthropic', key: 'sk-ant' }],
+    ['OpenAI, with its own key and not the other', { ai_provider: 'openai', anthropic_key: 'sk-ant', openai_key: 'sk-open' }, { provider: 'openai', key: 'sk-open' }],
+    ['OpenAI without a key', { ai_provider: 'openai', anthropic_key: 'sk-ant' }, { provider: 'openai', key: '' }],
+    [
+      'a server of its own, with no key at all',
+      { ai_provider: 'local', anthropic_key: 'sk-ant', local_ai_address: 'http://localhost:11434/v1', local_ai_model: 'llama3.1' },
+      { provider: 'local', address: 'http://localhost:11434/v1', model: 'llama3.1' },
+    ],
+    ['fields that are not text', { ai_provider: 'local', local_ai_address: 7, local_ai_model: null }, { provider: 'local', address: '', model: '' }],
+  ])('reads %s', (_, settings, setup) => {
+    expect(providerSetupOf(settings)).toEqual(setup);
+  });
+
+  it.each<[ProviderSetup, string | null]>([
+    [{ provider: 'anthropic', key: '' }, 'anthropic'],
+    [{ provider: 'openai', key: '' }, 'openai'],
+    [{ provider: 'openai', key: 'sk' }, null],
+    [{ provider: 'local', address: '', model: '' }, null],
+  ])('%o misses the key of %s', (setup, missing) => {
+    expect(missingKey(setup)).toBe(missing);
+  });
+});
+
+describe('reading the reply', () => {
   const answer = { answer: 'Price on value.', sources: [], access_level: 'Employee', related: ['r'], followups: ['f'] };
-  const text = (value: string) => ({ content: [{ type: 'text', text: value }] });
-  const read = { origin: 'provider', answer: 'Price on value.', sources: [], access_level: 'Employee', related: ['r'], followups: ['f'] };
+  const by: Answerer = { provider: 'openai', model: 'm' };
+  const read = { origin: 'provider', answeredBy: by, answer: 'Price on value.', sources: [], access_level: 'Employee', related: ['r'], followups: ['f'] };
+  const messages = (value: string) => ({ content: [{ type: 'text', text: value }] });
+  const chat = (value: unknown) => ({ choices: [{ index: 0, message: { role: 'assistant', content: value }, finish_reason: 'stop' }] });
 
   it.each([
-    ['plain JSON', text(JSON.stringify(answer))],
-    ['JSON in a fence tagged json', text('```json\n' + JSON.stringify(answer) + '\n```')],
-    ['JSON in an untagged fence, with white space around', text('  ```\n' + JSON.stringify(answer) + '\n```  \n')],
-    ['a later text element after one of another type', { content: [{ type: 'tool_use', id: 't' }, { type: 'text', text: JSON.stringify(answer) }] }],
-  ])('reads %s', (_, body) => {
-    expect(readProviderReply(body)).toEqual(read);
+    ['a Messages reply', messagesReplyText(messages('x'))],
+    ['a later Messages text element after one of another type', messagesReplyText({ content: [{ type: 'tool_use', id: 't' }, { type: 'text', text: 'x' }] })],
+    ['a Chat Completions reply', chatReplyText(chat('x'))],
+    ['the first of two choices', chatReplyText({ choices: [{ message: { content: 'x' } }, { message: { content: 'y' } }] })],
+  ])('finds the text of %s', (_, text) => {
+    expect(text).toBe('x');
   });
 
   it.each([
-    ['a fence tagged JSON in capitals', text('```JSON\n' + JSON.stringify(answer) + '\n```')],
-    ['text that is not JSON', text('Here is what I think: price on value.')],
-    ['an empty text', text('')],
-    ['no text element', { content: [{ type: 'tool_use' }] }],
-    ['no content', { id: 'msg' }],
-    ["the provider's 401 error body", { type: 'error', error: { type: 'authentication_error', message: 'invalid x-api-key' } }],
-    ['a bare number', text('42')],
-    ['a bare text', text('"Price on value."')],
-    ['a list', text('[]')],
-    ['an object without answer text', text('{"answer":"","related":[]}')],
-  ])('fails on %s', (_, body) => {
-    expect(readProviderReply(body)).toBeNull();
+    ['no content', messagesReplyText({ id: 'msg' })],
+    ['no text element', messagesReplyText({ content: [{ type: 'tool_use' }] })],
+    ["Anthropic's 401 error body", messagesReplyText({ type: 'error', error: { type: 'authentication_error', message: 'invalid x-api-key' } })],
+    ['no choices', chatReplyText({ id: 'chatcmpl' })],
+    ['an empty list of choices', chatReplyText({ choices: [] })],
+    ['a refusal without content', chatReplyText(chat(null))],
+    ['content that is not text', chatReplyText(chat([{ type: 'text', text: 'x' }]))],
+    ["OpenAI's 401 error body", chatReplyText({ error: { message: 'Incorrect API key provided', code: 'invalid_api_key' } })],
+    ['a Messages reply read as Chat Completions', chatReplyText(messages('x'))],
+    ['a Chat Completions reply read as Messages', messagesReplyText(chat('x'))],
+    ['null', chatReplyText(null)],
+  ])('finds no text in %s', (_, text) => {
+    expect(text).toBe('');
+  });
+
+  it.each([
+    ['plain JSON', JSON.stringify(answer)],
+    ['JSON in a fence tagged json', '```json\n' + JSON.stringify(answer) + '\n```'],
+    ['JSON in an untagged fence, with white space around', '  ```\n' + JSON.stringify(answer) + '\n```  \n'],
+  ])('reads %s', (_, text) => {
+    expect(readProviderText(text, by)).toEqual(read);
+  });
+
+  it.each([
+    ['a fence tagged JSON in capitals', '```JSON\n' + JSON.stringify(answer) + '\n```'],
+    ['text that is not JSON', 'Here is what I think: price on value.'],
+    ['an empty text', ''],
+    ['a bare number', '42'],
+    ['a bare text', '"Price on value."'],
+    ['a list', '[]'],
+    ['an object without answer text', '{"answer":"","related":[]}'],
+  ])('fails on %s', (_, text) => {
+    expect(readProviderText(text, by)).toBeNull();
   });
 
   it('drops any sources and scores the model sent anyway', () => {
-    const reply = text(JSON.stringify({ ...answer, sources: [{ title: 'Q3 Plan.xlsx', type: 'doc', age: '2d ago' }], confidence: 94, freshness: 97 }));
-    expect(readProviderReply(reply)).toEqual(read);
+    const text = JSON.stringify({ ...answer, sources: [{ title: 'Q3 Plan.xlsx', type: 'doc', age: '2d ago' }], confidence: 94, freshness: 97 });
+    expect(readProviderText(text, by)).toEqual(read);
   });
 
   it('leaves missing fields empty rather than invented', () => {
-    expect(readProviderReply(text('{"answer":"I do not know."}'))).toEqual({
+    expect(readProviderText('{"answer":"I do not know."}', by)).toEqual({
       origin: 'provider',
+      answeredBy: by,
       answer: 'I do not know.',
       sources: [],
       related: [],
@@ -109,55 +174,144 @@ describe('askProvider', () => {
   });
   afterEach(() => host.uninstall());
 
-  it('sends the request in its set form', async () => {
-    const outcome = await askProvider(input, { base: fake.url });
-    expect(outcome.kind).toBe('answer');
+  const system = providerSystemPrompt(input);
+  const chatBody = (model: string) => ({
+    model,
+    messages: [
+      { role: 'system', content: system },
+      { role: 'user', content: 'How should we price a retainer?' },
+    ],
+    max_tokens: 1000,
+  });
 
-    const [received] = fake.control.requests('providerMessages');
-    expect(received.method).toBe('POST');
-    expect(received.path).toBe('/v1/messages');
-    const [asked] = host.callsOf('http_exchange') as Array<{ headers: Array<[string, string]> }>;
-    expect(asked.headers.map(([name]) => name)).toEqual(['Content-Type', 'x-api-key', 'anthropic-version', 'anthropic-dangerous-direct-browser-access']);
-    expect(received.headers).toMatchObject({
-      'content-type': 'application/json',
-      'x-api-key': 'sk-ant-test-key',
-      'anthropic-version': '2023-06-01',
-      'anthropic-dangerous-direct-browser-access': 'true',
+  /** Each provider as the fake stands in for it; a server of one's own is reached at its own address. */
+  interface ProviderCase {
+    name: string;
+    setup: () => ProviderSetup;
+    endpoint: 'providerMessages' | 'providerChatCompletions';
+    path: string;
+    headerNames: string[];
+    headers: Record<string, string>;
+    body: unknown;
+    answeredBy: Answerer;
+    /** A key the fake refuses, for the keyed providers. */
+    refusedKey?: () => ProviderSetup;
+  }
+  const Providers: ProviderCase[] = [
+    {
+      name: 'Anthropic',
+      setup: () => ({ provider: 'anthropic', key: 'sk-ant-test-key' }),
+      endpoint: 'providerMessages',
+      path: '/v1/messages',
+      headerNames: ['Content-Type', 'x-api-key', 'anthropic-version', 'anthropic-dangerous-direct-browser-access'],
+      headers: { 'x-api-key': 'sk-ant-test-key', 'anthropic-version': '2023-06-01', 'anthropic-dangerous-direct-browser-access': 'true' },
+      body: { model: 'claude-sonnet-4-6', max_tokens: 1000, system, messages: [{ role: 'user', content: 'How should we price a retainer?' }] },
+      answeredBy: { provider: 'anthropic', model: 'claude-sonnet-4-6' },
+      refusedKey: () => ({ provider: 'anthropic', key: 'invalid' }),
+    },
+    {
+      name: 'OpenAI',
+      setup: () => ({ provider: 'openai', key: 'sk-open-test-key' }),
+      endpoint: 'providerChatCompletions',
+      path: '/v1/chat/completions',
+      headerNames: ['Content-Type', 'Authorization'],
+      headers: { authorization: 'Bearer sk-open-test-key' },
+      body: chatBody(OpenAiModel),
+      answeredBy: { provider: 'openai', model: OpenAiModel },
+      refusedKey: () => ({ provider: 'openai', key: 'invalid' }),
+    },
+    {
+      name: "a server of one's own, its address ending in a slash",
+      setup: () => ({ provider: 'local', address: `${fake.url}/api/v1/`, model: 'llama3.1:8b' }),
+      endpoint: 'providerChatCompletions',
+      path: '/api/v1/chat/completions',
+      headerNames: ['Content-Type'],
+      headers: {},
+      body: chatBody('llama3.1:8b'),
+      answeredBy: { provider: 'local', model: 'llama3.1:8b' },
+    },
+  ];
+
+  const ask = (provider: ProviderCase, setup = provider.setup(), timeoutMs?: number) =>
+    askProvider({ ...input, setup }, { base: fake.url, ...(timeoutMs === undefined ? {} : { timeoutMs }) });
+
+  describe.each(Providers)('$name', (provider) => {
+    it('sends the one request in its set form, and nothing else', async () => {
+      const outcome = await ask(provider);
+      expect(outcome.kind).toBe('answer');
+
+      expect(fake.control.requests().map((request) => request.endpoint)).toEqual([provider.endpoint]);
+      const [received] = fake.control.requests(provider.endpoint);
+      expect([received.method, received.path, received.rawQuery]).toEqual(['POST', provider.path, '']);
+      const [asked] = host.callsOf('http_exchange') as Array<{ headers: Array<[string, string]> }>;
+      expect(asked.headers.map(([name]) => name)).toEqual(provider.headerNames);
+      expect(received.headers).toMatchObject({ 'content-type': 'application/json', ...provider.headers });
+      expect(received.headers).not.toHaveProperty('cookie');
+      // No key leaves for a provider that does not take it.
+      if (provider.endpoint === 'providerChatCompletions') expect(received.headers).not.toHaveProperty('x-api-key');
+      if (provider.name !== 'OpenAI') expect(received.headers).not.toHaveProperty('authorization');
+      const body: unknown = JSON.parse(received.rawBody);
+      expect(Object.keys(body as object)).toEqual(Object.keys(provider.body as object));
+      expect(body).toEqual(provider.body);
     });
-    expect(received.headers).not.toHaveProperty('cookie');
-    const body: unknown = JSON.parse(received.rawBody);
-    expect(Object.keys(body as object)).toEqual(['model', 'max_tokens', 'system', 'messages']);
-    expect(body).toEqual({
-      model: 'claude-sonnet-4-6',
-      max_tokens: 1000,
-      system: providerSystemPrompt(input),
-      messages: [{ role: 'user', content: 'How should we price a retainer?' }],
+
+    it('marks the answer as written by the provider, without sources', async () => {
+      expect(await ask(provider)).toEqual({
+        kind: 'answer',
+        answer: {
+          origin: 'provider',
+          answeredBy: provider.answeredBy,
+          answer: "I can't see your company's documents, so this is general guidance only: How should we price a retainer?",
+          sources: [],
+          access_level: 'Employee',
+          related: ['General practice, not drawn from your documents.'],
+          followups: ['Can you connect the source that holds this?'],
+        },
+      });
+    });
+
+    // Each reply wrapped as this provider would wrap it.
+    const wrapped = (text: string) =>
+      provider.endpoint === 'providerMessages' ? { content: [{ type: 'text', text }] } : { choices: [{ message: { role: 'assistant', content: text } }] };
+
+    it.each<[string, EndpointOverride | (() => EndpointOverride), object]>([
+      ['a refusal (401 with an error body)', { status: 401, body: { error: { message: 'no' } } }, { reason: 'status', status: 401 }],
+      ['an overloaded model', { status: 529, body: { type: 'error', error: { type: 'overloaded_error', message: 'Overloaded' } } }, { reason: 'status', status: 529 }],
+      ['an error body that is not JSON', { status: 502, rawBody: '<html>Bad gateway</html>' }, { reason: 'status', status: 502 }],
+      ['a 200 whose body is not JSON', { rawBody: '<html>proxy page</html>' }, { reason: 'unreadable' }],
+      ['a reply whose text is not JSON', () => ({ body: wrapped('Sorry, I cannot help.') }), { reason: 'unreadable' }],
+      ["the other provider's shape", () => ({ body: provider.endpoint === 'providerMessages' ? { choices: [{ message: { content: '{"answer":"x"}' } }] } : { content: [{ type: 'text', text: '{"answer":"x"}' }] } }), { reason: 'unreadable' }],
+      ['a 200 whose body breaks off', { reset: 'mid-reply' }, { reason: 'unreadable' }],
+      ['a reset before any reply', { reset: 'before-reply' }, { reason: 'unreachable' }],
+      ['silence past the time-out', { delayMs: 'never' }, { reason: 'timeout' }],
+    ])('folds %s into a failure that says why', async (_, override, reason) => {
+      fake.control.set(provider.endpoint, typeof override === 'function' ? override() : override);
+      expect(await ask(provider, provider.setup(), 300)).toEqual({ kind: 'failure', ...reason });
     });
   });
 
-  it("goes to the provider's fixed host unless a test says otherwise", async () => {
+  it.each(Providers.filter((provider) => provider.refusedKey !== undefined))("$name: a key it refuses is a 401, and the reply's words stay unread", async (provider) => {
+    expect(await ask(provider, provider.refusedKey!())).toEqual({ kind: 'failure', reason: 'status', status: 401 });
+  });
+
+  it("goes to Anthropic's and OpenAI's fixed hosts unless a test says otherwise", async () => {
     host = installFakeHost({ answers: { http_exchange: { value: { kind: 'failure', reason: 'unreachable', message: 'offline' } } } });
     await askProvider(input);
-    expect(host.callsOf('http_exchange').map((args) => args.url)).toEqual([`${ProviderApiBase}/v1/messages`]);
-    expect(ProviderApiBase).toMatch(/^https:\/\//);
+    await askProvider({ ...input, setup: { provider: 'openai', key: 'sk' } });
+    expect(host.callsOf('http_exchange').map((args) => args.url)).toEqual([`${AnthropicApiBase}/v1/messages`, `${OpenAiApiBase}/v1/chat/completions`]);
+    expect([AnthropicApiBase, OpenAiApiBase]).toEqual(['https://api.anthropic.com', 'https://api.openai.com']);
   });
 
-  it('marks the answer as the provider\'s, without sources', async () => {
-    const outcome = await askProvider(input, { base: fake.url });
-    expect(outcome).toMatchObject({ kind: 'answer', answer: { origin: 'provider', sources: [] } });
+  it("asks a server of one's own at its address, whatever base a test gives", async () => {
+    host = installFakeHost({ answers: { http_exchange: { value: { kind: 'failure', reason: 'unreachable', message: 'offline' } } } });
+    await askProvider({ ...input, setup: { provider: 'local', address: 'http://gpu-box.lan:8080/v1//', model: 'm' } }, { base: fake.url });
+    await askProvider({ ...input, setup: { provider: 'local', address: 'http://localhost:11434', model: 'm' } });
+    expect(host.callsOf('http_exchange').map((args) => args.url)).toEqual(['http://gpu-box.lan:8080/v1/chat/completions', 'http://localhost:11434/chat/completions']);
   });
 
-  it.each([
-    ['an invalid key (401 with an error body)', { ...input, key: 'invalid' }, undefined, { reason: 'status', status: 401 }],
-    ['an overloaded model', input, { status: 529, body: { type: 'error', error: { type: 'overloaded_error', message: 'Overloaded' } } }, { reason: 'status', status: 529 }],
-    ['a body that is not JSON', input, { status: 502, rawBody: '<html>Bad gateway</html>' }, { reason: 'status', status: 502 }],
-    ['a 200 whose body is not JSON', input, { rawBody: '<html>proxy page</html>' }, { reason: 'unreadable' }],
-    ['a reply whose text is not JSON', input, { body: { content: [{ type: 'text', text: 'Sorry, I cannot help.' }] } }, { reason: 'unreadable' }],
-    ['a 200 whose body breaks off', input, { reset: 'mid-reply' as const }, { reason: 'unreadable' }],
-    ['a reset before any reply', input, { reset: 'before-reply' as const }, { reason: 'unreachable' }],
-  ])('folds %s into a failure that says why', async (_, request, override, reason) => {
-    if (override) fake.control.set('providerMessages', override);
-    expect(await askProvider(request, { base: fake.url })).toEqual({ kind: 'failure', ...reason });
+  it("a server of one's own without an address is not asked at all", async () => {
+    expect(await askProvider({ ...input, setup: { provider: 'local', address: '', model: 'm' } })).toEqual({ kind: 'failure', reason: 'unreachable' });
+    expect(host.callsOf('http_exchange')).toEqual([]);
   });
 
   it('fails when the host cannot be reached', async () => {
@@ -197,10 +351,12 @@ describe('askProvider', () => {
   it('logs nothing of the key or the reply', async () => {
     const spies = (['log', 'info', 'warn', 'error', 'debug'] as const).map((name) => vi.spyOn(console, name).mockImplementation(() => {}));
     try {
-      await askProvider(input, { base: fake.url });
-      await askProvider({ ...input, key: 'invalid' }, { base: fake.url });
-      fake.control.set('providerMessages', { rawBody: 'not json' });
-      await askProvider(input, { base: fake.url });
+      for (const provider of Providers) {
+        await ask(provider);
+        if (provider.refusedKey) await ask(provider, provider.refusedKey());
+        fake.control.set(provider.endpoint, { rawBody: 'not json' });
+        await ask(provider);
+      }
       for (const spy of spies) expect(spy).not.toHaveBeenCalled();
     } finally {
       vi.restoreAllMocks();
@@ -216,13 +372,17 @@ describe('askProvider', () => {
       vi.unstubAllGlobals();
     });
 
-    it('gives up 25 s after the start, not before', async () => {
+    it.each<ProviderSetup>([
+      { provider: 'anthropic', key: 'k' },
+      { provider: 'openai', key: 'k' },
+      { provider: 'local', address: 'http://127.0.0.1:9/v1', model: 'm' },
+    ])('gives up on $provider 25 s after the start, not before', async (setup) => {
       // A provider that never answers and honours the abort, as fetch does.
       const silent: typeof fetch = (_, init) =>
         new Promise((_, reject) => init?.signal?.addEventListener('abort', () => reject(init.signal?.reason as DOMException)));
       vi.stubGlobal('fetch', silent);
       let outcome: unknown;
-      void askProvider(input).then((result) => {
+      void askProvider({ ...input, setup }).then((result) => {
         outcome = result;
       });
       await vi.advanceTimersByTimeAsync(24_999);

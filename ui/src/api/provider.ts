@@ -1,23 +1,38 @@
 // The question fallback: when the company memory has no answer, the Ask view
-// may put the question to the user's own Anthropic key. The model never sees
-// the company's documents, so the prompt says so, asks for no citations, and
-// the answer is marked as the provider's own.
+// may put the question to the AI the user chose in Settings: Anthropic or
+// OpenAI with the user's own key, or an OpenAI-compatible server on the
+// user's own machines. The model never sees the company's documents, so the
+// prompt says so, asks for no citations, and the answer is marked as the
+// provider's own, with its name.
 //
-// Neither the key nor anything of the reply is ever logged.
+// Neither a key nor anything of the reply is ever logged.
 
-import { exchange, type ApiFailure } from './http';
-import type { ProviderAnswer } from './readers';
+import type { AiProviderId, ConfigObject } from '../model';
+import { exchange, type ApiFailure, type ExchangeRequest } from './http';
+import type { Answerer, ProviderAnswer } from './readers';
 
-/** Fixed by the program, not a setting. */
-export const ProviderApiBase = 'https://api.anthropic.com';
-export const ProviderModel = 'claude-sonnet-4-6';
+/** Fixed by the program, not settings. */
+export const AnthropicApiBase = 'https://api.anthropic.com';
+export const AnthropicModel = 'claude-sonnet-4-6';
+export const OpenAiApiBase = 'https://api.openai.com';
+// A current general model that still takes `max_tokens` (the reasoning
+// models want `max_completion_tokens` instead), Sonnet's peer in OpenAI's range.
+export const OpenAiModel = 'gpt-4.1';
 export const ProviderTimeoutMs = 25_000;
+const MaxTokens = 1000;
+
+/** The chosen provider with what its request needs. */
+export type ProviderSetup =
+  | { provider: 'anthropic'; key: string }
+  | { provider: 'openai'; key: string }
+  /** An OpenAI-compatible server of the user's own: it asks no key. */
+  | { provider: 'local'; address: string; model: string };
 
 export interface ProviderPromptInput {
   /** The trimmed question, never empty. */
   question: string;
-  /** The user's Anthropic key, never empty. */
-  key: string;
+  /** A keyed provider's key is never empty here. */
+  setup: ProviderSetup;
   workspaceName: string;
   /** null when the memory never reported its size. */
   docCount: number | null;
@@ -25,7 +40,7 @@ export interface ProviderPromptInput {
 }
 
 export interface ProviderOptions {
-  /** Tests only: a loopback stand-in for the provider's host. */
+  /** Tests only: a loopback stand-in for Anthropic's or OpenAI's host (a server of one's own has its address already). */
   base?: string;
   /** Tests only: a shorter time-out than the provider's 25 s. */
   timeoutMs?: number;
@@ -44,6 +59,42 @@ export type ProviderFailureReason =
 export type ProviderFailure = { kind: 'failure' } & ProviderFailureReason;
 
 export type ProviderOutcome = { kind: 'answer'; answer: ProviderAnswer } | ProviderFailure;
+
+/**
+ * The choice as the settings hold it. Empty text, and anything the host
+ * would not have stored, is Anthropic, as the host's reach rule reads it.
+ */
+export function providerSetupOf(settings: ConfigObject): ProviderSetup {
+  const text = (key: string) => {
+    const value = settings[key];
+    return typeof value === 'string' ? value : '';
+  };
+  switch (text('ai_provider')) {
+    case 'openai':
+      return { provider: 'openai', key: text('openai_key') };
+    case 'local':
+      return { provider: 'local', address: text('local_ai_address'), model: text('local_ai_model') };
+    default:
+      return { provider: 'anthropic', key: text('anthropic_key') };
+  }
+}
+
+/** The key the provider needs and does not have yet, or null when it can be asked. */
+export function missingKey(setup: ProviderSetup): Exclude<AiProviderId, 'local'> | null {
+  return setup.provider !== 'local' && setup.key === '' ? setup.provider : null;
+}
+
+/** Who a question put to `setup` is answered by; never the key. */
+export function answererOf(setup: ProviderSetup): Answerer {
+  switch (setup.provider) {
+    case 'anthropic':
+      return { provider: 'anthropic', model: AnthropicModel };
+    case 'openai':
+      return { provider: 'openai', model: OpenAiModel };
+    case 'local':
+      return { provider: 'local', model: setup.model };
+  }
+}
 
 const ReplyTemplate = JSON.stringify({
   answer: '...',
@@ -73,8 +124,8 @@ export function providerSystemPrompt(input: Pick<ProviderPromptInput, 'workspace
   ].join('\n');
 }
 
-/** The text of the first "text" element of the reply's content, or empty text. */
-function replyText(body: unknown): string {
+/** Anthropic's Messages reply: the text of the first "text" element of its content, or empty text. */
+export function messagesReplyText(body: unknown): string {
   const content = (body as { content?: unknown } | null)?.content;
   if (!Array.isArray(content)) return '';
   const block = content.find((element) => (element as { type?: unknown } | null)?.type === 'text') as
@@ -83,18 +134,26 @@ function replyText(body: unknown): string {
   return typeof block?.text === 'string' ? block.text : '';
 }
 
+/** A Chat Completions reply: the first choice's message text, or empty text. */
+export function chatReplyText(body: unknown): string {
+  const choices = (body as { choices?: unknown } | null)?.choices;
+  if (!Array.isArray(choices)) return '';
+  const content = (choices[0] as { message?: { content?: unknown } | null } | null)?.message?.content;
+  return typeof content === 'string' ? content : '';
+}
+
 function textList(value: unknown): string[] {
   return Array.isArray(value) ? value.filter((item): item is string => typeof item === 'string') : [];
 }
 
 /**
- * Reads the provider's reply body into an answer, or null. Fence markers
- * (with a directly following lower-case json) are removed before parsing;
- * an upper-case tag stays and spoils the parse, as the model was told to
- * send no fences at all.
+ * Reads the model's text into an answer by `answeredBy`, or null. Fence
+ * markers (with a directly following lower-case json) are removed before
+ * parsing; an upper-case tag stays and spoils the parse, as the model was
+ * told to send no fences at all.
  */
-export function readProviderReply(body: unknown): ProviderAnswer | null {
-  const text = replyText(body).replace(/```(json)?/g, '').trim();
+export function readProviderText(modelText: string, answeredBy: Answerer): ProviderAnswer | null {
+  const text = modelText.replace(/```(json)?/g, '').trim();
   let parsed: unknown;
   try {
     parsed = JSON.parse(text);
@@ -106,6 +165,7 @@ export function readProviderReply(body: unknown): ProviderAnswer | null {
   if (typeof fields.answer !== 'string' || fields.answer.trim() === '') return null;
   return {
     origin: 'provider',
+    answeredBy,
     answer: fields.answer,
     // Whatever the model cites, it has read none of it.
     sources: [],
@@ -129,31 +189,73 @@ function providerFailureOf({ reason }: ApiFailure): ProviderFailureReason {
   }
 }
 
-export async function askProvider(input: ProviderPromptInput, options: ProviderOptions = {}): Promise<ProviderOutcome> {
-  const reply = await exchange(
-    `${options.base ?? ProviderApiBase}/v1/messages`,
-    {
+interface ProviderRequest {
+  url: string;
+  request: ExchangeRequest;
+  replyText: (body: unknown) => string;
+}
+
+// An error reply (a refused key, an exhausted quota, an overloaded model)
+// holds no answer; its status says which, and its body is left unread.
+const ReadOnSuccess = 'on-success';
+
+function chatCompletions(url: string, model: string, input: ProviderPromptInput, headers: ExchangeRequest['headers']): ProviderRequest {
+  return {
+    url,
+    request: {
       method: 'POST',
-      // After the Content-Type that the JSON body brings.
-      headers: [
-        ['x-api-key', input.key],
-        ['anthropic-version', '2023-06-01'],
-        ['anthropic-dangerous-direct-browser-access', 'true'],
-      ],
+      headers,
       json: {
-        model: ProviderModel,
-        max_tokens: 1000,
-        system: providerSystemPrompt(input),
-        messages: [{ role: 'user', content: input.question }],
+        model,
+        messages: [
+          { role: 'system', content: providerSystemPrompt(input) },
+          { role: 'user', content: input.question },
+        ],
+        max_tokens: MaxTokens,
       },
-      // An error reply (a refused key, an exhausted quota, an overloaded
-      // model) holds no answer; its status says which, and its body is left unread.
-      read: 'on-success',
+      read: ReadOnSuccess,
     },
-    { timeoutMs: options.timeoutMs ?? ProviderTimeoutMs },
-  );
+    replyText: chatReplyText,
+  };
+}
+
+/** Each provider's one request; the headers follow the Content-Type that the JSON body brings. */
+function providerRequest(input: ProviderPromptInput, base: string | undefined): ProviderRequest {
+  const { setup } = input;
+  switch (setup.provider) {
+    case 'anthropic':
+      return {
+        url: `${base ?? AnthropicApiBase}/v1/messages`,
+        request: {
+          method: 'POST',
+          headers: [
+            ['x-api-key', setup.key],
+            ['anthropic-version', '2023-06-01'],
+            ['anthropic-dangerous-direct-browser-access', 'true'],
+          ],
+          json: {
+            model: AnthropicModel,
+            max_tokens: MaxTokens,
+            system: providerSystemPrompt(input),
+            messages: [{ role: 'user', content: input.question }],
+          },
+          read: ReadOnSuccess,
+        },
+        replyText: messagesReplyText,
+      };
+    case 'openai':
+      return chatCompletions(`${base ?? OpenAiApiBase}/v1/chat/completions`, OpenAiModel, input, [['Authorization', `Bearer ${setup.key}`]]);
+    case 'local':
+      // The host admits exactly <saved address without its trailing slashes>/chat/completions.
+      return chatCompletions(`${setup.address.replace(/\/+$/, '')}/chat/completions`, setup.model, input, []);
+  }
+}
+
+export async function askProvider(input: ProviderPromptInput, options: ProviderOptions = {}): Promise<ProviderOutcome> {
+  const { url, request, replyText } = providerRequest(input, options.base);
+  const reply = await exchange(url, request, { timeoutMs: options.timeoutMs ?? ProviderTimeoutMs });
   if (reply.kind === 'failure') return { kind: 'failure', ...providerFailureOf(reply) };
   if (!reply.ok) return { kind: 'failure', reason: 'status', status: reply.status };
-  const answer = readProviderReply(reply.body);
+  const answer = readProviderText(replyText(reply.body), answererOf(input.setup));
   return answer ? { kind: 'answer', answer } : { kind: 'failure', reason: 'unreadable' };
 }

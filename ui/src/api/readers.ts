@@ -2,6 +2,7 @@
 // service sent (already parsed) and returns a complete, typed record, so the
 // views never look at raw reply fields or meet an exception.
 
+import type { AiProviderId } from '../model';
 import { fractionToPercent, scoreToPercent } from './percent';
 
 type Fields = Record<string, unknown>;
@@ -207,11 +208,19 @@ export interface MemoryAnswer {
  */
 export interface ProviderAnswer {
   origin: 'provider';
+  /** Who wrote it, so the view can name them. */
+  answeredBy: Answerer;
   answer: string;
   sources: [];
   access_level?: string;
   related: string[];
   followups: string[];
+}
+
+/** The provider that wrote an answer, and the model it was asked for. */
+export interface Answerer {
+  provider: AiProviderId;
+  model: string;
 }
 
 export type AskAnswer = MemoryAnswer | ProviderAnswer;

@@ -28,7 +28,7 @@ describe('inside the program', () => {
     ]);
   });
 
-  it('the folder picker and the default handler send their operations', async () => {
+  it('the folder picker and the default handler send their commands', async () => {
     const host = installFakeHost({ answers: { 'plugin:dialog|open': { value: ['/a', '/b'] }, 'plugin:shell|open': { value: null } } });
     await expect(openDialog({ directory: true, multiple: true, title: 'Pick' })).resolves.toEqual(['/a', '/b']);
     await openWithDefaultHandler('https://example.com/auth');

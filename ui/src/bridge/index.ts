@@ -1,4 +1,4 @@
-// The page's side of the bridge: calls to the host's operations and the
+// The page's side of the bridge: calls to the host's commands and the
 // events it sends. The host injects its half, window.__QUORIX_IPC__, before
 // any script runs; outside the program (a plain browser) it is absent and
 // every call fails with NO_HOST_ERROR. Failures carry the host's error text,
@@ -28,12 +28,12 @@ function hostIpc(): QuorixIpc | undefined {
   return typeof window === 'undefined' ? undefined : window.__QUORIX_IPC__;
 }
 
-/** True when the program runs this page, so its operations can be called. */
+/** True when the program runs this page, so its commands can be called. */
 export function hostPresent(): boolean {
   return hostIpc() !== undefined;
 }
 
-/** Calls one of the host's operations: resolves with its result, rejects with its error text. */
+/** Calls one of the host's commands: resolves with its result, rejects with its error text. */
 export function invoke<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
   const ipc = hostIpc();
   if (!ipc) return Promise.reject(NO_HOST_ERROR);

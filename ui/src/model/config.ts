@@ -17,15 +17,24 @@ export interface QuorixConfig {
   first_launch: boolean;
 }
 
+/** Who answers when the company's memory cannot. */
+export type AiProviderId = 'anthropic' | 'openai' | 'local';
+
 /**
  * The settings beside the stored record: the host keeps the two AI keys in
- * the desktop's keyring and the tenant in the configuration file, and
- * load_config hands them back (empty text when unset).
+ * the desktop's keyring and the tenant and the choice of AI provider in the
+ * configuration file, and load_config hands them back (empty text when unset).
  */
 export interface DocumentSettings {
   anthropic_key: string;
   openai_key: string;
   tenant_id: string;
+  /** An `AiProviderId`; empty text is Anthropic. */
+  ai_provider: string;
+  /** For "local": the OpenAI-compatible server's base address, e.g. "http://localhost:11434/v1". */
+  local_ai_address: string;
+  /** For "local": the model that server is asked for. */
+  local_ai_model: string;
   /**
    * The global "Quick ask" keys ("Ctrl+Alt+Space"); empty text for none (off),
    * null for the program's default. Kept beside the record only when set.

@@ -52,10 +52,16 @@ const Fails: FakeOutcome = { error: 'command failed' };
 
 type Reply = { status: number; delayMs?: number } | 'network-error' | 'silent';
 let healthReply: Reply;
+// What /ingest/status answers; every other request but /health gets an empty object.
+let ingestBody: object | 'network-error';
 const fetchMock = vi.fn<(url: string, init: RequestInit) => Promise<Response>>();
 
 function installFetch() {
   fetchMock.mockImplementation((url: string, init: RequestInit) => {
+    if (url.endsWith('/ingest/status')) {
+      if (ingestBody === 'network-error') return Promise.reject(new TypeError('Failed to fetch'));
+      return Promise.resolve(new Response(JSON.stringify(ingestBody), { status: 200 }));
+    }
     if (!url.endsWith('/health')) return Promise.resolve(new Response('{}', { status: 200 }));
     const reply = healthReply;
     if (reply === 'network-error') return Promise.reject(new TypeError('Failed to fetch'));
@@ -71,6 +77,7 @@ function installFetch() {
 }
 
 const healthCalls = () => fetchMock.mock.calls.filter(([url]) => String(url).endsWith('/health')).map(([url]) => String(url));
+const ingestCalls = () => fetchMock.mock.calls.filter(([url]) => String(url).endsWith('/ingest/status')).map(([url]) => String(url));
 
 /** Lets every settled promise, effect and render run, without moving the clock. */
 async function settle() {
@@ -98,12 +105,13 @@ async function boot(answers: Record<string, FakeOutcome>, held: FakeHostOptions[
 }
 
 const shownView = () => screen.queryAllByRole('region').map((region) => region.getAttribute('aria-label'));
-const sidebar = () => screen.queryByRole('navigation', { name: 'Main' });
+const sidebar = () => screen.queryByRole('navigation', { name: 'Views' });
 const healthText = () => screen.queryByText(/^(Connecting|Offline|Online · \d+ms)$/)?.textContent;
 
 beforeEach(() => {
   vi.useFakeTimers();
   healthReply = { status: 200 };
+  ingestBody = {};
   installFetch();
   window.__fakeHostForward = forwardExchange;
   views.props = {} as ViewProps;
@@ -301,7 +309,7 @@ describe('view callbacks', () => {
     views.props.BuildMemoryView.onDone(312);
     await settle();
     expect(shownView()).toEqual(['AskView']);
-    expect(views.props.AskView).toMatchObject({ connectors: ['google_drive', 'local_folders'], docCount: 312, anthropicKey: '' });
+    expect(views.props.AskView).toMatchObject({ connectors: ['google_drive', 'local_folders'], docCount: 312, provider: { provider: 'anthropic', key: '' } });
   });
 
   it.each([
@@ -369,6 +377,63 @@ describe('view callbacks', () => {
     views.props.SourcesView.onContinue();
     await settle();
     expect(shownView()).toEqual(['HomeView']);
+  });
+});
+
+describe('document total', () => {
+  const withTotal = (total: number) => ({ knowledge_base: { total_documents: total }, connectors: [{ source_system: 'gmail', phase: 'live' }] });
+
+  it("a returning user's Ask shows the service's total from the shell's one poll, which Home shares", async () => {
+    ingestBody = withTotal(431);
+    const host = await boot({ load_config: ok(Onboarded) }, ['load_config']);
+    await advance(60_000);
+    expect(ingestCalls()).toEqual([]);
+    host.release('load_config', ok(Onboarded));
+    await settle();
+    expect(views.props.HomeView.ingest?.connectors).toEqual([{ source_system: 'gmail', phase: 'live' }]);
+    fireEvent.click(screen.getByTitle(/^Ask \(/));
+    await settle();
+    expect(views.props.AskView.docCount).toBe(431);
+    expect(ingestCalls()).toEqual([`${Onboarded.api_url}/ingest/status`]);
+
+    ingestBody = withTotal(450);
+    await advance(60_000);
+    expect(views.props.AskView.docCount).toBe(450);
+    fireEvent.click(screen.getByTitle(/^Home \(/));
+    await settle();
+    expect(views.props.HomeView.ingest?.knowledge_base.total_documents).toBe(450);
+    expect(ingestCalls()).toHaveLength(2);
+  });
+
+  it("the build's total stands until the shell's next record", async () => {
+    ingestBody = withTotal(0);
+    await boot({ load_config: ok({ deployment_mode: 'cloud' }) });
+    views.props.SourcesView.onContinue();
+    await settle();
+    views.props.BuildMemoryView.onDone(312);
+    await settle();
+    expect(views.props.AskView.docCount).toBe(312);
+    ingestBody = withTotal(320);
+    await advance(60_000);
+    expect(views.props.AskView.docCount).toBe(320);
+  });
+
+  it("a new address forgets the old service's total", async () => {
+    ingestBody = withTotal(431);
+    await boot({ load_config: ok(Onboarded) });
+    fireEvent.click(screen.getByTitle(/^Settings \(/));
+    await settle();
+    ingestBody = 'network-error';
+    await act(async () => {
+      await views.props.SettingsView.onSave({ api_url: 'http://127.0.0.1:9005' });
+    });
+    await settle();
+    views.props.SettingsView.onManageConnectors();
+    await settle();
+    fireEvent.click(screen.getByTitle(/^Ask \(/));
+    await settle();
+    expect(ingestCalls().at(-1)).toBe('http://127.0.0.1:9005/ingest/status');
+    expect(views.props.AskView.docCount).toBeNull();
   });
 });
 
@@ -491,22 +556,25 @@ describe('tray listeners', () => {
 describe('notice of an unreadable configuration', () => {
   const Notice = { reason: 'config.json ends in the middle of a value (line 4, column 17)', kept_at: '/home/ada/.config/com.quorixos.desktop/config.json.unreadable' };
   const noticeTitle = () => screen.queryByRole('heading', { name: 'Your earlier settings could not be read' });
+  // The notice's live region; the titlebar's service status is the other one.
+  const noticeRegion = () => screen.getAllByRole('status').filter((region) => region.closest('header') === null)[0];
   // The shell's own commands: not the facilities, not the requests it has the host send.
   const commandNames = (host: ReturnType<typeof installFakeHost>) =>
     host.calls.map((call) => call.name).filter((name) => !name.startsWith('plugin:') && name !== 'http_exchange');
 
   it('is asked for after the boot load and shown over the first screen, in a live region that was there before it', async () => {
     const host = await boot({ load_config: ok(Onboarded) }, ['load_config', 'take_config_notice'], { configNotice: Notice });
-    expect(commandNames(host).filter((name) => name !== 'quick_ask_status')).toEqual(['load_config']);
+    // The quick-ask status and the preferences are asked for at start beside the load.
+    expect(commandNames(host).filter((name) => !['quick_ask_status', 'load_preferences'].includes(name))).toEqual(['load_config']);
 
     host.release('load_config');
     await settle();
-    expect(commandNames(host).filter((name) => !['take_ask_request', 'quick_ask_status'].includes(name))).toEqual([
+    expect(commandNames(host).filter((name) => !['take_ask_request', 'quick_ask_status', 'load_preferences'].includes(name))).toEqual([
       'load_config',
       'get_app_version',
       'take_config_notice',
     ]);
-    const region = screen.getByRole('status');
+    const region = noticeRegion();
     expect(region.textContent).toBe('');
 
     host.release('take_config_notice');
@@ -545,7 +613,7 @@ describe('notice of an unreadable configuration', () => {
     close();
     await settle();
     expect(noticeTitle()).toBeNull();
-    expect(screen.getByRole('status').textContent).toBe('');
+    expect(noticeRegion().textContent).toBe('');
     expect(shownView()).toEqual(['HomeView']);
   });
 
@@ -567,7 +635,7 @@ describe('notice of an unreadable configuration', () => {
     await boot({ load_config: ok({ deployment_mode: 'cloud' }), take_config_notice: answer });
     expect(shownView()).toEqual(['SourcesView']);
     expect(noticeTitle()).toBeNull();
-    expect(screen.getByRole('status').textContent).toBe('');
+    expect(noticeRegion().textContent).toBe('');
   });
 });
 

@@ -10,10 +10,12 @@ import {
   tenantIdOf,
   type AskRequest,
   type ConfigNotice,
+  type IngestStatus,
 } from '../api';
 import type { AskFocusRequest, ConfigObject, ConnectorStates, ViewId } from '../model';
 import { GlobalStyle } from '../theme/GlobalStyle';
 import { Palette } from '../theme/palette';
+import { TextContrastContext } from '../theme/TextContrastContext';
 import { BootScreen } from './BootScreen';
 import { ConfigNoticeCard } from './ConfigNoticeCard';
 import { configText, mergeConfig } from './configUpdate';
@@ -22,8 +24,11 @@ import { Sidebar, SidebarItems } from './Sidebar';
 import { Titlebar } from './Titlebar';
 import { useAskRequests } from './useAskRequests';
 import { useHealthProbe } from './useHealthProbe';
+import { documentTotalOf, useIngestStatus } from './useIngestStatus';
 import { useQuickAskStatus } from './useQuickAskStatus';
 import { useShellKeys } from './useShellKeys';
+import { useTextContrast } from './useTextContrast';
+import { useBriefingNotice } from './useBriefingNotice';
 import { useTrayListeners } from './useTrayListeners';
 import { ViewHost, type ShellActions } from './ViewHost';
 
@@ -39,8 +44,6 @@ export function AppShell() {
   // configuration, which a save would write over the stored record.
   const [loadFailure, setLoadFailure] = useState<string | null>(null);
   const [appVersion, setAppVersion] = useState(InitialAppVersion);
-  // Unknown until the memory build hears a total from the service.
-  const [docCount, setDocCount] = useState<number | null>(null);
   const [connectorStates, setConnectorStates] = useState<ConnectorStates>({});
   const [configNotice, setConfigNotice] = useState<ConfigNotice | null>(null);
   const dismissConfigNotice = useCallback(() => setConfigNotice(null), []);
@@ -56,7 +59,18 @@ export function AppShell() {
   const apiBase = serviceAddress(config?.api_url);
   const tenantId = tenantIdOf(config?.tenant_id);
   const health = useHealthProbe(apiBase, config);
+  const ingest = useIngestStatus(apiBase, config !== null);
+  // The build polls faster than the shell; the total it hands on stands
+  // until the shell's own poll brings its next record.
+  const [handedOn, setHandedOn] = useState<{ count: number; over: IngestStatus | null } | null>(null);
+  const ingestRef = useRef(ingest);
+  useLayoutEffect(() => {
+    ingestRef.current = ingest;
+  }, [ingest]);
+  const docCount = handedOn !== null && handedOn.over === ingest ? handedOn.count : documentTotalOf(ingest);
+  const textContrast = useTextContrast();
   useTrayListeners(apiBase, tenantId, setView);
+  useBriefingNotice(apiBase, tenantId, config?.onboarding_done === true);
 
   // Ask with the focus in its input, and a question to ask at once when one
   // is given: the keys, and the host's requests (`--ask`, the global
@@ -127,7 +141,9 @@ export function AppShell() {
         setView('mode');
         return outcome;
       },
-      setDocCount,
+      setDocCount: (count) => {
+        if (count !== null && count > 0) setHandedOn({ count, over: ingestRef.current });
+      },
       setConnectorStates,
       setQuickAskKeys: async (keys) => {
         const outcome = await setQuickAskShortcut(keys);
@@ -149,7 +165,7 @@ export function AppShell() {
   }
 
   return (
-    <>
+    <TextContrastContext.Provider value={textContrast}>
       <GlobalStyle />
       <div
         style={{
@@ -173,6 +189,7 @@ export function AppShell() {
               apiBase={apiBase}
               tenantId={tenantId}
               health={health}
+              ingest={ingest}
               docCount={docCount}
               connectorStates={connectorStates}
               loadFailure={loadFailure}
@@ -184,6 +201,6 @@ export function AppShell() {
           </main>
         </div>
       </div>
-    </>
+    </TextContrastContext.Provider>
   );
 }

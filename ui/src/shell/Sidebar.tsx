@@ -93,7 +93,7 @@ interface SidebarProps {
 export function Sidebar({ current, onNavigate }: SidebarProps) {
   return (
     <nav
-      aria-label="Main"
+      aria-label="Views"
       style={{
         width: 78,
         flexShrink: 0,

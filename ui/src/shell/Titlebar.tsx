@@ -2,6 +2,7 @@ import type { HealthState } from '../model';
 import { Palette } from '../theme/palette';
 import { LogoMark } from '../widgets/LogoMark';
 import { StatusDot } from '../widgets/StatusDot';
+import { VisuallyHidden } from '../widgets/VisuallyHidden';
 
 interface TitlebarProps {
   workspaceName: string;
@@ -9,14 +10,27 @@ interface TitlebarProps {
   appVersion: string;
 }
 
-function pillOf(health: HealthState): { color: string; pulse: boolean; text: string } {
+interface Pill {
+  color: string;
+  pulse: boolean;
+  /** What the pill shows. */
+  text: string;
+  /** What a screen reader says of the state alone. */
+  state: string;
+  /** The state with its measured latency, when there is one. */
+  full: string;
+}
+
+function pillOf(health: HealthState): Pill {
   switch (health.status) {
-    case 'ok':
-      return { color: Palette.jade, pulse: true, text: `Online · ${health.latency}ms` };
+    case 'ok': {
+      const state = 'Memory service online';
+      return { color: Palette.jade, pulse: true, text: `Online · ${health.latency}ms`, state, full: `${state}, ${health.latency} ms` };
+    }
     case 'offline':
-      return { color: Palette.rose, pulse: false, text: 'Offline' };
+      return { color: Palette.rose, pulse: false, text: 'Offline', state: 'Memory service offline', full: 'Memory service offline' };
     default:
-      return { color: Palette.gold, pulse: false, text: 'Connecting' };
+      return { color: Palette.gold, pulse: false, text: 'Connecting', state: 'Memory service connecting', full: 'Memory service connecting' };
   }
 }
 
@@ -43,13 +57,23 @@ export function Titlebar({ workspaceName, health, appVersion }: TitlebarProps) {
         <span style={{ fontSize: 11, fontWeight: 600, color: Palette.ink1, letterSpacing: '0.03em' }}>Quorix Desktop</span>
         {workspaceName !== '' && (
           <>
-            <span style={{ fontSize: 11, color: Palette.ink3 }}>·</span>
+            <span aria-hidden="true" style={{ fontSize: 11, color: Palette.ink3 }}>
+              ·
+            </span>
             <span style={{ fontSize: 11, color: Palette.ink2 }}>{workspaceName}</span>
           </>
         )}
       </div>
       <div style={{ display: 'flex', alignItems: 'center', gap: 12 }}>
+        {/* A probe every 30 s finds a new latency each time: were it in the
+            region's text, a screen reader would say it again every time. So
+            the text holds the state alone, and is announced when the state
+            changes; the name carries the latency for whoever reads it. */}
         <div
+          role="status"
+          aria-live="polite"
+          aria-atomic="true"
+          aria-label={pill.full}
           style={{
             display: 'flex',
             alignItems: 'center',
@@ -61,7 +85,10 @@ export function Titlebar({ workspaceName, health, appVersion }: TitlebarProps) {
           }}
         >
           <StatusDot color={pill.color} pulse={pill.pulse} />
-          <span style={{ fontSize: 10, fontFamily: Palette.mono, letterSpacing: '0.03em', color: pill.color }}>{pill.text}</span>
+          <span aria-hidden="true" style={{ fontSize: 10, fontFamily: Palette.mono, letterSpacing: '0.03em', color: pill.color }}>
+            {pill.text}
+          </span>
+          <VisuallyHidden>{pill.state}</VisuallyHidden>
         </div>
         <span style={{ fontSize: 9, color: Palette.ink3, fontFamily: Palette.mono }}>v{appVersion}</span>
       </div>

@@ -1,5 +1,5 @@
 import { AskView, BriefingView, BuildMemoryView, HomeView, ModeChooserView, SettingsView, SourcesView } from '../views';
-import type { QuickAskStatus } from '../api';
+import { providerSetupOf, type IngestStatus, type QuickAskStatus } from '../api';
 import type { AskFocusRequest, ConfigObject, ConfigUpdate, ConnectorStates, HealthState, HostResult, ViewId } from '../model';
 import { configText } from './configUpdate';
 
@@ -10,6 +10,7 @@ export interface ShellActions {
   updateConfig: (fields: ConfigObject) => Promise<ConfigUpdate>;
   /** Empties the running configuration and opens the mode chooser whatever the host answered; resolves with its answer. */
   reset: () => Promise<HostResult<null>>;
+  /** A total the service reported elsewhere (the build); null leaves the shell's own. */
   setDocCount: (count: number | null) => void;
   setConnectorStates: (states: ConnectorStates) => void;
   /** Keeps and registers the "Quick ask" keys; resolves with the host's new status. */
@@ -24,6 +25,8 @@ interface ViewHostProps {
   apiBase: string;
   tenantId: string;
   health: HealthState;
+  /** The shell's one ingest poll, or null before its first record. */
+  ingest: IngestStatus | null;
   /** Documents in the memory, or null while nobody has said. */
   docCount: number | null;
   connectorStates: ConnectorStates;
@@ -48,6 +51,7 @@ export function ViewHost({
   apiBase,
   tenantId,
   health,
+  ingest,
   docCount,
   connectorStates,
   loadFailure,
@@ -101,7 +105,7 @@ export function ViewHost({
         <AskView
           apiBase={apiBase}
           tenantId={tenantId}
-          anthropicKey={configText(config, 'anthropic_key')}
+          provider={providerSetupOf(config)}
           docCount={docCount}
           workspaceName={workspaceName}
           connectors={connectedIds(connectorStates)}
@@ -130,7 +134,7 @@ export function ViewHost({
     case 'home':
       return (
         <HomeView
-          apiBase={apiBase}
+          ingest={ingest}
           workspaceName={workspaceName}
           health={health}
           onAsk={() => show('ask')}
@@ -141,6 +145,8 @@ export function ViewHost({
       return (
         <SettingsView
           config={config}
+          apiBase={apiBase}
+          tenantId={tenantId}
           connectorStates={connectorStates}
           loadFailure={loadFailure}
           onSave={updateConfig}

@@ -31,6 +31,7 @@ function shown(view: 'firstAsk' | 'ask') {
       apiBase="http://127.0.0.1:9"
       tenantId="t"
       health={{ status: 'ok', latency: 5 }}
+      ingest={null}
       docCount={null}
       connectorStates={{}}
       loadFailure={null}

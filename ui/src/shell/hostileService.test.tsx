@@ -57,8 +57,8 @@ it.each<[string, 'Offline' | 'Online', EndpointOverride]>([
   });
   await within(titlebar).findByText(health === 'Online' ? /^Online · \d+ms$/ : 'Offline', {}, { timeout: ProbeTimeoutMs + 2_000 });
   await waitFor(() => expect(host.listenerCount('tray://sync')).toBe(1));
-  // Home asks for its own status once when it opens; the page is still for
-  // the sync only once that answer shows (the demo data has live sources).
+  // The shell asks for the ingest status once at start; the page is still
+  // for the sync only once Home shows that answer (the demo data has live sources).
   await fake.control.waitForRequests('ingestStatus');
   await waitFor(() => expect(document.querySelector('[data-stat="Sources"]')?.textContent).not.toContain('—'));
   const shown = document.body.innerHTML;

@@ -1,5 +1,6 @@
 import { Palette } from './palette';
 import { hiddenAttribute } from './pauseWhileHidden';
+import { textContrastCss } from './textContrast';
 
 // Rendered at the top of both screens, after the index page's style sheet, so
 // it wins wherever both set the same property.
@@ -34,6 +35,8 @@ button:active { transform: scale(.985); }
 
 /* The host moves the window on presses on these; a drag must not select text. */
 [data-quorix-drag-region] { -webkit-user-select: none; user-select: none; cursor: default; }
+
+${textContrastCss}
 
 @keyframes fadeUp { from { opacity: 0; transform: translateY(14px); } to { opacity: 1; transform: none; } }
 @keyframes fadeIn { from { opacity: 0; } to { opacity: 1; } }

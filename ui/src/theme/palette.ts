@@ -9,8 +9,12 @@ export const Palette = {
   lineL: '#242C44',
   ink0: '#F2F5FC',
   ink1: '#A9B3C9',
-  ink2: '#5C6880',
-  ink3: '#333D54',
+  // Labels, hints and footers: too faint for some eyes, so the higher-contrast
+  // form (textContrast.ts) lifts them through these properties. Inline styles
+  // and module-level style objects follow without a re-render; the fallback
+  // is the default form.
+  ink2: 'var(--quorix-ink2, #5C6880)',
+  ink3: 'var(--quorix-ink3, #333D54)',
   jade: '#00DFA2',
   jadeDim: 'rgba(0,223,162,0.10)',
   jadeBd: 'rgba(0,223,162,0.28)',

@@ -1,4 +1,5 @@
-// Every memory-service request that a view makes, against the fake memory
+// Every memory-service request that a view makes (Home's ingest status is the
+// shell's: shell/useIngestStatus.test.tsx), against the fake memory
 // service on loopback failing it in each way a real service can: each ends in
 // the view's own fallback, no later than the view's own time-out, the view
 // still takes input afterwards, and no promise rejection is left unhandled.
@@ -29,17 +30,16 @@ import { ServiceTimeoutMs } from './ask/askSession';
 import { AskView } from './ask/AskView';
 import { BriefingTimeoutMs } from './briefing/useLatestBriefing';
 import { BriefingView } from './briefing/BriefingView';
-import { HomeView } from './home/HomeView';
-import { IdlePollMs, IngestTimeoutMs as HomeIngestTimeoutMs } from './home/useIngestStatus';
 import { BuildMemoryView } from './onboarding/BuildMemoryView';
 import { BuildStages, HandOffMs } from './onboarding/BuildStages';
 import { SourcesView } from './onboarding/SourcesView';
 import { advance } from './onboarding/testClock';
 import { PollMs, StatusTimeoutMs } from './onboarding/useConnectorPoll';
-import { IngestPollMs, IngestTimeoutMs as BuildIngestTimeoutMs } from './onboarding/useServiceTotal';
+import { IngestPollMs, IngestTimeoutMs as BuildIngestTimeoutMs } from './onboarding/useServiceReport';
 import { AuthUrlTimeoutMs } from './onboarding/useSources';
 import { SettingsView } from './settings/SettingsView';
 import { ServiceTestTimeoutMs } from './settings/useServiceTest';
+import { CheckTimeoutMs } from './settings/useSourceChecks';
 import type { ConnectorStates } from '../model';
 
 vi.mock('../api/memoryService', { spy: true });
@@ -153,36 +153,6 @@ async function endsInTime(request: Request, nth: number, timeoutMs: number, host
 
 const shows = (text: string | RegExp) => () => screen.queryByText(text) !== null;
 
-// --- Home -------------------------------------------------------------------
-
-const homeText = () => screen.getByRole('region', { name: 'HomeView' }).textContent;
-const stat = (label: string) => document.querySelector(`[data-stat="${label}"]`)!.children[2].textContent;
-const homeRows = () => ['google_drive', 'gmail', 'local_folders'].map((id) => document.querySelector(`[data-source="${id}"]`)!.lastElementChild!.textContent);
-
-async function homeIngestStatus(hostility: Hostility) {
-  const onAsk = vi.fn();
-  fake.control.set('ingestStatus', hostility.override);
-  render(<HomeView apiBase={fake.url} workspaceName="Acme" health={{ status: 'ok', latency: 3 }} onAsk={onAsk} onBriefing={() => {}} />);
-  await endsInTime(getIngestStatus, 0, HomeIngestTimeoutMs, hostility);
-  // Nothing received yet: the empty record, and no error shown.
-  expect([stat('Documents'), stat('Freshness'), stat('Sources')]).toEqual(['0', '100%', '—']);
-  expect(screen.getByText('Activity will appear here as Quorix reads your sources.')).toBeTruthy();
-  expect(homeRows()).toEqual(['—', '—', '—']);
-  fireEvent.click(screen.getByRole('button', { name: /Ask your company memory anything/ }));
-  expect(onAsk).toHaveBeenCalledTimes(1);
-
-  // The poll goes on: the service's record shows at the next turn...
-  fake.control.clear('ingestStatus');
-  await until(() => ended(getIngestStatus, 1), IdlePollMs + StepMs, 'the next poll');
-  expect(stat('Documents')).not.toBe('0');
-  const known = homeText();
-  // ...and stays through the failure of the one after.
-  fake.control.set('ingestStatus', hostility.override);
-  await until(() => callsOf(getIngestStatus) > 2, IdlePollMs + StepMs, 'the poll after');
-  await endsInTime(getIngestStatus, 2, HomeIngestTimeoutMs, hostility);
-  expect(homeText()).toBe(known);
-}
-
 // --- Memory build -----------------------------------------------------------
 
 const BuildMs = BuildStages.reduce((sum, stage) => sum + stage.durationMs, 0) + HandOffMs;
@@ -194,12 +164,13 @@ async function buildIngestStatus(hostility: Hostility) {
   fake.control.set('ingestStatus', hostility.override);
   render(<BuildMemoryView apiBase={fake.url} connectors={['google drive']} onDone={onDone} />);
   await endsInTime(getIngestStatus, 0, BuildIngestTimeoutMs, hostility);
-  // The stages run on, and the hand-off comes on time without a count.
+  // The walk-through runs on, and the hand-off comes on time without a count.
   await until(() => onDone.mock.calls.length > 0, BuildMs + BuildSlackMs, 'the hand-off');
   expect(onDone.mock.calls).toEqual([[undefined]]);
-  expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('Your company memory is ready.');
-  expect(document.querySelector('[data-build-items]')!.textContent).toBe('Starting…');
-  expect(screen.getByRole('progressbar', { name: 'Memory build' }).getAttribute('aria-valuenow')).toBe('100');
+  // Nothing was heard, so nothing is claimed.
+  expect(screen.getByRole('heading', { level: 1 }).textContent).toBe("Your memory service isn't answering.");
+  expect(document.querySelector('[data-build-items]')!.textContent).toBe('No answer yet');
+  expect(screen.getByRole('progressbar', { name: 'Memory build' }).getAttribute('aria-valuenow')).toBeNull();
   // It asked every 5 s throughout.
   expect(callsOf(getIngestStatus)).toBe(Math.floor(BuildMs / IngestPollMs) + 1);
 }
@@ -214,7 +185,7 @@ function showAsk(anthropicKey: string) {
     <AskView
       apiBase={fake.url}
       tenantId="t-1"
-      anthropicKey={anthropicKey}
+      provider={{ provider: 'anthropic', key: anthropicKey }}
       docCount={431}
       workspaceName="Acme"
       connectors={['google_drive', 'gmail']}
@@ -429,10 +400,12 @@ async function sourcesRemoval(hostility: Hostility) {
 
 const testResult = () => document.querySelector<HTMLElement>('[data-tone]');
 
-async function settingsTest(hostility: Hostility) {
+function showSettings() {
   render(
     <SettingsView
       config={{ api_url: fake.url }}
+      apiBase={fake.url}
+      tenantId="t-1"
       connectorStates={{}}
       loadFailure={null}
       onSave={(config) => Promise.resolve({ config, saved: { ok: true, value: null } })}
@@ -440,6 +413,25 @@ async function settingsTest(hostility: Hostility) {
       onReset={() => Promise.resolve({ ok: true, value: null })}
     />,
   );
+}
+
+const rowStatus = (label: string) =>
+  [...document.querySelectorAll('li')].find((row) => row.textContent.startsWith(label))?.querySelector('[data-row-status]')?.textContent;
+
+async function settingsSourceRows(hostility: Hostility) {
+  fake.control.set('connectorStatus', hostility.override);
+  showSettings();
+  expect([rowStatus('Google Drive'), rowStatus('Gmail')]).toEqual(['Checking…', 'Checking…']);
+  await endsInTime(getConnectorStatus, 1, CheckTimeoutMs, hostility);
+  await until(() => rowStatus('Google Drive') !== 'Checking…' && rowStatus('Gmail') !== 'Checking…', StepMs, 'both rows');
+  // No answer is no word on the source: nothing is said, not "Not connected".
+  expect([rowStatus('Google Drive'), rowStatus('Gmail')]).toEqual(['—', '—']);
+  fireEvent.click(screen.getByRole('button', { name: 'Reveal keys' }));
+  expect(screen.getByRole('button', { name: 'Hide keys' })).toBeTruthy();
+}
+
+async function settingsTest(hostility: Hostility) {
+  showSettings();
   fake.control.set('health', hostility.override);
   const test = screen.getByRole('button', { name: 'Test' });
   fireEvent.click(test);
@@ -465,8 +457,7 @@ interface ViewRequest {
 }
 
 const ViewRequests: ViewRequest[] = [
-  { view: 'Home', request: 'ingest status', fallback: () => 'the empty record, then the last one kept', run: homeIngestStatus },
-  { view: 'Memory build', request: 'ingest status', fallback: () => 'the stages run on and hand off no count', run: buildIngestStatus },
+  { view: 'Memory build', request: 'ingest status', fallback: () => 'the walk-through runs on, claims nothing and hands off no count', run: buildIngestStatus },
   { view: 'Ask', request: 'ask, no key', fallback: () => 'the key card', run: askWithoutKey },
   { view: 'Ask', request: 'ask, with a key', fallback: () => "the provider's answer", run: askWithKey },
   { view: 'Ask', request: 'provider fallback', fallback: () => 'the offline card saying why', run: askProviderFallback },
@@ -487,6 +478,7 @@ const ViewRequests: ViewRequest[] = [
     run: sourcesRemoval,
   },
   { view: 'Settings', request: 'service test', fallback: () => 'the error line', run: settingsTest },
+  { view: 'Settings', request: 'connector status', fallback: () => 'the rows say nothing ("—")', run: settingsSourceRows },
 ];
 
 const Rows = ViewRequests.flatMap((viewRequest) =>

@@ -30,12 +30,12 @@ async function openAsk(fields = {}, viewport = { width: 1100, height: 720 }) {
   shared.opened.push(document);
   const { page } = document;
   await page.setViewportSize(viewport);
-  await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Ask', exact: true }).click();
+  await page.getByRole('navigation', { name: 'Views' }).getByRole('button', { name: 'Ask', exact: true }).click();
   await askView(page).waitFor();
   return document;
 }
 
-const askView = (page) => page.getByRole('region', { name: 'AskView' });
+const askView = (page) => page.getByRole('region', { name: 'Ask', exact: true });
 const input = (page) => page.getByRole('textbox', { name: 'Ask Quorix' });
 const answerCard = (page) => page.getByRole('article', { name: 'Answer' });
 const card = (page, name) => page.locator(`[data-card="${name}"]`);
@@ -205,7 +205,7 @@ describe('the fallback', () => {
     // The host was asked to send it; the page itself sent nothing to the provider.
     assert.deepEqual(exchanges.filter((args) => args.url.startsWith(ProviderOrigin)).map((args) => [args.url, args.method]), [[ProviderMessages, 'POST']]);
     assert.deepEqual(requests.filter((url) => url.startsWith(ProviderOrigin)), []);
-    assert.match(await answerCard(page).getByRole('note').textContent(), /comes from your AI provider, not from your company's documents/);
+    assert.match(await answerCard(page).getByRole('note').textContent(), /comes from Anthropic, not from your company's documents/);
     assert.match(await answerCard(page).locator('[data-answer-text]').textContent(), /general guidance only: How should we price a retainer\?$/);
     assert.equal(await answerCard(page).getByText('Drawn from', { exact: true }).count(), 0);
     assert.deepEqual(await meters(page), {});
@@ -230,7 +230,7 @@ describe('the fallback', () => {
     await screenshot(page, 'ask-nokey-1100');
     assert.deepEqual(await axeFindings(page), []);
     await card(page, 'nokey').getByRole('button', { name: 'Open Settings' }).click();
-    await page.locator('nav[aria-label="Main"] button[aria-current="page"][title^="Settings ("]').waitFor();
+    await page.locator('nav[aria-label="Views"] button[aria-current="page"][title^="Settings ("]').waitFor();
   });
 
   for (const [name, setUp, heading, text] of [
@@ -283,4 +283,60 @@ describe('the fallback', () => {
       assert.equal(shared.service.control.requests('ask')[0].body.query, 'What are our biggest risks right now?');
     });
   }
+});
+
+describe('copying an answer', () => {
+  const Answer = { answer: 'Phoenix is 11 days behind its programme.', sources: Sources.slice(0, 2), confidence: 0.93 };
+  const Copied = 'Phoenix is 11 days behind its programme.\n\nDrawn from:\nSource 1.pdf\nSource 2.pdf';
+
+  async function answered() {
+    shared.service.control.set('ask', { body: Answer });
+    const opened = await openAsk();
+    const { page } = opened;
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(shared.documentServer.url).origin });
+    await ask(page, 'Which projects need attention?');
+    await answerCard(page).waitFor();
+    return opened;
+  }
+  const clipboard = (page) => page.evaluate(() => (window.__clipboard ?? navigator.clipboard).readText());
+  const copyStatus = (page) => answerCard(page).getByRole('status');
+
+  it('"Copy" puts the answer and its sources on the clipboard, and says so', TestTimeout, async () => {
+    const { page, faults } = await answered();
+    await answerCard(page).getByRole('button', { name: 'Copy answer' }).click();
+    await copyStatus(page).getByText('Copied', { exact: true }).waitFor();
+    assert.equal(await clipboard(page), Copied);
+    await settled(page);
+    await screenshot(page, 'ask-copied');
+    assert.deepEqual(await axeFindings(page), []);
+    assert.deepEqual(await faults(), []);
+  });
+
+  it('without the clipboard API, the copy goes through a selection and the focus stays', TestTimeout, async () => {
+    const { page } = await answered();
+    // As in a web view that offers no clipboard API to the program's own scheme.
+    await page.evaluate(() => {
+      window.__clipboard = navigator.clipboard;
+      Object.defineProperty(Navigator.prototype, 'clipboard', { get: () => undefined, configurable: true });
+    });
+    const button = answerCard(page).getByRole('button', { name: 'Copy answer' });
+    await button.focus();
+    await page.keyboard.press('Enter');
+    await copyStatus(page).getByText('Copied', { exact: true }).waitFor();
+    assert.equal(await clipboard(page), Copied);
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Copy answer');
+    assert.equal(await page.locator('textarea').count(), 0);
+  });
+
+  it('Ctrl+C on the card copies the whole answer; on a selection inside it, only the selection', TestTimeout, async () => {
+    const { page } = await answered();
+    await answerCard(page).focus();
+    await page.keyboard.press('Control+c');
+    await copyStatus(page).getByText('Copied', { exact: true }).waitFor();
+    assert.equal(await clipboard(page), Copied);
+
+    await answerCard(page).locator('[data-answer-text]').selectText();
+    await page.keyboard.press('Control+c');
+    await page.waitForFunction(() => navigator.clipboard.readText().then((text) => text === 'Phoenix is 11 days behind its programme.'));
+  });
 });

@@ -32,7 +32,7 @@ async function briefingAnswered(count) {
   }
 }
 
-const view = (page) => page.getByRole('region', { name: 'BriefingView' });
+const view = (page) => page.getByRole('region', { name: 'Briefing', exact: true });
 
 // Runs in the page: the briefing as the user reads it.
 function shown() {
@@ -145,7 +145,7 @@ describe('keyboard, accessibility and layout', () => {
     assert.deepEqual((await page.evaluate(shown)).tabs, ['What happened4', 'Needs attention4', 'Risks2', 'Decisions pending3 *']);
     await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Enter');
-    await page.getByRole('region', { name: 'AskView' }).waitFor();
+    await page.getByRole('region', { name: 'Ask', exact: true }).waitFor();
   });
 
   it('axe finds no serious or critical fault other than palette contrast, and nothing sticks out at 1100×720 or 900×600', TestTimeout, async (t) => {

@@ -22,7 +22,7 @@ async function openHome(fields = {}) {
   return document;
 }
 
-const view = (page) => page.getByRole('region', { name: 'HomeView' });
+const view = (page) => page.getByRole('region', { name: 'Home', exact: true });
 const Activity = Array.from({ length: 10 }, (_, index) => ({ type: ['success', 'warn', 'block', 'other'][index % 4], label: `Read batch ${index + 1}`, ago: `${index + 1}m ago` }));
 const Busy = {
   knowledge_base: { total_documents: 12345, total_chunks: 200, outdated_chunks: 30 },
@@ -127,11 +127,11 @@ describe('keyboard, accessibility and layout', () => {
     await page.keyboard.press('Shift+Tab');
     assert.equal(await askBar.evaluate((element) => getComputedStyle(element).outline), 'rgb(0, 223, 162) solid 2px');
     await page.keyboard.press('Enter');
-    await page.getByRole('region', { name: 'AskView' }).waitFor();
+    await page.getByRole('region', { name: 'Ask', exact: true }).waitFor();
     await page.getByRole('button', { name: 'Home', exact: true }).click();
     await page.getByRole('button', { name: /Morning Briefing/ }).focus();
     await page.keyboard.press('Space');
-    await page.getByRole('region', { name: 'BriefingView' }).waitFor();
+    await page.getByRole('region', { name: 'Briefing', exact: true }).waitFor();
   });
 
   it('axe finds no serious or critical fault other than palette contrast, and nothing sticks out at 1100×720 or 900×600', TestTimeout, async (t) => {

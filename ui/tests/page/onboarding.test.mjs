@@ -27,9 +27,10 @@ after(() => {
   }
 });
 
-async function open(config, answers = {}) {
+async function open(config, answers = {}, host = {}) {
   const document = await openDocument(shared.browser, shared.documentServer.url, {
     answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' }, ...answers },
+    ...host,
   });
   shared.opened.push(document);
   return document;
@@ -191,15 +192,18 @@ describe('Sources view', () => {
     assert.deepEqual(await faults(), []);
   });
 
-  it('Local Folders through the folder picker, then sync and disconnect of Google Drive with their toasts', TestTimeout, async () => {
+  it('Local Folders through the folder picker, kept on this device, then sync and disconnect of Google Drive with their toasts', TestTimeout, async () => {
     shared.service.control.setConnector('google-drive', { connected: true });
     const { page, faults } = await open(onboarding(), { 'plugin:dialog|open': { value: ['/home/me/Contracts'] } });
-    await card(page, 'Local Folders').getByRole('button', { name: 'Connect' }).click();
-    await toast(page).getByText('Local folders connected').waitFor();
+    await card(page, 'Local Folders').getByRole('button', { name: 'Choose folders' }).click();
+    await toast(page).getByText("Folder chosen — Quorix Desktop doesn't send it anywhere").waitFor();
     assert.deepEqual(await page.evaluate(() => window.__fakeHost.callsOf('plugin:dialog|open')), [
-      { options: { directory: true, multiple: true, title: 'Choose folders for Quorix to watch' } },
+      { options: { directory: true, multiple: true, title: 'Choose folders for Local Folders' } },
     ]);
-    await page.getByRole('button', { name: 'Build memory from 2 sources →' }).waitFor();
+    await card(page, 'Local Folders').getByRole('button', { name: 'Remove /home/me/Contracts' }).waitFor();
+    assert.deepEqual(await page.evaluate(() => window.__fakeHost.preferences().local_folders), ['/home/me/Contracts']);
+    // Chosen folders are read by nothing, so they do not count as a source to build from.
+    await page.getByRole('button', { name: 'Build memory from 1 source →' }).waitFor();
 
     await card(page, 'Google Drive').getByRole('button', { name: '↻ Sync now' }).click();
     await toast(page).getByText('Sync complete — 0 documents updated').waitFor();
@@ -209,30 +213,45 @@ describe('Sources view', () => {
 
     await card(page, 'Google Drive').getByRole('button', { name: 'Disconnect' }).click();
     await toast(page).getByText('Google Drive disconnected').waitFor();
-    await page.getByRole('button', { name: 'Build memory from 1 source →' }).waitFor();
+    await page.getByRole('button', { name: 'Continue →' }).waitFor();
+    assert.deepEqual(await faults(), []);
+  });
+
+  it('folders kept from before show on the Local Folders card at once, a long path wrapped inside it', TestTimeout, async () => {
+    const long = `/home/me/${'A rather long folder name/'.repeat(8)}Contracts`;
+    const { page, faults } = await open(onboarding(), {}, { preferences: { local_folders: ['/srv/contracts', long] } });
+    const folders = card(page, 'Local Folders');
+    await folders.getByRole('button', { name: `Remove ${long}` }).waitFor();
+    assert.match(await folders.textContent(), /2 folders chosen/);
+    assert.equal(await folders.getByRole('button', { name: 'Add folders' }).count(), 1);
+    await checkScreen(page, 'sources-folders');
     assert.deepEqual(await faults(), []);
   });
 });
 
 describe('memory build', () => {
-  it('with a service total of 1532 the counter shows "1,532 items", the ring fills, and the build hands on to the first question', TestTimeout, async () => {
-    shared.service.control.set('ingestStatus', { body: { knowledge_base: { total_documents: 1532 } } });
+  it('with a service total of 1532 and Gmail read the ring shows the share read, the counter "1,532 documents", and the build hands on to the first question', TestTimeout, async () => {
+    shared.service.control.set('ingestStatus', {
+      body: { knowledge_base: { total_documents: 1532 }, connectors: [{ source_system: 'gmail', phase: 'idle' }] },
+    });
     shared.service.control.setConnector('gmail', { connected: true });
     const { page, faults } = await open(onboarding());
     await page.getByRole('button', { name: 'Build memory from 1 source →' }).click();
 
     const ring = page.getByRole('progressbar', { name: 'Memory build' });
     await ring.waitFor();
-    await page.getByText('1,532 items').waitFor();
+    await page.getByText('1,532 documents').waitFor();
+    assert.equal(await page.locator('[data-build-sources]').textContent(), '1 of 1 source read');
+    assert.equal(await ring.getAttribute('aria-valuenow'), '100');
+    assert.equal(await page.locator('[data-ring-arc]').getAttribute('stroke-dashoffset'), '0');
+    assert.equal(await page.getByRole('heading', { level: 1 }).textContent(), 'How Quorix builds your memory');
     assert.deepEqual(await page.getByRole('list', { name: 'Connected sources' }).getByRole('listitem').allTextContents(), ['gmail']);
     await checkScreen(page, 'build');
 
     await page.getByRole('heading', { name: 'Your company memory is ready.' }).waitFor({ timeout: 12_000 });
-    assert.equal(await ring.getAttribute('aria-valuenow'), '100');
-    assert.equal(await page.locator('[data-ring-arc]').getAttribute('stroke-dashoffset'), '0');
     await screenshot(page, 'onboarding-build-ready');
     await page.getByRole('heading', { name: 'Your company memory is ready.' }).waitFor({ state: 'detached', timeout: 4_000 });
-    assert.equal(await page.getByRole('navigation', { name: 'Main' }).count(), 0);
+    assert.equal(await page.getByRole('navigation', { name: 'Views' }).count(), 0);
     assert.deepEqual(await faults(), []);
   });
 });

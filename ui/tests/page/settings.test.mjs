@@ -25,7 +25,7 @@ async function openSettings(fields = {}, { saveConfig = { value: null } } = {}) 
   return document;
 }
 
-const view = (page) => page.getByRole('region', { name: 'SettingsView' });
+const view = (page) => page.getByRole('region', { name: 'Settings', exact: true });
 const bar = (page) => page.locator('[data-shown]');
 const barState = (page) =>
   bar(page).evaluate((element) => ({
@@ -105,20 +105,21 @@ describe('service test', () => {
 });
 
 describe('keys, sources and the reset', () => {
-  it('keys are masked until revealed, both at once', TestTimeout, async () => {
+  it("keys are masked until revealed, the chosen provider's alone shown, each kept", TestTimeout, async () => {
     const { page } = await openSettings({ anthropic_key: 'sk-ant-secret', openai_key: 'sk-open' });
-    const types = () => Promise.all(['Anthropic key', 'OpenAI key'].map((label) => page.getByLabel(label).getAttribute('type')));
-    assert.deepEqual(await types(), ['password', 'password']);
-    assert.equal(await page.getByLabel('Anthropic key').inputValue(), 'sk-ant-secret');
+    const shown = () => view(page).locator('#settings-anthropic-key, #settings-openai-key').evaluateAll((inputs) => inputs.map((input) => [input.id, input.type, input.value]));
+    assert.deepEqual(await shown(), [['settings-anthropic-key', 'password', 'sk-ant-secret']]);
     await page.getByRole('button', { name: 'Reveal keys' }).click();
-    assert.deepEqual(await types(), ['text', 'text']);
+    assert.deepEqual(await shown(), [['settings-anthropic-key', 'text', 'sk-ant-secret']]);
+    await page.getByRole('radio', { name: 'OpenAI' }).check();
+    assert.deepEqual(await shown(), [['settings-openai-key', 'text', 'sk-open']]);
     await page.getByRole('button', { name: 'Hide keys' }).click();
-    assert.deepEqual(await types(), ['password', 'password']);
+    assert.deepEqual(await shown(), [['settings-openai-key', 'password', 'sk-open']]);
   });
 
   it('"Manage sources →" opens the sources; "Reset Quorix Desktop" resets at the first click', TestTimeout, async () => {
     const { page } = await openSettings();
-    const nav = page.getByRole('navigation', { name: 'Main' });
+    const nav = page.getByRole('navigation', { name: 'Views' });
     await page.getByRole('button', { name: 'Manage sources →' }).click();
     await nav.locator('button[aria-current="page"][title^="Sources ("]').waitFor();
     await page.getByRole('button', { name: 'Settings', exact: true }).click();

@@ -36,11 +36,11 @@ async function open({ config, appVersion = HostVersion, configNotice, holdLoadCo
 
 const onboarded = (fields = {}) => defaultRecord(shared.service.url, { onboarding_done: true, ...fields });
 const titlebar = (page) => page.locator('header[data-quorix-drag-region]');
-const view = (page, name) => page.getByRole('region', { name });
+const view = (page, name) => page.getByRole('region', { name, exact: true });
 // The Sources view is named by its heading: one in onboarding, another in the working view.
 const onboardingSources = (page) => view(page, "Where does your company's knowledge live?");
 const workingSources = (page) => view(page, 'Where Quorix reads from.');
-const currentPage = (page) => page.locator('nav[aria-label="Main"] button[aria-current="page"]');
+const currentPage = (page) => page.locator('nav[aria-label="Views"] button[aria-current="page"]');
 // The label of a sidebar entry's tooltip, without the keys that follow it.
 const currentLabels = (page) => currentPage(page).evaluateAll((buttons) => buttons.map((b) => b.title.replace(/ \(.*\)$/, '')));
 
@@ -64,7 +64,7 @@ describe('boot and titlebar', () => {
     // Onboarding's own form: skip and continue, not the working view's "Done".
     assert.equal(await onboardingSources(page).getByRole('button', { name: 'Skip for now' }).count(), 1);
     assert.equal(await onboardingSources(page).getByRole('button', { name: 'Done' }).count(), 0);
-    assert.equal(await page.getByRole('navigation', { name: 'Main' }).count(), 0);
+    assert.equal(await page.getByRole('navigation', { name: 'Views' }).count(), 0);
     await shared.service.control.waitForRequests('health', 1);
     assert.equal(await healthText(page, /^(Connecting|Offline|Online.*)$/), 'Connecting');
   });
@@ -94,9 +94,10 @@ describe('boot and titlebar', () => {
 
   it("an empty workspace name shows no \"·\", and a failing get_app_version shows the build's own version", TestTimeout, async () => {
     const { page } = await open({ config: onboarded({ workspace_name: '' }), appVersion: 'fail' });
-    await view(page, 'HomeView').waitFor();
+    await view(page, 'Home').waitFor();
     const text = await titlebar(page).textContent();
-    assert.match(text, new RegExp(`^Quorix Desktop(Connecting|Offline|Online · \\d+ms)v${BuildVersion.replaceAll('.', '\\.')}$`));
+    // The pill, then what a screen reader is told of it, then the version.
+    assert.match(text, new RegExp(`^Quorix Desktop(Connecting|Offline|Online · \\d+ms)Memory service (connecting|offline|online)v${BuildVersion.replaceAll('.', '\\.')}$`));
     assert.doesNotMatch(text, /·(?! \d)/);
   });
 
@@ -135,7 +136,7 @@ describe('navigation', () => {
     const { page } = await open({ config: onboarded() });
     const outline = () => page.evaluate(() => getComputedStyle(document.activeElement).outline);
     await page.getByRole('button', { name: 'Briefing', exact: true }).click();
-    await view(page, 'BriefingView').waitFor();
+    await view(page, 'Briefing').waitFor();
     assert.equal(await page.evaluate(() => document.activeElement.title), 'Briefing (Ctrl+3)');
     assert.match(await outline(), /none|0px/);
     await page.keyboard.press('Tab');
@@ -145,15 +146,15 @@ describe('navigation', () => {
 
   it('sidebar presses change the view and mark the current page', TestTimeout, async () => {
     const { page } = await open({ config: onboarded() });
-    await view(page, 'HomeView').waitFor();
+    await view(page, 'Home').waitFor();
     assert.deepEqual(await currentLabels(page), ['Home']);
 
     for (const [label, shown] of [
-      ['Ask', view(page, 'AskView')],
-      ['Briefing', view(page, 'BriefingView')],
+      ['Ask', view(page, 'Ask')],
+      ['Briefing', view(page, 'Briefing')],
       ['Sources', workingSources(page)],
-      ['Settings', view(page, 'SettingsView')],
-      ['Home', view(page, 'HomeView')],
+      ['Settings', view(page, 'Settings')],
+      ['Home', view(page, 'Home')],
     ]) {
       await page.getByRole('button', { name: label, exact: true }).click();
       await shown.waitFor();
@@ -167,25 +168,25 @@ describe('navigation', () => {
     await page.waitForFunction(() => window.__fakeHost.listenerCount('tray://briefing') === 1);
 
     await page.evaluate(() => window.__fakeHost.emit('tray://ask'));
-    await view(page, 'AskView').waitFor();
-    await page.getByRole('navigation', { name: 'Main' }).waitFor();
+    await view(page, 'Ask').waitFor();
+    await page.getByRole('navigation', { name: 'Views' }).waitFor();
     await page.evaluate(() => window.__fakeHost.emit('tray://briefing'));
-    await view(page, 'BriefingView').waitFor();
+    await view(page, 'Briefing').waitFor();
     assert.deepEqual(await currentLabels(page), ['Briefing']);
   });
 
   it('the keys: Ctrl+1…5 switch views, Ctrl+K and "/" reach the Ask input, "/" stays a character in a field', TestTimeout, async () => {
     const { page } = await open({ config: onboarded() });
-    await view(page, 'HomeView').waitFor();
+    await view(page, 'Home').waitFor();
     const askInput = page.getByRole('textbox', { name: 'Ask Quorix' });
     const focusedLabel = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.id ?? '');
 
     for (const [keys, label, shown] of [
-      ['Control+3', 'Briefing', view(page, 'BriefingView')],
+      ['Control+3', 'Briefing', view(page, 'Briefing')],
       ['Control+4', 'Sources', workingSources(page)],
-      ['Control+5', 'Settings', view(page, 'SettingsView')],
-      ['Control+1', 'Home', view(page, 'HomeView')],
-      ['Control+2', 'Ask', view(page, 'AskView')],
+      ['Control+5', 'Settings', view(page, 'Settings')],
+      ['Control+1', 'Home', view(page, 'Home')],
+      ['Control+2', 'Ask', view(page, 'Ask')],
     ]) {
       await page.keyboard.press(keys);
       await shown.waitFor();
@@ -207,7 +208,7 @@ describe('navigation', () => {
     await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Ask Quorix');
     assert.equal(await askInput.inputValue(), '', 'the "/" that moved the focus is not typed');
     assert.equal(
-      await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Ask', exact: true }).getAttribute('title'),
+      await page.getByRole('navigation', { name: 'Views' }).getByRole('button', { name: 'Ask', exact: true }).getAttribute('title'),
       'Ask (Ctrl+2, Ctrl+K or /)',
     );
   });
@@ -221,10 +222,10 @@ describe('navigation', () => {
     await onboardingSources(page).waitFor();
 
     const returning = await open({ config: onboarded() });
-    await view(returning.page, 'HomeView').waitFor();
+    await view(returning.page, 'Home').waitFor();
     await returning.page.waitForFunction(() => window.__fakeHost.listenerCount('quick-ask://ask') === 1);
     await returning.page.evaluate(() => window.__fakeHost.emit('quick-ask://ask', { question: 'What happened this week?' }));
-    await view(returning.page, 'AskView').waitFor();
+    await view(returning.page, 'Ask').waitFor();
     // The question is in the input and went to the service.
     await returning.page.waitForFunction(() => document.querySelector('[aria-label="Ask Quorix"]')?.value === 'What happened this week?');
     const asked = () => shared.service.control.requests('ask').some((r) => r.method === 'POST' && r.body?.query === 'What happened this week?');
@@ -260,9 +261,9 @@ describe('notice of an unreadable configuration', () => {
     if (root.scrollWidth > root.clientWidth || root.scrollHeight > root.clientHeight) {
       faults.push(`the page is ${root.scrollWidth}×${root.scrollHeight} in a ${root.clientWidth}×${root.clientHeight} window`);
     }
-    const card = document.querySelector('[role="status"] > div').getBoundingClientRect();
+    const card = document.querySelector('[role="status"]:not(header *) > div').getBoundingClientRect();
     if (card.left < 0 || card.top < 0 || card.right > innerWidth || card.bottom > innerHeight) faults.push('the notice reaches outside the window');
-    for (const element of document.querySelectorAll('[role="status"] > div *')) {
+    for (const element of document.querySelectorAll('[role="status"]:not(header *) > div *')) {
       const box = element.getBoundingClientRect();
       if (box.left < card.left - 0.5 || box.right > card.right + 0.5 || box.bottom > card.bottom + 0.5) faults.push(`a ${element.tagName} sticks out of the notice`);
     }
@@ -278,16 +279,17 @@ describe('notice of an unreadable configuration', () => {
 
   it('shows over the first screen, is announced, fits the window, and closes with Escape', TestTimeout, async () => {
     const { page, faults } = await open({ config: onboarded(), configNotice: Notice, holdNotice: true });
-    await view(page, 'HomeView').waitFor();
-    // The live region is up, empty, before the notice comes, so its arrival is announced.
-    const status = page.getByRole('status');
+    await view(page, 'Home').waitFor();
+    // The live region is up, empty, before the notice comes, so its arrival is
+    // announced. The titlebar's service status is the page's other one.
+    const status = page.locator('[role="status"]:not(header *)');
     assert.equal(await status.textContent(), '');
     await page.evaluate(() => window.__fakeHost.release('take_config_notice'));
     await status.getByRole('heading', { name: 'Your earlier settings could not be read' }).waitFor();
     const text = await status.textContent();
     assert.ok(text.includes(Notice.reason) && text.includes(`A copy was kept at ${Notice.kept_at}.`), text);
 
-    await page.evaluate(() => Promise.all([document.fonts.ready, ...document.querySelector('[role="status"] > div').getAnimations().map((a) => a.finished)]));
+    await page.evaluate(() => Promise.all([document.fonts.ready, ...document.querySelector('[role="status"]:not(header *) > div').getAnimations().map((a) => a.finished)]));
     for (const [width, height] of [
       [1100, 720],
       [900, 600],
@@ -306,7 +308,7 @@ describe('notice of an unreadable configuration', () => {
     await page.keyboard.press('Escape');
     await status.getByRole('heading').waitFor({ state: 'detached' });
     assert.equal(await status.textContent(), '');
-    await view(page, 'HomeView').waitFor();
+    await view(page, 'Home').waitFor();
     assert.deepEqual(await page.evaluate(() => window.__fakeHost.callsOf('take_config_notice')), [{}]);
     assert.deepEqual(await faults(), []);
   });
@@ -323,7 +325,7 @@ describe('hostile services', () => {
     it(`a service that ${name}: the shell boots, shows "Offline", survives a tray sync, and nothing goes unhandled`, TestTimeout, async () => {
       for (const [endpoint, override] of Object.entries(overrides)) shared.service.control.set(endpoint, override);
       const { page, faults } = await open({ config: onboarded() });
-      await view(page, 'HomeView').waitFor();
+      await view(page, 'Home').waitFor();
       await page.waitForFunction(() => window.__fakeHost.listenerCount('tray://sync') === 1);
       await page.evaluate(() => window.__fakeHost.emit('tray://sync'));
       assert.equal(await healthText(page, /^(Offline|Online.*)$/), 'Offline');
@@ -332,8 +334,8 @@ describe('hostile services', () => {
       for (let count = 1; !sync; count++) sync = (await shared.service.control.waitForRequests('sync', count)).find((r) => r.method === 'POST');
       // Time for a failure to surface as an error, had it not been handled.
       await new Promise((resolve) => setTimeout(resolve, 500));
-      await view(page, 'HomeView').waitFor();
-      assert.equal(await page.getByRole('navigation', { name: 'Main' }).count(), 1);
+      await view(page, 'Home').waitFor();
+      assert.equal(await page.getByRole('navigation', { name: 'Views' }).count(), 1);
       assert.equal(await healthText(page, /^(Offline|Online.*)$/), 'Offline');
       assert.deepEqual(await faults(), []);
       await screenshot(page, `hostile-service-${name.split(' ')[0]}`);
@@ -359,10 +361,12 @@ describe('motion', () => {
     ['reduce', { spin: [], pulse: false }],
   ]) {
     it(`with reduced motion "${reducedMotion}" the spinner and the status dot ${expected.pulse ? 'run' : 'stop'}`, TestTimeout, async () => {
+      // A sync that never ends keeps its spinner; the titlebar's dot pulses once online.
+      shared.service.control.setConnector('google-drive', { connected: true });
+      shared.service.control.set('sync', { delayMs: 'never' });
       const { page } = await open({ config: defaultRecord(shared.service.url) }, { reducedMotion });
-      // The build's active stage shows the spinner; the titlebar's dot pulses once online.
-      await onboardingSources(page).getByRole('button', { name: 'Continue →' }).click();
-      await page.getByRole('progressbar', { name: 'Memory build' }).waitFor();
+      await onboardingSources(page).getByRole('button', { name: '↻ Sync now' }).click();
+      await onboardingSources(page).getByRole('button', { name: 'Syncing…' }).waitFor();
       await healthText(page, /^Online · \d+ms$/);
       let seen;
       for (let attempt = 0; attempt < 5; attempt++) {

@@ -1,13 +1,16 @@
 // The answer with what it was drawn from. Every text from a reply is shown
 // as text; nothing in it is read as markup.
 
+import { useState } from 'preact/hooks';
 import type { AskAnswer } from '../../api';
 import { Palette } from '../../theme/palette';
 import { AccessScope } from './AccessScope';
+import { answerClipText } from './copyAnswer';
 import { Meter } from './Meter';
 import { ProviderNotice } from './ProviderNotice';
 import { SectionLabel } from './SectionLabel';
 import { SourceTypeDot } from './SourceTypeDot';
+import { useCopyAnswer, type CopyState } from './useCopyAnswer';
 
 interface AnswerCardProps {
   question: string;
@@ -75,26 +78,84 @@ function Spine({ answer }: { answer: AskAnswer }) {
   );
 }
 
+const CopyWords: Record<CopyState, string> = {
+  idle: '',
+  copied: 'Copied',
+  failed: "Couldn't copy. Select the text and press Ctrl+C.",
+};
+
+function CopyAction({ state, onCopy }: { state: CopyState; onCopy: () => void }) {
+  return (
+    <div style={{ display: 'flex', alignItems: 'center', justifyContent: 'flex-end', gap: 10, maxWidth: '50%' }}>
+      <span
+        role="status"
+        data-copy-state={state}
+        style={{ minWidth: 0, fontSize: 11.5, lineHeight: 1.4, color: state === 'failed' ? Palette.rose : Palette.jade, textAlign: 'right', overflowWrap: 'anywhere' }}
+      >
+        {CopyWords[state]}
+      </span>
+      <button
+        type="button"
+        aria-label="Copy answer"
+        onClick={onCopy}
+        style={{
+          fontFamily: Palette.mono,
+          fontSize: 10.5,
+          letterSpacing: '0.08em',
+          color: Palette.ink2,
+          border: `1px solid ${Palette.line}`,
+          borderRadius: 6,
+          padding: '4px 10px',
+          flexShrink: 0,
+        }}
+      >
+        Copy
+      </button>
+    </div>
+  );
+}
+
 export function AnswerCard({ question, answer, onAsk }: AnswerCardProps) {
+  const [copyState, copy] = useCopyAnswer(answerClipText(answer));
+  const [focused, setFocused] = useState(false);
+
+  // Ctrl+C on the card itself copies the whole answer; a selection the user
+  // made inside it is copied the usual way.
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.target !== event.currentTarget || !event.ctrlKey || event.altKey || event.shiftKey || event.key.toLowerCase() !== 'c') return;
+    const selection = document.getSelection();
+    if (selection !== null && !selection.isCollapsed && selection.toString() !== '') return;
+    event.preventDefault();
+    copy();
+  };
+
   return (
     <article
       aria-label="Answer"
       data-answer-origin={answer.origin}
+      data-answered-by={answer.origin === 'provider' ? answer.answeredBy.provider : undefined}
+      tabIndex={0}
+      onKeyDown={onKeyDown}
+      onFocus={() => setFocused(true)}
+      onBlur={() => setFocused(false)}
       style={{
         background: Palette.bg2,
-        border: `1px solid ${Palette.line}`,
+        border: `1px solid ${focused ? Palette.jade : Palette.line}`,
         borderRadius: 14,
         padding: '22px 24px',
         animation: 'fadeUp .45s ease both',
       }}
     >
-      <div style={{ paddingBottom: 14, marginBottom: 16, borderBottom: `1px solid ${Palette.line}` }}>
-        <div style={{ fontFamily: Palette.mono, fontSize: 9, letterSpacing: '0.16em', color: Palette.ink3, marginBottom: 6 }}>YOU ASKED</div>
-        <div data-question-echo style={{ fontSize: 14, color: Palette.ink0, fontWeight: 600, overflowWrap: 'anywhere' }}>
-          {question}
+      <div style={{ display: 'flex', alignItems: 'flex-start', gap: 12, paddingBottom: 14, marginBottom: 16, borderBottom: `1px solid ${Palette.line}` }}>
+        <div style={{ flex: 1, minWidth: 0 }}>
+          <div style={{ fontFamily: Palette.mono, fontSize: 9, letterSpacing: '0.16em', color: Palette.ink3, marginBottom: 6 }}>YOU ASKED</div>
+          <div data-question-echo style={{ fontSize: 14, color: Palette.ink0, fontWeight: 600, overflowWrap: 'anywhere' }}>
+            {question}
+          </div>
         </div>
+        <CopyAction state={copyState} onCopy={copy} />
       </div>
-      {answer.origin === 'provider' && <ProviderNotice />}
+      {answer.origin === 'provider' && <ProviderNotice answeredBy={answer.answeredBy} />}
       <p data-answer-text style={{ fontSize: 15, lineHeight: 1.8, color: Palette.ink1, whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' }}>
         {answer.answer}
       </p>

@@ -7,8 +7,11 @@ import { AskSuggestions, groupedCount } from './askTexts';
 
 interface AskRailProps {
   recent: RecentQuestion[];
+  /** Why the list is not what this device keeps, or null. */
+  recentNote: string | null;
   docCount: number | null;
   onAsk: (question: string) => void;
+  onClearRecent: () => void;
   onOpenBriefing: () => void;
 }
 
@@ -19,12 +22,15 @@ const railCard = {
   padding: '14px 14px 10px',
 } as const;
 
-function RailCard({ title, children }: { title: string; children: ComponentChildren }) {
+function RailCard({ title, action, children }: { title: string; action?: ComponentChildren; children: ComponentChildren }) {
   return (
     <section aria-label={title} style={railCard}>
-      <h2 style={{ fontFamily: Palette.mono, fontSize: 10, fontWeight: 700, letterSpacing: '0.16em', textTransform: 'uppercase', color: Palette.ink2, marginBottom: 8 }}>
-        {title}
-      </h2>
+      <div style={{ display: 'flex', alignItems: 'baseline', justifyContent: 'space-between', gap: 8, marginBottom: 8 }}>
+        <h2 style={{ fontFamily: Palette.mono, fontSize: 10, fontWeight: 700, letterSpacing: '0.16em', textTransform: 'uppercase', color: Palette.ink2 }}>
+          {title}
+        </h2>
+        {action}
+      </div>
       <div style={{ display: 'flex', flexDirection: 'column' }}>{children}</div>
     </section>
   );
@@ -43,7 +49,7 @@ const itemStyle = {
   fontFamily: Palette.sans,
 } as const;
 
-export function AskRail({ recent, docCount, onAsk, onOpenBriefing }: AskRailProps) {
+export function AskRail({ recent, recentNote, docCount, onAsk, onClearRecent, onOpenBriefing }: AskRailProps) {
   const count = groupedCount(docCount);
   return (
     <>
@@ -57,8 +63,22 @@ export function AskRail({ recent, docCount, onAsk, onOpenBriefing }: AskRailProp
           </button>
         ))}
       </RailCard>
-      {recent.length > 0 && (
-        <RailCard title="Recent">
+      {(recent.length > 0 || recentNote !== null) && (
+        <RailCard
+          title="Recent"
+          action={
+            recent.length > 0 && (
+              <button
+                type="button"
+                aria-label="Clear recent questions"
+                onClick={onClearRecent}
+                style={{ fontFamily: Palette.mono, fontSize: 10.5, color: Palette.ink2, padding: '2px 4px', borderRadius: 4 }}
+              >
+                Clear
+              </button>
+            )
+          }
+        >
           {recent.map((entry, index) => (
             <button
               key={`${entry.ts}-${index}`}
@@ -74,6 +94,11 @@ export function AskRail({ recent, docCount, onAsk, onOpenBriefing }: AskRailProp
               <span style={{ flex: 1, minWidth: 0, whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis' }}>{entry.q}</span>
             </button>
           ))}
+          {recentNote !== null && (
+            <p data-recent-note style={{ fontSize: 11, lineHeight: 1.5, color: Palette.ink2, padding: '6px 6px 2px', overflowWrap: 'anywhere' }}>
+              {recentNote}
+            </p>
+          )}
         </RailCard>
       )}
       <section aria-label="Memory status" style={{ ...railCard, border: `1px solid ${Palette.jadeBd}`, padding: '14px 16px' }}>

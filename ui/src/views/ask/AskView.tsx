@@ -24,7 +24,7 @@ const MinMainWidth = 440;
 export function AskView({
   apiBase,
   tenantId,
-  anthropicKey,
+  provider,
   docCount,
   workspaceName,
   connectors,
@@ -33,7 +33,7 @@ export function AskView({
   onOpenSettings,
   onOpenBriefing,
 }: AskViewProps) {
-  const [state, session] = useAskSession({ apiBase, tenantId, anthropicKey, docCount, workspaceName, connectors });
+  const [state, session] = useAskSession({ apiBase, tenantId, provider, docCount, workspaceName, connectors });
   const { busy, answer, error } = state;
   const inputRef = useRef<HTMLInputElement>(null);
   const gridRef = useRef<HTMLDivElement>(null);
@@ -62,7 +62,7 @@ export function AskView({
   const ask = (text?: string) => void session.ask(text);
 
   return (
-    <section aria-label="AskView" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
+    <section aria-label="Ask" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
       <div
         ref={gridRef}
         data-layout={twoColumns ? 'columns' : 'stacked'}
@@ -93,7 +93,9 @@ export function AskView({
             {!busy && error === 'offline' && state.offline && (
               <OfflineCard apiBase={apiBase} cause={state.offline} onOpenSettings={onOpenSettings} onRetry={() => ask(state.lastQuestion)} />
             )}
-            {!busy && error === 'nokey' && <NoKeyCard onOpenSettings={onOpenSettings} onRetry={() => ask(state.lastQuestion)} />}
+            {!busy && error === 'nokey' && state.keyNeeded && (
+              <NoKeyCard provider={state.keyNeeded} onOpenSettings={onOpenSettings} onRetry={() => ask(state.lastQuestion)} />
+            )}
             {!busy && answer && <AnswerCard question={state.lastQuestion} answer={answer} onAsk={ask} />}
           </div>
         </div>
@@ -108,7 +110,18 @@ export function AskView({
             minWidth: 0,
           }}
         >
-          <AskRail recent={state.recent} docCount={docCount} onAsk={ask} onOpenBriefing={() => void onOpenBriefing()} />
+          <AskRail
+            recent={state.recent}
+            recentNote={state.recentNote}
+            docCount={docCount}
+            onAsk={ask}
+            onClearRecent={() => {
+              void session.clearRecent();
+              // The button goes with the list; the focus goes where the next question starts.
+              inputRef.current?.focus();
+            }}
+            onOpenBriefing={() => void onOpenBriefing()}
+          />
         </aside>
       </div>
     </section>

@@ -1,14 +1,19 @@
 import { Palette } from '../../theme/palette';
 import { LogoMark } from '../../widgets/LogoMark';
 import { PrimaryButton } from '../../widgets/PrimaryButton';
+import type { KeyedProvider } from './askSession';
+import { keyedName } from './askTexts';
 import { NoticeCard, RetryButton } from './NoticeCard';
 
 interface NoKeyCardProps {
+  /** The chosen provider, whose key is missing. */
+  provider: KeyedProvider;
   onOpenSettings: () => void;
   onRetry: () => void;
 }
 
-export function NoKeyCard({ onOpenSettings, onRetry }: NoKeyCardProps) {
+export function NoKeyCard({ provider, onOpenSettings, onRetry }: NoKeyCardProps) {
+  const name = keyedName(provider);
   return (
     <NoticeCard
       name="nokey"
@@ -25,8 +30,7 @@ export function NoKeyCard({ onOpenSettings, onRetry }: NoKeyCardProps) {
       }
     >
       <p>
-        Quorix uses your own AI key to think, so your questions stay between you and your provider. Add an Anthropic key in Settings — it's stored
-        only on this device and takes about a minute.
+        {`Quorix uses your own AI key to think, so your questions stay between you and your provider. Add an ${name} key in Settings — it's stored only on this device and takes about a minute.`}
       </p>
     </NoticeCard>
   );

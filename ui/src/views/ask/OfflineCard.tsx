@@ -1,7 +1,7 @@
 import { Palette } from '../../theme/palette';
 import { StatusDot } from '../../widgets/StatusDot';
 import type { OfflineCause } from './askSession';
-import { providerFailureWords } from './askTexts';
+import { askedWords, keyedName, keyRefused, providerFailureWords } from './askTexts';
 import { NoticeCard, RetryButton } from './NoticeCard';
 
 interface OfflineCardProps {
@@ -11,16 +11,27 @@ interface OfflineCardProps {
   onRetry: () => void;
 }
 
-const sentence = (words: string) => words.charAt(0).toUpperCase() + words.slice(1) + '.';
+const capitalised = (words: string) => words.charAt(0).toUpperCase() + words.slice(1);
+const sentence = (words: string) => capitalised(words) + '.';
+
+/** What the user can do about it in Settings, or null when waiting is the remedy. */
+function settingsAdvice({ provider: failure, asked }: OfflineCause): string | null {
+  if (asked.provider !== 'local' && keyRefused(failure, asked.provider)) return `Check the ${keyedName(asked.provider)} key in Settings, then try again.`;
+  // A server of one's own that cannot be found, or turns the request down, most often has the wrong address or model name.
+  const settingsFault = failure.reason === 'unreachable' || (failure.reason === 'status' && failure.status < 500 && failure.status !== 429);
+  if (asked.provider === 'local' && settingsFault) return 'Check that your server is running and that its address and model name in Settings are right, then try again.';
+  return null;
+}
 
 // The card names the memory service only when its request failed; when the
 // service answered without an answer, the provider is what did not answer.
 export function OfflineCard({ apiBase, cause, onOpenSettings, onRetry }: OfflineCardProps) {
-  const why = providerFailureWords(cause.provider);
-  const keyRefused = cause.provider.reason === 'status' && (cause.provider.status === 401 || cause.provider.status === 403);
+  const who = askedWords(cause.asked.provider);
+  const why = providerFailureWords(cause.provider, cause.asked.provider);
+  const advice = settingsAdvice(cause);
   const actions = (
     <>
-      {keyRefused && (
+      {advice !== null && (
         <button
           type="button"
           onClick={onOpenSettings}
@@ -44,16 +55,14 @@ export function OfflineCard({ apiBase, cause, onOpenSettings, onRetry }: Offline
           </span>
           {" isn't responding. Your data is safe — Quorix just can't read it right now. Check that the service is running, or update the address in Settings."}
         </p>
-        <p>{`Your AI provider gave no answer either: ${why}.`}</p>
+        <p>{`${capitalised(who)} gave no answer either: ${why}.`}</p>
       </NoticeCard>
     );
   }
   return (
-    <NoticeCard name="offline" border={Palette.roseBd} icon={dot} heading="Your AI provider didn't answer" actions={actions}>
-      <p>{`Your memory service had no answer to this question, so Quorix asked your AI provider. ${sentence(why)}`}</p>
-      <p>
-        {keyRefused ? 'Check the Anthropic key in Settings, then try again.' : 'Nothing was lost — try again in a moment.'}
-      </p>
+    <NoticeCard name="offline" border={Palette.roseBd} icon={dot} heading={`${capitalised(who)} didn't answer`} actions={actions}>
+      <p>{`Your memory service had no answer to this question, so Quorix asked ${who}. ${sentence(why)}`}</p>
+      <p>{advice ?? 'Nothing was lost — try again in a moment.'}</p>
     </NoticeCard>
   );
 }

@@ -1,6 +1,7 @@
 // The Ask view's fixed texts and the ones built from its inputs.
 
-import type { ProviderFailureReason } from '../../api';
+import { ProviderTimeoutMs, type Answerer, type ProviderFailureReason } from '../../api';
+import type { AiProviderId } from '../../model';
 
 export const AskSuggestions = [
   'What happened this week?',
@@ -22,22 +23,50 @@ export function askPlaceholder(docCount: number | null): string {
   return count === null ? 'Ask across your company documents…' : `Ask across ${count} company documents…`;
 }
 
+const KeyedNames = { anthropic: 'Anthropic', openai: 'OpenAI' } as const;
+
+/** The name of the provider whose key is meant. */
+export function keyedName(provider: keyof typeof KeyedNames): string {
+  return KeyedNames[provider];
+}
+
+/** Who wrote a provider answer, as a sentence names them. */
+export function answererName({ provider, model }: Answerer): string {
+  if (provider !== 'local') return KeyedNames[provider];
+  return model.trim() === '' ? 'your own server' : `your own server (${model.trim()})`;
+}
+
+/** Who was asked when the memory had no answer, as a sentence's subject in lower case. */
+export function askedWords(provider: AiProviderId): string {
+  return provider === 'local' ? 'your own AI server' : 'your AI provider';
+}
+
+const isKeyRefusal = (failure: ProviderFailureReason) => failure.reason === 'status' && (failure.status === 401 || failure.status === 403);
+
+/** The failure was a keyed provider turning the key down: the key in Settings is what to look at. */
+export function keyRefused(failure: ProviderFailureReason, provider: AiProviderId): boolean {
+  return provider !== 'local' && isKeyRefusal(failure);
+}
+
 /**
- * Why the AI provider gave no answer, in plain words, as the end of a
+ * Why the provider gave no answer, in plain words, as the end of a
  * sentence. Nothing of the reply or the key is quoted.
  */
-export function providerFailureWords(failure: ProviderFailureReason): string {
+export function providerFailureWords(failure: ProviderFailureReason, provider: AiProviderId): string {
+  const who = askedWords(provider);
   switch (failure.reason) {
     case 'timeout':
-      return 'your AI provider did not answer within 25 seconds';
+      return `${who} did not answer within ${ProviderTimeoutMs / 1000} seconds`;
     case 'unreachable':
-      return 'your AI provider could not be reached';
+      return `${who} could not be reached`;
     case 'unreadable':
-      return "your AI provider's reply could not be read as an answer";
+      return `${who}'s reply could not be read as an answer`;
     case 'status':
-      if (failure.status === 401 || failure.status === 403) return `your AI provider refused your Anthropic key (HTTP ${failure.status})`;
-      if (failure.status === 429) return `your AI provider is limiting requests or the key's quota is used up (HTTP ${failure.status})`;
-      if (failure.status >= 500) return `your AI provider is overloaded or unavailable (HTTP ${failure.status})`;
-      return `your AI provider turned the request down (HTTP ${failure.status})`;
+      if (provider !== 'local' && isKeyRefusal(failure)) return `${who} refused your ${KeyedNames[provider]} key (HTTP ${failure.status})`;
+      if (failure.status === 429) {
+        return provider === 'local' ? `${who} is limiting requests (HTTP 429)` : `${who} is limiting requests or the key's quota is used up (HTTP 429)`;
+      }
+      if (failure.status >= 500) return `${who} is overloaded or unavailable (HTTP ${failure.status})`;
+      return `${who} turned the request down (HTTP ${failure.status})`;
   }
 }

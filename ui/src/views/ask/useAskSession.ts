@@ -3,8 +3,9 @@ import { createAskSession, IdleAskState, type AskInputs, type AskSession, type A
 
 /**
  * One ask session per shown Ask view. The session reads the latest inputs at
- * each question, and is closed when the view is left, so a late reply is
- * dropped with the view's state.
+ * each question, restores the kept recent questions when the view opens, and
+ * is closed when the view is left, so a late reply is dropped with the
+ * view's state.
  */
 export function useAskSession(inputs: AskInputs): [AskState, AskSession] {
   const [state, setState] = useState<AskState>(IdleAskState);
@@ -13,6 +14,9 @@ export function useAskSession(inputs: AskInputs): [AskState, AskSession] {
     inputsRef.current = inputs;
   });
   const [session] = useState(() => createAskSession(() => inputsRef.current, setState));
-  useEffect(() => () => session.close(), [session]);
+  useEffect(() => {
+    void session.restoreRecent();
+    return () => session.close();
+  }, [session]);
   return [state, session];
 }

@@ -21,7 +21,7 @@ export function BriefingView({ apiBase, tenantId, workspaceName, onAsk }: Briefi
   const meta = [...(workspaceName ? [workspaceName] : []), ...briefingFigures(briefing)].join(' · ');
 
   return (
-    <section aria-label="BriefingView" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
+    <section aria-label="Briefing" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
       <div style={{ maxWidth: 720, margin: '0 auto', display: 'flex', flexDirection: 'column', gap: 22 }}>
         <header
           style={{ display: 'flex', flexWrap: 'wrap', alignItems: 'flex-end', justifyContent: 'space-between', gap: 16, animation: 'fadeUp .45s ease both' }}

@@ -8,21 +8,20 @@ import { AskBar } from './AskBar';
 import { BriefingCard } from './BriefingCard';
 import { SourcesPanel } from './SourcesPanel';
 import { StatTile } from './StatTile';
-import { useIngestStatus } from './useIngestStatus';
 
 const FreshEnough = 90;
 
 const grouped = (count: number) => new Intl.NumberFormat().format(count);
 
-export function HomeView({ apiBase, workspaceName, health, onAsk, onBriefing }: HomeViewProps) {
-  const status = useIngestStatus(apiBase) ?? EmptyIngestStatus;
+export function HomeView({ ingest, workspaceName, health, onAsk, onBriefing }: HomeViewProps) {
+  const status = ingest ?? EmptyIngestStatus;
   const online = health.status === 'ok';
   const freshness = ingestFreshness(status);
   const activeSources = status.connectors.filter((connector) => connector.phase !== 'disconnected').length;
   const documents = grouped(status.knowledge_base.total_documents);
 
   return (
-    <section aria-label="HomeView" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
+    <section aria-label="Home" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
       <div style={{ maxWidth: 860, margin: '0 auto', display: 'flex', flexDirection: 'column', gap: 20 }}>
         <header style={{ display: 'flex', alignItems: 'flex-end', justifyContent: 'space-between', gap: 16, flexWrap: 'wrap', animation: 'fadeUp .45s ease both' }}>
           <div style={{ minWidth: 0 }}>

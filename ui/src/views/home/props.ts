@@ -1,8 +1,10 @@
 // What the shell gives the Home view; it reports back only through the callbacks.
+import type { IngestStatus } from '../../api';
 import type { HealthState } from '../../model';
 
 export interface HomeViewProps {
-  apiBase: string;
+  /** The shell's ingest poll: the last record, or null before the first. */
+  ingest: IngestStatus | null;
   workspaceName: string;
   health: HealthState;
   onAsk: () => void;

@@ -1,4 +1,4 @@
-// The build's timeline on a fake clock, with the ingest status from the fake
+// The build's walk-through on a fake clock, with the ingest status from the fake
 // memory service through the fake host (in this process, so its replies
 // follow the same clock).
 import { cleanup, render, screen } from '@testing-library/preact';
@@ -7,6 +7,7 @@ import { startFakeMemoryService, type FakeMemoryService } from '../../../../test
 import { installFakeHost, type FakeHost } from '../../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../../tests/forwardExchange.mjs';
 import { BuildMemoryView } from './BuildMemoryView';
+import { BuildStages, HandOffMs } from './BuildStages';
 import { RingCircumference } from './ProgressRing';
 import { advance, settle } from './testClock';
 
@@ -42,6 +43,13 @@ const advanceTo = (() => {
 
 const ring = () => screen.getByRole('progressbar', { name: 'Memory build' });
 const items = () => document.querySelector('[data-build-items]')!.textContent;
+const sourcesLine = () => document.querySelector('[data-build-sources]')?.textContent ?? null;
+const heading = () => screen.getByRole('heading', { level: 1 }).textContent;
+// The step whose detail the walk-through shows.
+const shownStep = () => screen.getAllByRole('listitem').findIndex((row) => BuildStages.some((stage) => row.textContent === stage.label + stage.detail));
+const arcOffset = () => Number(document.querySelector('[data-ring-arc]')!.getAttribute('stroke-dashoffset'));
+const StepEnds = BuildStages.reduce<number[]>((ends, stage) => [...ends, (ends.at(-1) ?? 0) + stage.durationMs], []);
+const WalkThroughMs = StepEnds.at(-1)!;
 
 function show(apiBase = fake.url, connectors: string[] = []) {
   advanceTo.reset();
@@ -51,49 +59,77 @@ function show(apiBase = fake.url, connectors: string[] = []) {
 }
 
 describe('timeline', () => {
-  it('steps the ring on the stage timers and hands on the service total 1.4 s after the last stage', async () => {
-    fake.control.set('ingestStatus', { body: { knowledge_base: { total_documents: 1532 } } });
+  it('walks through the steps on their timers while the ring and figures follow only the service, then hands on its total', async () => {
+    fake.control.set('ingestStatus', {
+      body: {
+        knowledge_base: { total_documents: 1532 },
+        connectors: [
+          { source_system: 'google_drive', phase: 'live' },
+          { source_system: 'gmail', phase: 'syncing' },
+          { source_system: 'slack', phase: 'disconnected' },
+        ],
+      },
+    });
     const { onDone } = show(fake.url, ['google drive', 'gmail']);
-    expect(items()).toBe('Starting…');
-    await settle(() => items() === '1,532 items');
+    expect([items(), ring().getAttribute('aria-valuenow'), sourcesLine()]).toEqual(['Asking the service…', null, null]);
+    await settle(() => items() === '1,532 documents');
     expect(screen.getAllByRole('listitem').slice(-2).map((chip) => chip.textContent)).toEqual(['google drive', 'gmail']);
 
-    for (const [at, percent] of [
-      [1_999, 0],
-      [2_000, 20],
-      [4_400, 40],
-      [6_300, 60],
-      [8_500, 80],
-      [10_199, 80],
-      [10_200, 100],
-    ]) {
+    // The service fails once: what it said last stays.
+    fake.control.set('ingestStatus', { status: 503 });
+    for (const [step, at] of [0, ...StepEnds.slice(0, -1)].entries()) {
       await advanceTo.to(at);
-      expect([at, ring().getAttribute('aria-valuenow')]).toEqual([at, String(percent)]);
-      const offset = Number(document.querySelector('[data-ring-arc]')!.getAttribute('stroke-dashoffset'));
-      expect(offset).toBeCloseTo(RingCircumference * (1 - percent / 100));
+      await settle();
+      expect([at, shownStep(), heading()]).toEqual([at, step, 'How Quorix builds your memory']);
+      expect([items(), sourcesLine(), ring().getAttribute('aria-valuenow'), ring().getAttribute('aria-valuetext')]).toEqual([
+        '1,532 documents',
+        '1 of 2 sources read',
+        '50',
+        '1 of 2 sources read · 1,532 documents',
+      ]);
+      expect(arcOffset()).toBeCloseTo(RingCircumference / 2);
     }
-    expect(screen.getByRole('heading').textContent).toBe('Your company memory is ready.');
-    await advanceTo.to(11_599);
+    expect(fake.control.requests('ingestStatus').length).toBeGreaterThan(1);
+
+    // Gmail is read: the ring says so at the next poll, not on a timer.
+    fake.control.set('ingestStatus', { body: { knowledge_base: { total_documents: 1532 }, connectors: [{ source_system: 'gmail', phase: 'idle' }] } });
+    await advanceTo.to(WalkThroughMs - 1);
+    await settle(() => ring().getAttribute('aria-valuenow') === '100');
+    expect(arcOffset()).toBeCloseTo(0);
+    expect(heading()).toBe('How Quorix builds your memory');
+    await advanceTo.to(WalkThroughMs);
+    expect(heading()).toBe('Your company memory is ready.');
+    expect(shownStep()).toBe(-1);
+    await advanceTo.to(WalkThroughMs + HandOffMs - 1);
     expect(onDone).not.toHaveBeenCalled();
-    await advanceTo.to(11_600);
+    await advanceTo.to(WalkThroughMs + HandOffMs);
     expect(onDone.mock.calls).toEqual([[1532]]);
   });
 
-  it.each([
-    ['a service that is down', 'http://127.0.0.1:9'],
-    ['a total of 0', null],
-  ])('with %s the counter reads "Starting…" throughout and nothing is handed on', async (_, apiBase) => {
-    const { onDone } = show(apiBase ?? fake.url);
-    await settle(() => apiBase !== null || fake.control.requests('ingestStatus').length > 0);
-    // Each stage's timer is set once the previous stage has rendered.
-    for (const at of [2_000, 4_400, 6_300, 8_500, 10_200, 11_600]) await advanceTo.to(at);
+  it.each<[string, string | null, object | null, string, string, string | null, string | null]>([
+    ['a service that is down', 'http://127.0.0.1:9', null, "Your memory service isn't answering.", 'No answer yet', null, null],
+    ['a service that refuses', null, { status: 503 }, "Your memory service isn't answering.", 'No answer yet', null, null],
+    ['an empty memory', null, null, 'Your memory is still being built.', '0 documents', null, null],
+    ['a source still syncing', null, { body: { connectors: [{ source_system: 'gmail', phase: 'syncing' }] } }, 'Your memory is still being built.', '0 documents', '0', '0 of 1 source read'],
+    ['a source read, no document counted', null, { body: { connectors: [{ source_system: 'gmail', phase: 'live' }] } }, 'Your company memory is ready.', '0 documents', '100', '1 of 1 source read'],
+  ])('with %s the walk-through ends in "%s", and nothing is handed on', async (_, address, override, closing, figure, percent, sources) => {
+    if (override !== null) fake.control.set('ingestStatus', override);
+    const { onDone } = show(address ?? fake.url);
+    await settle(() => items() !== 'Asking the service…');
+    // Each step's timer is set once the previous step has rendered.
+    for (const at of StepEnds.slice(0, -1)) await advanceTo.to(at);
+    await advanceTo.to(WalkThroughMs - 1);
+    expect(heading()).toBe('How Quorix builds your memory');
+    await advanceTo.to(WalkThroughMs);
     await settle();
-    expect(items()).toBe('Starting…');
+    expect([heading(), items(), ring().getAttribute('aria-valuenow'), sourcesLine()]).toEqual([closing, figure, percent, sources]);
+    if (closing !== 'Your company memory is ready.') expect(screen.getByText(/Home will show/)).toBeTruthy();
     expect(screen.queryByRole('list', { name: 'Connected sources' })).toBeNull();
+    await advanceTo.to(WalkThroughMs + HandOffMs);
     expect(onDone.mock.calls).toEqual([[undefined]]);
   });
 
-  it('leaving before the hand-off cancels the stages, the hand-off and the ingest poll', async () => {
+  it('leaving before the hand-off cancels the steps, the hand-off and the ingest poll', async () => {
     const { onDone, view } = show();
     await settle(() => fake.control.requests('ingestStatus').length === 1);
     await advanceTo.to(5_000);

@@ -1,28 +1,31 @@
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import type { BuildMemoryViewProps } from './props';
+import { closingLine, documentsText, handedOnCount, readPercent, sourcesText } from './buildReport';
 import { BuildStageRow } from './BuildStageRow';
-import { BuildStages, buildPercent } from './BuildStages';
+import { BuildStages } from './BuildStages';
 import { ProgressRing } from './ProgressRing';
 import { ScrollRegion } from './ScrollRegion';
 import { useBuildTimeline } from './useBuildTimeline';
-import { useServiceTotal } from './useServiceTotal';
-
-const documentCount = new Intl.NumberFormat();
+import { useServiceReport } from './useServiceReport';
 
 /**
- * The build of the company memory, shown as five stages on fixed timers. The
- * only number under the ring is the service's own document count, once it
- * reports one, and that count (or nothing) is what the view hands on: a
- * count the service never gave would claim documents that may not exist.
+ * The build of the company memory: a walk-through of what the memory service
+ * does, on its own clock, beside what the service itself reports. The ring
+ * fills only with the share of sources the service has read, the figure
+ * under it is the service's document total, and the closing line says the
+ * memory is ready only on the service's word. The total (or nothing) is what
+ * the view hands on: a count the service never gave would claim documents
+ * that may not exist.
  */
 export function BuildMemoryView({ apiBase, connectors, onDone }: BuildMemoryViewProps) {
-  const total = useServiceTotal(apiBase);
-  const completed = useBuildTimeline(onDone, () => total ?? undefined);
-  const ready = completed >= BuildStages.length;
-  const percent = buildPercent(completed);
-  const shownStage = BuildStages[Math.min(completed, BuildStages.length - 1)];
-  const items = total === null ? 'Starting…' : `${documentCount.format(total)} items`;
+  const report = useServiceReport(apiBase);
+  const passed = useBuildTimeline(onDone, () => handedOnCount(report));
+  const over = passed >= BuildStages.length;
+  const closing = closingLine(report);
+  const percent = readPercent(report);
+  const documents = documentsText(report);
+  const sources = sourcesText(report);
 
   return (
     <ScrollRegion labelledBy="build-title">
@@ -46,23 +49,28 @@ export function BuildMemoryView({ apiBase, connectors, onDone }: BuildMemoryView
               justifyContent: 'center',
             }}
           >
-            {ready ? 'Your company memory is ready.' : shownStage.label}
+            {over ? closing.title : 'How Quorix builds your memory'}
           </h1>
-          {!ready && <p style={{ fontSize: 13, color: Palette.ink2, fontFamily: Palette.mono }}>{shownStage.detail}</p>}
+          {over && closing.detail !== null && <p style={{ fontSize: 13, color: Palette.ink2, lineHeight: 1.6 }}>{closing.detail}</p>}
         </header>
-        <div style={{ animation: 'fadeUp .5s ease .1s both' }}>
-          <ProgressRing percent={percent} label="Memory build" valueText={`${percent}% · ${items}`}>
+        <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 10, animation: 'fadeUp .5s ease .1s both' }}>
+          <ProgressRing percent={percent} label="Memory build" valueText={sources === null ? documents : `${sources} · ${documents}`}>
             <span style={{ fontSize: 30, fontWeight: 800, color: Palette.ink0, fontFamily: Palette.disp, letterSpacing: '-0.04em' }}>
-              {percent}%
+              {percent === null ? '—' : `${percent}%`}
             </span>
             <span data-build-items style={{ fontSize: 11, color: Palette.ink2, fontFamily: Palette.mono }}>
-              {items}
+              {documents}
             </span>
           </ProgressRing>
+          {sources !== null && (
+            <p data-build-sources style={{ fontSize: 11.5, color: Palette.ink2, fontFamily: Palette.mono }}>
+              {sources}
+            </p>
+          )}
         </div>
         <ol style={{ listStyle: 'none', width: '100%', display: 'flex', flexDirection: 'column', gap: 2, animation: 'fadeUp .5s ease .2s both' }}>
           {BuildStages.map((stage, index) => (
-            <BuildStageRow key={stage.id} stage={stage} completed={index < completed} active={index === completed && !ready} />
+            <BuildStageRow key={stage.id} stage={stage} shown={index === passed} />
           ))}
         </ol>
         {connectors.length > 0 && (

@@ -1,55 +1,34 @@
 import { Palette } from '../../theme/palette';
-import { Spinner } from '../../widgets/Spinner';
 import type { BuildStage } from './BuildStages';
-
-// Read by assistive technology, not drawn: the check mark's meaning.
-const Unseen = { position: 'absolute', width: 1, height: 1, overflow: 'hidden', clipPath: 'inset(50%)', whiteSpace: 'nowrap' } as const;
 
 interface BuildStageRowProps {
   stage: BuildStage;
-  completed: boolean;
-  active: boolean;
+  /** The walk-through is at this step: its detail shows. Not a claim about the service. */
+  shown: boolean;
 }
 
-export function BuildStageRow({ stage, completed, active }: BuildStageRowProps) {
-  const lit = completed || active;
+export function BuildStageRow({ stage, shown }: BuildStageRowProps) {
   return (
-    <li
-      aria-current={active ? 'step' : undefined}
-      style={{ display: 'flex', alignItems: 'center', gap: 12, padding: '10px 4px', borderBottom: `1px solid ${Palette.line}` }}
-    >
+    <li style={{ display: 'flex', alignItems: 'flex-start', gap: 12, padding: '10px 4px', borderBottom: `1px solid ${Palette.line}` }}>
       <span
         aria-hidden="true"
         style={{
           width: 8,
           height: 8,
+          marginTop: 6,
           flexShrink: 0,
           borderRadius: '50%',
-          background: lit ? Palette.jade : 'transparent',
-          border: lit ? 'none' : `1px solid ${Palette.ink3}`,
-          boxShadow: active ? `0 0 10px ${Palette.jade}` : 'none',
-          animation: active ? 'pulse 1.2s ease infinite' : undefined,
+          background: shown ? Palette.jade : 'transparent',
+          border: shown ? 'none' : `1px solid ${Palette.ink3}`,
           transition: 'all .3s',
         }}
       />
-      <span
-        style={{
-          flex: 1,
-          fontSize: 13.5,
-          color: completed ? Palette.ink1 : active ? Palette.ink0 : Palette.ink3,
-          fontWeight: active ? 600 : 400,
-          transition: 'color .3s',
-        }}
-      >
-        {stage.label}
-        {completed && <span style={Unseen}> — done</span>}
-      </span>
-      {completed && (
-        <span aria-hidden="true" style={{ fontSize: 12, color: Palette.jade, fontFamily: Palette.mono }}>
-          ✓
+      <span style={{ flex: 1, minWidth: 0, display: 'flex', flexDirection: 'column', gap: 3 }}>
+        <span style={{ fontSize: 13.5, color: shown ? Palette.ink0 : Palette.ink2, fontWeight: shown ? 600 : 400, transition: 'color .3s' }}>
+          {stage.label}
         </span>
-      )}
-      {active && <Spinner size={12} />}
+        {shown && <span style={{ fontSize: 11.5, color: Palette.ink2, fontFamily: Palette.mono }}>{stage.detail}</span>}
+      </span>
     </li>
   );
 }

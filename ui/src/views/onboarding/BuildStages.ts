@@ -1,5 +1,7 @@
-// The five stages of the memory build, each with the time it takes before it
-// completes. They run on their own clock: the service reports no progress.
+// The walk-through of the memory build: what the memory service does with
+// the sources, one step at a time, each shown for its own while. It runs on
+// its own clock and says what the service does, not how far it has got: the
+// service reports no such steps.
 export interface BuildStage {
   id: string;
   label: string;
@@ -15,10 +17,5 @@ export const BuildStages: readonly BuildStage[] = [
   { id: 'permissions', label: 'Establishing permissions', detail: 'Ensuring each person sees only what they should', durationMs: 1700 },
 ];
 
-/** From the last stage's completion to the hand-off. */
+/** From the end of the walk-through to the hand-off. */
 export const HandOffMs = 1400;
-
-/** The ring's percentage after `stage` stages have completed: 0, 20, … 100. */
-export function buildPercent(stage: number): number {
-  return Math.round((Math.min(stage, BuildStages.length) / BuildStages.length) * 100);
-}

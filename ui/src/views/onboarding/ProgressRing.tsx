@@ -11,7 +11,8 @@ export function ringDashOffset(percent: number): number {
 }
 
 interface ProgressRingProps {
-  percent: number;
+  /** Null when nothing measures the progress: the ring then stays empty and says no value. */
+  percent: number | null;
   label: string;
   /** What assistive technology reads for the value, since the centre text is drawn only. */
   valueText: string;
@@ -26,7 +27,7 @@ export function ProgressRing({ percent, label, valueText, children }: ProgressRi
       aria-label={label}
       aria-valuemin={0}
       aria-valuemax={100}
-      aria-valuenow={percent}
+      aria-valuenow={percent ?? undefined}
       aria-valuetext={valueText}
       style={{ position: 'relative', width: Size, height: Size, flexShrink: 0 }}
     >
@@ -42,7 +43,7 @@ export function ProgressRing({ percent, label, valueText, children }: ProgressRi
           stroke-width={7}
           stroke-linecap="round"
           stroke-dasharray={RingCircumference}
-          stroke-dashoffset={ringDashOffset(percent)}
+          stroke-dashoffset={ringDashOffset(percent ?? 0)}
           style={{ transition: 'stroke-dashoffset .8s cubic-bezier(.4,0,.2,1)' }}
         />
       </svg>

@@ -1,8 +1,7 @@
 import type { CatalogSource, ConnectorState } from '../../model';
 import { Palette } from '../../theme/palette';
-import { SourceIcon } from '../../widgets/SourceIcon';
 import { Spinner } from '../../widgets/Spinner';
-import { StatusDot } from '../../widgets/StatusDot';
+import { cardTitleId, SourceCardFrame, type CardStatus } from './SourceCardFrame';
 
 const ErrorShownChars = 90;
 
@@ -32,8 +31,8 @@ export function SourceCard({ source, state, position, syncing, syncable, onConne
   const connected = state?.connected === true;
   const errors = state?.errors ?? 0;
   const lastError = state?.lastError;
-  const titleId = `source-${source.id}-title`;
-  const status =
+  const titleId = cardTitleId(source);
+  const status: CardStatus =
     errors > 0
       ? { color: Palette.rose, text: 'Needs attention', pulse: false }
       : connected
@@ -41,67 +40,13 @@ export function SourceCard({ source, state, position, syncing, syncable, onConne
         : { color: Palette.ink3, text: 'Not connected', pulse: false };
 
   return (
-    <li
-      aria-labelledby={titleId}
-      data-source={source.id}
-      style={{
-        display: 'flex',
-        flexDirection: 'column',
-        gap: 10,
-        background: Palette.bg2,
-        borderRadius: 13,
-        padding: '17px 17px 15px',
-        border: `1px solid ${errors > 0 ? Palette.roseBd : connected ? Palette.jadeBd : Palette.line}`,
-        transition: 'border-color .2s',
-        opacity: source.soon ? 0.55 : 1,
-        animation: `fadeUp .45s ease ${0.05 + 0.045 * position}s both`,
-        minWidth: 0,
-      }}
+    <SourceCardFrame
+      source={source}
+      position={position}
+      status={status}
+      lit={connected}
+      border={errors > 0 ? Palette.roseBd : connected ? Palette.jadeBd : Palette.line}
     >
-      <div style={{ display: 'flex', gap: 12, alignItems: 'center' }}>
-        <div
-          style={{
-            width: 38,
-            height: 38,
-            borderRadius: 9,
-            background: Palette.bg3,
-            display: 'flex',
-            alignItems: 'center',
-            justifyContent: 'center',
-            flexShrink: 0,
-          }}
-        >
-          <SourceIcon id={source.id} size={20} color={connected ? Palette[source.color] : Palette.ink3} />
-        </div>
-        <div style={{ minWidth: 0 }}>
-          <div style={{ display: 'flex', alignItems: 'center', gap: 8 }}>
-            <h2 id={titleId} style={{ fontSize: 13.5, fontWeight: 600, color: Palette.ink0 }}>
-              {source.label}
-            </h2>
-            {source.soon && (
-              <span
-                style={{
-                  fontSize: 8.5,
-                  fontWeight: 700,
-                  color: Palette.ink3,
-                  background: Palette.bg3,
-                  padding: '2px 7px',
-                  borderRadius: 12,
-                  letterSpacing: '0.1em',
-                  fontFamily: Palette.mono,
-                }}
-              >
-                Soon
-              </span>
-            )}
-          </div>
-          <div style={{ display: 'flex', alignItems: 'center', gap: 6, marginTop: 3 }}>
-            <StatusDot color={status.color} pulse={status.pulse} />
-            <span style={{ fontSize: 10.5, fontFamily: Palette.mono, color: status.color }}>{status.text}</span>
-          </div>
-        </div>
-      </div>
-      <p style={{ fontSize: 12, color: Palette.ink2, lineHeight: 1.55, flex: 1 }}>{source.desc}</p>
       {connected && state?.lastSync && (
         <p style={{ fontSize: 10.5, color: Palette.ink3, fontFamily: Palette.mono }}>Last read {state.lastSync}</p>
       )}
@@ -165,6 +110,6 @@ export function SourceCard({ source, state, position, syncing, syncable, onConne
           )}
         </div>
       )}
-    </li>
+    </SourceCardFrame>
   );
 }

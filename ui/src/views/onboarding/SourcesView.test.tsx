@@ -61,19 +61,20 @@ describe('poll', () => {
     ]);
     expect(reports[0]).toMatchObject({ google_drive: { connected: false }, gmail: { connected: true } });
 
-    fireEvent.click(within(card('Local Folders')).getByRole('button', { name: 'Connect' }));
-    await settle(() => screen.getByRole('status').textContent === '✓Local folders connected');
-    expect(reports).toHaveLength(2);
-    // A refused status leaves Gmail as it was; Local Folders, never polled, stays.
+    // Chosen folders are no connector: nothing about them reaches the shell's map.
+    fireEvent.click(within(card('Local Folders')).getByRole('button', { name: 'Choose folders' }));
+    await settle(() => screen.getByRole('status').textContent === "✓Folder chosen — Quorix Desktop doesn't send it anywhere");
+    expect(reports).toHaveLength(1);
+    // A refused status leaves Gmail as it was.
     fake.control.set('connectorStatus:gmail', { status: 503 });
     await advance(29_999);
     expect(statusRequests()).toBe(2);
     await advance(1);
-    await settle(() => reports.length === 3);
+    await settle(() => reports.length === 2);
     expect(statusRequests()).toBe(4);
-    expect(Object.keys(reports[2])).toEqual(['google_drive', 'gmail', 'local_folders']);
-    expect(reports[2]).toMatchObject({ gmail: { connected: true }, local_folders: { connected: true } });
-    expect(screen.getByRole('button', { name: 'Build memory from 2 sources →' })).toBeTruthy();
+    expect(Object.keys(reports[1])).toEqual(['google_drive', 'gmail']);
+    expect(reports[1]).toMatchObject({ gmail: { connected: true } });
+    expect(screen.getByRole('button', { name: 'Build memory from 1 source →' })).toBeTruthy();
   });
 
   it('leaving the view stops the schedule and drops answers still on the way', async () => {
@@ -180,19 +181,19 @@ describe('sync, disconnect and toasts', () => {
     expect(within(card('Google Drive')).getByText(status)).toBeTruthy();
   });
 
-  it('a raised toast replaces the one shown; Local Folders disconnect sends no request; no host means no folder picker', async () => {
+  it('a raised toast replaces the one shown; removing a local folder sends the service nothing; no host means no folder picker', async () => {
     host.uninstall();
     host = installFakeHost({ answers: { 'plugin:dialog|open': { value: ['/a', '/b'] } } });
     show();
-    fireEvent.click(within(card('Local Folders')).getByRole('button', { name: 'Connect' }));
-    await settle(() => screen.getByRole('status').textContent === '✓Local folders connected');
+    fireEvent.click(within(card('Local Folders')).getByRole('button', { name: 'Choose folders' }));
+    await settle(() => screen.getByRole('status').textContent === "✓2 folders chosen — Quorix Desktop doesn't send them anywhere");
     await advance(2_000);
-    fireEvent.click(within(card('Local Folders')).getByRole('button', { name: 'Disconnect' }));
-    await settle(() => screen.getByRole('status').textContent === '✓Local Folders disconnected');
+    fireEvent.click(within(card('Local Folders')).getByRole('button', { name: 'Remove /a' }));
+    await settle(() => screen.getByRole('status').textContent === '✓Folder removed');
     expect(fake.control.requests('removal')).toEqual([]);
 
     host.uninstall();
-    fireEvent.click(within(card('Local Folders')).getByRole('button', { name: 'Connect' }));
+    fireEvent.click(within(card('Local Folders')).getByRole('button', { name: 'Add folders' }));
     await settle(() => screen.getByRole('status').textContent === '✗Folder picker needs the desktop app');
   });
 
@@ -204,7 +205,100 @@ describe('sync, disconnect and toasts', () => {
     host.uninstall();
     host = installFakeHost({ answers });
     show();
-    fireEvent.click(within(card(source)).getByRole('button', { name: 'Connect' }));
+    fireEvent.click(within(card(source)).getByRole('button', { name: source === 'Local Folders' ? 'Choose folders' : 'Connect' }));
     await settle(() => screen.getByRole('status').textContent === toast);
+  });
+});
+
+describe('Local Folders', () => {
+  const localCard = () => card('Local Folders');
+  const listed = () => within(localCard()).queryAllByRole('listitem').map((row) => row.firstElementChild!.textContent);
+  const statusOf = () => localCard().querySelector('h2')!.parentElement!.nextElementSibling!.textContent;
+  const toastText = () => screen.getByRole('status').textContent;
+  const kept = () => host.preferences().local_folders;
+  const many = (count: number) => Array.from({ length: count }, (_, index) => `/srv/share-${index}`);
+
+  function withHost(options: Parameters<typeof installFakeHost>[0]) {
+    host.uninstall();
+    host = installFakeHost(options);
+  }
+
+  it('shows the folders this device keeps when the view opens; a choice adds only new ones, keeps them, and tells the shell nothing', async () => {
+    withHost({ preferences: { local_folders: ['/srv/contracts'] }, answers: { 'plugin:dialog|open': { value: ['/srv/contracts', '/home/me/Docs', '/home/me/Docs'] } } });
+    const { reports } = show();
+    await settle(() => listed().length === 1);
+    expect([statusOf(), listed()]).toEqual(['1 folder chosen', ['/srv/contracts']]);
+
+    fireEvent.click(within(localCard()).getByRole('button', { name: 'Add folders' }));
+    await settle(() => toastText() !== '');
+    expect(toastText()).toBe("✓Folder chosen — Quorix Desktop doesn't send it anywhere");
+    expect(host.callsOf('plugin:dialog|open')).toEqual([{ options: { directory: true, multiple: true, title: 'Choose folders for Local Folders' } }]);
+    expect([statusOf(), listed(), kept()]).toEqual(['2 folders chosen', ['/srv/contracts', '/home/me/Docs'], ['/srv/contracts', '/home/me/Docs']]);
+    expect(within(localCard()).getByText("Kept on this device. Quorix Desktop doesn't send them anywhere.")).toBeTruthy();
+    await settle(() => reports.length > 0);
+    expect(reports.every((states) => !Object.hasOwn(states, 'local_folders'))).toBe(true);
+  });
+
+  it.each<[string, Parameters<typeof installFakeHost>[0], 'choose' | 'remove', string, string]>([
+    [
+      'a save the host refuses',
+      { preferences: { local_folders: ['/srv/contracts'] }, answers: { 'plugin:dialog|open': { value: ['docs'] }, save_preferences: { error: '`local_folders`: a folder must be an absolute path' } } },
+      'choose',
+      "✗Couldn't keep the chosen folders — `local_folders`: a folder must be an absolute path",
+      '⚠ Not saved on this device (`local_folders`: a folder must be an absolute path).',
+    ],
+    [
+      'a removal the host cannot save',
+      { preferences: { local_folders: ['/srv/contracts'] }, answers: { save_preferences: { error: 'disk full' } } },
+      'remove',
+      "✗Couldn't remove the folder — disk full",
+      '⚠ Not saved on this device (disk full).',
+    ],
+    [
+      'more than the host keeps',
+      { preferences: { local_folders: many(31) }, answers: { 'plugin:dialog|open': { value: ['/new/one', '/new/two'] } } },
+      'choose',
+      "✗Couldn't keep the chosen folders — Local Folders holds at most 32 folders",
+      '',
+    ],
+  ])('%s: the toast says so, and the card keeps showing what this device keeps', async (_, options, action, toast, note) => {
+    withHost(options);
+    show();
+    await settle(() => listed().length > 0);
+    const before = listed();
+    fireEvent.click(within(localCard()).getByRole('button', action === 'choose' ? { name: 'Add folders' } : { name: `Remove ${before[0]}` }));
+    await settle(() => toastText() !== '');
+    expect(toastText()).toBe(toast);
+    expect(listed()).toEqual(before);
+    expect(kept()).toEqual(before);
+    expect(localCard().textContent).toContain(note);
+  });
+
+  it('a list the host cannot read shows no count and says why', async () => {
+    withHost({ answers: { load_preferences: { error: 'no settings file' } } });
+    show();
+    await settle(() => localCard().textContent.includes('⚠'));
+    expect(statusOf()).toBe('—');
+    expect(within(localCard()).getByText('⚠ The folders chosen before could not be read (no settings file).')).toBeTruthy();
+    expect(within(localCard()).getByRole('button', { name: 'Choose folders' })).toBeTruthy();
+  });
+
+  it('two removals in a row each start from the list the one before left', async () => {
+    withHost({ preferences: { local_folders: ['/a', '/b', '/c'] }, held: ['save_preferences'] });
+    show();
+    await settle(() => listed().length === 3);
+    fireEvent.click(within(localCard()).getByRole('button', { name: 'Remove /a' }));
+    fireEvent.click(within(localCard()).getByRole('button', { name: 'Remove /b' }));
+    expect(document.activeElement).toBe(within(localCard()).getByRole('button', { name: 'Add folders' }));
+    await settle(() => host.heldCount('save_preferences') === 1);
+    host.release('save_preferences');
+    await settle(() => host.heldCount('save_preferences') === 1);
+    host.release('save_preferences');
+    await settle(() => listed().length === 1);
+    expect([listed(), kept(), host.callsOf('save_preferences')]).toEqual([
+      ['/c'],
+      ['/c'],
+      [{ changes: { local_folders: ['/b', '/c'] } }, { changes: { local_folders: ['/c'] } }],
+    ]);
   });
 });

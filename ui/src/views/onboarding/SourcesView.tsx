@@ -6,6 +6,7 @@ import { Eyebrow } from '../../widgets/Eyebrow';
 import { PrimaryButton } from '../../widgets/PrimaryButton';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
 import type { SourcesViewProps } from './props';
+import { LocalFoldersCard } from './LocalFoldersCard';
 import { SignInModal } from './SignInModal';
 import { SourceCard } from './SourceCard';
 import { SourceToast } from './SourceToast';
@@ -57,19 +58,31 @@ export function SourcesView({ apiBase, tenantId, embedded, onStateChange, onCont
           </p>
         </header>
         <ul style={{ listStyle: 'none', display: 'grid', gridTemplateColumns: 'repeat(auto-fill, minmax(230px, 1fr))', gap: 12 }}>
-          {SourceCatalog.map((source, position) => (
-            <SourceCard
-              key={source.id}
-              source={source}
-              state={model.states[source.id]}
-              position={position}
-              syncing={model.syncing === source.id}
-              syncable={connectorSlugOf(source.id) !== undefined}
-              onConnect={() => void model.connect(source.id)}
-              onSync={() => void model.sync(source.id)}
-              onDisconnect={() => void model.disconnect(source.id)}
-            />
-          ))}
+          {SourceCatalog.map((source, position) =>
+            source.id === 'local_folders' ? (
+              <LocalFoldersCard
+                key={source.id}
+                source={source}
+                position={position}
+                folders={model.folders}
+                failure={model.folderFailure}
+                onChoose={() => void model.connect(source.id)}
+                onRemove={(folder) => void model.removeFolder(folder)}
+              />
+            ) : (
+              <SourceCard
+                key={source.id}
+                source={source}
+                state={model.states[source.id]}
+                position={position}
+                syncing={model.syncing === source.id}
+                syncable={connectorSlugOf(source.id) !== undefined}
+                onConnect={() => void model.connect(source.id)}
+                onSync={() => void model.sync(source.id)}
+                onDisconnect={() => void model.disconnect(source.id)}
+              />
+            ),
+          )}
         </ul>
         {embedded ? (
           <footer style={{ display: 'flex', justifyContent: 'flex-end' }}>

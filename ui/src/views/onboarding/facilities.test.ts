@@ -22,7 +22,7 @@ describe('chooseFolders', () => {
   ])('%s', async (_, outcome, choice) => {
     const host = outcome ? installFakeHost({ answers: { 'plugin:dialog|open': outcome } }) : null;
     await expect(chooseFolders()).resolves.toEqual(choice);
-    expect(host?.callsOf('plugin:dialog|open') ?? []).toEqual(host ? [{ options: { directory: true, multiple: true, title: 'Choose folders for Quorix to watch' } }] : []);
+    expect(host?.callsOf('plugin:dialog|open') ?? []).toEqual(host ? [{ options: { directory: true, multiple: true, title: 'Choose folders for Local Folders' } }] : []);
   });
 });
 

@@ -13,7 +13,7 @@ export type FolderChoice =
 
 export async function chooseFolders(): Promise<FolderChoice> {
   if (!hostPresent()) return { kind: 'unavailable' };
-  const picked = await pickFolders('Choose folders for Quorix to watch');
+  const picked = await pickFolders('Choose folders for Local Folders');
   if (!picked.ok) return { kind: 'failed', reason: picked.error };
   return picked.value.length === 0 ? { kind: 'cancelled' } : { kind: 'chosen', paths: picked.value };
 }

@@ -2,10 +2,10 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { BuildStages, HandOffMs } from './BuildStages';
 
 /**
- * Runs the stages on their timers and returns how many have completed (0 to
- * 5). 1.4 s after the last, `onDone` is called once with what `handOff`
- * gives then. Leaving the view cancels whichever timer is pending, so a view
- * left early never hands off.
+ * Runs the walk-through on its timers and returns how many steps it has
+ * passed (0 to 5). 1.4 s after the last, `onDone` is called once with what
+ * `handOff` gives then. Leaving the view cancels whichever timer is pending,
+ * so a view left early never hands off.
  */
 export function useBuildTimeline(onDone: (count?: number) => void, handOff: () => number | undefined): number {
   const [completed, setCompleted] = useState(0);

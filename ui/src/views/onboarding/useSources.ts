@@ -1,9 +1,9 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import { connectorSlugOf, getAuthUrl, removeConnector, syncConnector } from '../../api';
+import { connectorSlugOf, formatRelativeTime, getAuthUrl, removeConnector, syncConnector } from '../../api';
 import { labelOf, type ConnectorState, type ConnectorStates } from '../../model';
 import { chooseFolders, openInBrowser } from './facilities';
-import { formatRelativeTime } from './formatRelativeTime';
 import { useConnectorPoll, type PollResults } from './useConnectorPoll';
+import { useLocalFolders } from './useLocalFolders';
 import { useToast, type Toast } from './useToast';
 
 export const AuthUrlTimeoutMs = 6_000;
@@ -17,10 +17,21 @@ export interface SourcesModel {
   /** The one source whose sync is under way, or null. */
   syncing: string | null;
   toast: Toast | null;
+  /** The folders chosen for Local Folders, as this device keeps them; null until known. */
+  folders: string[] | null;
+  /** Why the folders shown may not be what this device keeps, or null. */
+  folderFailure: string | null;
   connect: (id: string) => Promise<void>;
   cancelSignIn: () => void;
   sync: (id: string) => Promise<void>;
   disconnect: (id: string) => Promise<void>;
+  removeFolder: (folder: string) => Promise<void>;
+}
+
+/** What the toast says of folders just chosen: no more than that they were chosen and stay here. */
+export function foldersChosenText(added: number): string {
+  if (added === 0) return 'Those folders were chosen already';
+  return added === 1 ? "Folder chosen — Quorix Desktop doesn't send it anywhere" : `${added} folders chosen — Quorix Desktop doesn't send them anywhere`;
 }
 
 interface SourcesInputs {
@@ -31,8 +42,9 @@ interface SourcesInputs {
 
 /**
  * The Sources view's state: the record map (empty on every opening), the
- * pending sign-in, the sync marker and the toast, with the poll and the four
- * actions. Every change of the map is reported to the shell. Answers that
+ * pending sign-in, the sync marker, the chosen local folders and the toast,
+ * with the poll and the actions. Every change of the map is reported to the
+ * shell; the local folders are no connector and stay out of it. Answers that
  * arrive after the view is left change nothing.
  */
 export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs): SourcesModel {
@@ -40,6 +52,7 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
   const [pendingSignIn, setPendingSignIn] = useState<string | null>(null);
   const [syncing, setSyncing] = useState<string | null>(null);
   const [toast, raise] = useToast();
+  const { folders, failure: folderFailure, add: addFolders, remove: forgetFolder } = useLocalFolders();
 
   // The map and the pending sign-in of this moment, for answers that land
   // between renders: a poll lays its records over the map as it is then.
@@ -115,9 +128,10 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
           raise(`Couldn't open the folder picker — ${choice.reason}`, 'err');
           return;
         }
-        // The chosen paths stay on this machine; only the fact is kept.
-        commit({ local_folders: { ...Disconnected, connected: true } });
-        raise('Local folders connected');
+        const added = await addFolders(choice.paths);
+        if (!shownRef.current) return;
+        if (added.ok) raise(foldersChosenText(added.value));
+        else raise(`Couldn't keep the chosen folders — ${added.error}`, 'err');
         return;
       }
       const slug = connectorSlugOf(id);
@@ -135,7 +149,7 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
       setPending(id);
       completeSignIn();
     },
-    [apiBase, tenantId, commit, completeSignIn, raise, setPending],
+    [apiBase, tenantId, completeSignIn, raise, setPending, addFolders],
   );
 
   const cancelSignIn = useCallback(() => setPending(null), [setPending]);
@@ -179,5 +193,27 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
     [apiBase, tenantId, commit, raise],
   );
 
-  return { states, pendingSignIn, syncing, toast, connect, cancelSignIn, sync, disconnect };
+  const removeFolder = useCallback(
+    async (folder: string) => {
+      const removed = await forgetFolder(folder);
+      if (!shownRef.current) return;
+      if (removed.ok) raise('Folder removed');
+      else raise(`Couldn't remove the folder — ${removed.error}`, 'err');
+    },
+    [forgetFolder, raise],
+  );
+
+  return {
+    states,
+    pendingSignIn,
+    syncing,
+    toast,
+    folders,
+    folderFailure,
+    connect,
+    cancelSignIn,
+    sync,
+    disconnect,
+    removeFolder,
+  };
 }

@@ -3,21 +3,33 @@ import { Palette } from '../../theme/palette';
 import { SourceIcon } from '../../widgets/SourceIcon';
 import { StatusDot } from '../../widgets/StatusDot';
 
+/** A source's record, or that the service is being asked, or that it gave no answer. */
+export type RowState = ConnectorState | 'checking' | 'unknown';
+
 interface ConnectorRowProps {
   source: CatalogSource;
-  state: ConnectorState | undefined;
+  /** Undefined for a source that has no record to ask for: not connected. */
+  state: RowState | undefined;
+}
+
+function statusText(state: RowState | undefined, connected: boolean): string {
+  if (state === 'checking') return 'Checking…';
+  // Nothing known is said as nothing, not as "Not connected".
+  if (state === 'unknown') return '—';
+  return connected ? 'Connected' : 'Not connected';
 }
 
 export function ConnectorRow({ source, state }: ConnectorRowProps) {
+  const record = typeof state === 'object' ? state : undefined;
   // A source still to come cannot be connected, whatever a record says.
-  const connected = !source.soon && state?.connected === true;
+  const connected = !source.soon && record?.connected === true;
   return (
     <li style={{ display: 'flex', alignItems: 'center', gap: 12, padding: '9px 0', borderBottom: `1px solid ${Palette.line}` }}>
       <SourceIcon id={source.id} size={17} color={connected ? Palette[source.color] : Palette.ink3} />
       <div style={{ flex: 1, minWidth: 0, display: 'flex', alignItems: 'baseline', gap: 8, flexWrap: 'wrap' }}>
         <span style={{ fontSize: 13, color: connected ? Palette.ink0 : Palette.ink2 }}>{source.label}</span>
-        {connected && state?.lastSync && (
-          <span style={{ fontSize: 10.5, fontFamily: Palette.mono, color: Palette.ink3 }}>synced {state.lastSync}</span>
+        {connected && record?.lastSync && (
+          <span style={{ fontSize: 10.5, fontFamily: Palette.mono, color: Palette.ink3 }}>synced {record.lastSync}</span>
         )}
       </div>
       {source.soon ? (
@@ -36,9 +48,13 @@ export function ConnectorRow({ source, state }: ConnectorRowProps) {
           Soon
         </span>
       ) : (
-        <span style={{ display: 'inline-flex', alignItems: 'center', gap: 6, fontSize: 11, fontFamily: Palette.mono, color: connected ? Palette.jade : Palette.ink3 }}>
+        <span
+          data-row-status
+          title={state === 'unknown' ? 'The memory service did not say' : undefined}
+          style={{ display: 'inline-flex', alignItems: 'center', gap: 6, fontSize: 11, fontFamily: Palette.mono, color: connected ? Palette.jade : Palette.ink3 }}
+        >
           <StatusDot color={connected ? Palette.jade : Palette.ink3} />
-          {connected ? 'Connected' : 'Not connected'}
+          {statusText(state, connected)}
         </span>
       )}
     </li>

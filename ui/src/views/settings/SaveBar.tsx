@@ -37,14 +37,17 @@ export function SaveBar({ dirty, saved, saveError, onSave }: SaveBarProps) {
         transition: shown ? 'transform .3s ease, visibility 0s' : 'transform .3s ease, visibility 0s linear .3s',
       }}
     >
-      <div role="status" style={{ flex: 1, minWidth: 0, fontSize: 12.5, lineHeight: 1.5 }}>
-        {saved ? (
-          <span style={{ color: Palette.jade, fontWeight: 600 }}>✓ Saved</span>
-        ) : failed ? (
-          <span style={{ color: Palette.rose, overflowWrap: 'anywhere' }}>Save failed: {saveError}</span>
-        ) : (
-          <span style={{ color: Palette.ink2 }}>Unsaved changes</span>
-        )}
+      {/* Both regions are always there, so what arrives in them is announced:
+          the state politely, a failure at once. */}
+      <div style={{ flex: 1, minWidth: 0, fontSize: 12.5, lineHeight: 1.5 }}>
+        <div role="status">
+          {saved ? (
+            <span style={{ color: Palette.jade, fontWeight: 600 }}>✓ Saved</span>
+          ) : (
+            !failed && <span style={{ color: Palette.ink2 }}>Unsaved changes</span>
+          )}
+        </div>
+        <div role="alert">{failed && <span style={{ color: Palette.rose, overflowWrap: 'anywhere' }}>Save failed: {saveError}</span>}</div>
       </div>
       {!saved && (
         <PrimaryButton onClick={onSave} style={{ padding: '9px 16px', fontSize: 12.5, flexShrink: 0 }}>

@@ -21,6 +21,8 @@ function renderSettings(props: Partial<SettingsViewProps> = {}) {
   render(
     <SettingsView
       config={{}}
+      apiBase="http://127.0.0.1:9"
+      tenantId="t-1"
       connectorStates={{}}
       loadFailure={null}
       onSave={onSave}
@@ -33,7 +35,9 @@ function renderSettings(props: Partial<SettingsViewProps> = {}) {
 }
 
 const bar = () => document.querySelector<HTMLElement>('[data-shown]')!;
-const barText = () => bar().querySelector('[role="status"]')!.textContent;
+// The state is a polite status and a failure an alert: the bar's words are in one or the other.
+const barText = () => [...bar().querySelectorAll('[role="status"], [role="alert"]')].map((region) => region.textContent).join('');
+const barAlert = () => bar().querySelector('[role="alert"]')!.textContent;
 const saveButton = () => screen.queryByRole('button', { name: 'Save changes' });
 const nameInput = () => screen.getByLabelText<HTMLInputElement>('Workspace name');
 
@@ -76,19 +80,21 @@ describe('form', () => {
     expect(bar().dataset.shown).toBe('true');
   });
 
-  it('"Reveal keys" unmasks both keys at once and turns into "Hide keys"', () => {
+  it('"Reveal keys" unmasks the key shown, stays so for the other provider\'s, and turns into "Hide keys"', () => {
     renderSettings();
-    const types = () => ['Anthropic key', 'OpenAI key'].map((label) => screen.getByLabelText<HTMLInputElement>(label).type);
-    expect(types()).toEqual(['password', 'password']);
+    const type = (label: string) => screen.getByLabelText<HTMLInputElement>(label).type;
+    expect(type('Anthropic key')).toBe('password');
     fireEvent.click(screen.getByRole('button', { name: 'Reveal keys' }));
-    expect(types()).toEqual(['text', 'text']);
+    expect(type('Anthropic key')).toBe('text');
+    fireEvent.click(screen.getByRole('radio', { name: 'OpenAI' }));
+    expect(type('OpenAI key')).toBe('text');
     fireEvent.click(screen.getByRole('button', { name: 'Hide keys' }));
-    expect(types()).toEqual(['password', 'password']);
+    expect(type('OpenAI key')).toBe('password');
   });
 });
 
 describe('save', () => {
-  it('hands over the five fields, shows "✓ Saved" without a button, and hides the bar 2.5 s later', async () => {
+  it('hands over the eight fields, shows "✓ Saved" without a button, and hides the bar 2.5 s later', async () => {
     const { onSave } = renderSettings({ config: { workspace_name: 'Acme', tenant_id: 't-1', onboarding_done: true } });
     fireEvent.input(nameInput(), { target: { value: 'Pellmar Works' } });
     fireEvent.click(saveButton()!);
@@ -99,6 +105,9 @@ describe('save', () => {
       deployment_mode: 'cloud',
       anthropic_key: '',
       openai_key: '',
+      ai_provider: 'anthropic',
+      local_ai_address: '',
+      local_ai_model: '',
     });
     expect(barText()).toBe('✓ Saved');
     expect(saveButton()).toBeNull();
@@ -120,6 +129,7 @@ describe('save', () => {
     fireEvent.click(saveButton()!);
     await flush();
     expect(barText()).toBe('Save failed: config.json: no space left on device');
+    expect(barAlert()).toBe('Save failed: config.json: no space left on device');
     expect(bar().style.borderColor).toBe('rgba(240, 96, 112, 0.25)');
     expect(saveButton()).not.toBeNull();
     expect(bar().dataset.shown).toBe('true');
@@ -127,6 +137,7 @@ describe('save', () => {
     fireEvent.click(saveButton()!);
     await flush();
     expect(barText()).toBe('✓ Saved');
+    expect(barAlert()).toBe('');
   });
 
   it('a change made while the save is out stays unsaved', async () => {
@@ -158,6 +169,7 @@ describe('save', () => {
 });
 
 describe('sources and the way out', () => {
+  // What the rows say once the service answers: SourcesSection.test.tsx.
   it('shows connected sources with their last read, and "Soon" for the three to come whatever their state', () => {
     const connected = { connected: true, lastSync: '5m ago', errors: 0, lastError: null };
     const states: ConnectorStates = { google_drive: connected, slack: connected, onedrive: connected };
@@ -165,7 +177,7 @@ describe('sources and the way out', () => {
     const rows = screen.getAllByRole('listitem').map((row) => row.textContent);
     expect(rows).toEqual([
       'Google Drivesynced 5m agoConnected',
-      'GmailNot connected',
+      'GmailChecking…',
       'Local FoldersNot connected',
       'SlackSoon',
       'NotionSoon',
@@ -217,7 +229,8 @@ describe('test result', () => {
       fireEvent.input(screen.getByLabelText('Service address'), { target: { value: 'https://memory.example.com' } });
       fireEvent.click(screen.getByRole('button', { name: 'Test' }));
       await flush();
-      expect(host.callsOf('http_exchange')).toEqual([
+      // The sources' rows ask the service in force for their status; the test asks the typed address alone.
+      expect(host.callsOf('http_exchange').filter(({ url }) => String(url).endsWith('/health'))).toEqual([
         { url: 'https://memory.example.com/health', method: 'GET', headers: [], body: null, timeout_ms: 6000, read: 'on-success', typed_address: true },
       ]);
       expect(document.querySelector('[data-tone="error"]')!.textContent).toBe("Couldn't reach this address: certificate not trusted.");

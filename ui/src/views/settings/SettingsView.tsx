@@ -1,18 +1,19 @@
-import { useState } from 'preact/hooks';
-import { SourceCatalog, type DeploymentMode } from '../../model';
+import type { DeploymentMode } from '../../model';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
 import { Spinner } from '../../widgets/Spinner';
-import { ConnectorRow } from './ConnectorRow';
+import { AiProviderSection } from './AiProviderSection';
+import { DeviceSwitches } from './DeviceSwitches';
+import { HigherContrastField } from './HigherContrastField';
 import { inputStyle } from './inputStyle';
-import { KeyInput } from './KeyInput';
 import { ModeChip } from './ModeChip';
 import type { SettingsViewProps } from './props';
 import { QuickAskField } from './QuickAskField';
 import { SaveBar } from './SaveBar';
 import { SettingsField } from './SettingsField';
 import { SettingsSection } from './SettingsSection';
+import { SourcesSection } from './SourcesSection';
 import { TestResultLine } from './TestResultLine';
 import { useServiceTest } from './useServiceTest';
 import { useSettingsForm } from './useSettingsForm';
@@ -27,6 +28,8 @@ const ModeChips: { id: DeploymentMode; label: string; note: string }[] = [
 
 export function SettingsView({
   config,
+  apiBase,
+  tenantId,
   connectorStates,
   loadFailure,
   onSave,
@@ -37,10 +40,9 @@ export function SettingsView({
 }: SettingsViewProps) {
   const { form, dirty, saved, saveError, change, save } = useSettingsForm(config, onSave);
   const { testing, result, test } = useServiceTest();
-  const [revealed, setRevealed] = useState(false);
 
   return (
-    <section aria-label="SettingsView" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
+    <section aria-label="Settings" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
       <div style={{ maxWidth: 640, margin: '0 auto', display: 'flex', flexDirection: 'column', gap: 28, paddingBottom: 120 }}>
         <header style={{ animation: 'fadeUp .45s ease both' }}>
           <Eyebrow>Settings</Eyebrow>
@@ -95,6 +97,8 @@ export function SettingsView({
           <SettingsField label="Quick ask" hint="Keys that open Ask from any application" htmlFor="settings-quick-ask">
             <QuickAskField status={quickAsk} onChange={onQuickAskKeys} />
           </SettingsField>
+          <HigherContrastField />
+          <DeviceSwitches />
         </SettingsSection>
 
         <SettingsSection title="Memory Service" description="The address where your organizational memory runs.">
@@ -124,54 +128,9 @@ export function SettingsView({
           </SettingsField>
         </SettingsSection>
 
-        <SettingsSection
-          title="AI Provider"
-          description="Keys are kept in your desktop's keyring (Secret Service), never in a file, and each is sent only to its own provider."
-        >
-          {(config.unreadable_credentials?.length ?? 0) > 0 && (
-            <p role="note" style={{ padding: '10px 14px', borderRadius: 10, background: Palette.goldDim, border: `1px solid ${Palette.goldBd}`, color: Palette.gold, fontSize: 12, lineHeight: 1.6 }}>
-              Your keyring is locked: keys are kept as they are. Unlock it and restart Quorix to see them here.
-            </p>
-          )}
-          <SettingsField label="Anthropic key" hint="Powers Ask Quorix and briefing synthesis" htmlFor="settings-anthropic-key">
-            <KeyInput
-              id="settings-anthropic-key"
-              value={form.anthropic_key}
-              placeholder="sk-ant-…"
-              revealed={revealed}
-              onInput={(value) => change('anthropic_key', value)}
-            />
-          </SettingsField>
-          <SettingsField label="OpenAI key" hint="Optional — used for document understanding" htmlFor="settings-openai-key">
-            <KeyInput
-              id="settings-openai-key"
-              value={form.openai_key}
-              placeholder="sk-…"
-              revealed={revealed}
-              onInput={(value) => change('openai_key', value)}
-            />
-          </SettingsField>
-          <div>
-            <button
-              type="button"
-              onClick={() => setRevealed((shown) => !shown)}
-              style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.ink3, textDecoration: 'underline', padding: 0 }}
-            >
-              {revealed ? 'Hide keys' : 'Reveal keys'}
-            </button>
-          </div>
-        </SettingsSection>
+        <AiProviderSection form={form} keyringLocked={(config.unreadable_credentials?.length ?? 0) > 0} onChange={change} />
 
-        <SettingsSection title="Connected Sources" description="Where Quorix reads your company's knowledge from.">
-          <ul style={{ listStyle: 'none' }}>
-            {SourceCatalog.map((source) => (
-              <ConnectorRow key={source.id} source={source} state={Object.hasOwn(connectorStates, source.id) ? connectorStates[source.id] : undefined} />
-            ))}
-          </ul>
-          <div>
-            <SecondaryButton onClick={onManageConnectors}>Manage sources →</SecondaryButton>
-          </div>
-        </SettingsSection>
+        <SourcesSection apiBase={apiBase} tenantId={tenantId} connectorStates={connectorStates} onManage={onManageConnectors} />
 
         <SettingsSection
           title="Start Over"

@@ -5,6 +5,10 @@ import type { ConfigObject, ConfigUpdate, ConnectorStates, HostResult } from '..
 
 export interface SettingsViewProps {
   config: ConfigObject;
+  /** The memory service in force and the tenant, which the sources' rows ask about when the view opens. */
+  apiBase: string;
+  tenantId: string;
+  /** What the Sources view last heard, shown until the service answers. */
   connectorStates: ConnectorStates;
   /**
    * Why the stored configuration could not be read at start, or null. The

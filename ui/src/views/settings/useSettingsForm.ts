@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { ConfigObject, ConfigUpdate } from '../../model';
-import { fillSettingsForm, type SettingsForm } from './settingsForm';
+import { fillSettingsForm, settingsToSave, type SettingsForm } from './settingsForm';
 
 /** How long "✓ Saved" stays before the bar slides away. */
 export const SavedShownMs = 2_500;
@@ -51,7 +51,7 @@ export function useSettingsForm(config: ConfigObject, onSave: (fields: ConfigObj
   const save = async () => {
     const attempt = ++latestSaveRef.current;
     const savedRevision = revisionRef.current;
-    const { saved: outcome } = await onSave({ ...form });
+    const { saved: outcome } = await onSave(settingsToSave(form));
     if (!liveRef.current || attempt !== latestSaveRef.current) return;
     if (!outcome.ok) {
       setSaveError(outcome.error);

@@ -1,3 +1,5 @@
+// How long ago the service says something happened (a connector's last sync), as a person reads it.
+
 const MinuteMs = 60_000;
 
 /**

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import { getIngestStatus, type IngestStatus } from '../../api';
+import { getIngestStatus, type IngestStatus } from '../api';
 
 export const IngestTimeoutMs = 5_000;
 export const SyncingPollMs = 5_000;
@@ -11,17 +11,19 @@ export function pollPeriodOf(status: IngestStatus | null): number {
 }
 
 /**
- * The memory service's ingest status while the view is shown: asked at once,
- * then once per period. Each new record sets the timer again from its own
- * arrival with the period it calls for. A failed request keeps the last
- * record; a reply that lands after the view was left, or for an address no
- * longer in force, is dropped.
+ * The memory service's ingest status, one poll for the whole document: Home
+ * shows it and Ask takes its document count from it. Nothing is asked before
+ * `active` (the configuration is stored); then at once, and once per period.
+ * Each new record sets the timer again from its own arrival with the period
+ * it calls for. A failed request keeps the last record; a reply for an
+ * address no longer in force is dropped.
  */
-export function useIngestStatus(apiBase: string): IngestStatus | null {
+export function useIngestStatus(apiBase: string, active: boolean): IngestStatus | null {
   // Kept with the address it came from: a record of another service is not shown.
   const [kept, setKept] = useState<{ apiBase: string; status: IngestStatus } | null>(null);
 
   useEffect(() => {
+    if (!active) return;
     let current = true;
     let period = IdlePollMs;
     let timer: ReturnType<typeof setTimeout> | undefined;
@@ -47,7 +49,13 @@ export function useIngestStatus(apiBase: string): IngestStatus | null {
       current = false;
       clearTimeout(timer);
     };
-  }, [apiBase]);
+  }, [apiBase, active]);
 
   return kept?.apiBase === apiBase ? kept.status : null;
+}
+
+/** The documents in the memory, or null while no record says. A total of 0 is what an absent field reads as, so it says nothing. */
+export function documentTotalOf(status: IngestStatus | null): number | null {
+  const total = status?.knowledge_base.total_documents ?? 0;
+  return total > 0 ? total : null;
 }

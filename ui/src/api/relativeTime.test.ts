@@ -1,5 +1,5 @@
 import { expect, it } from 'vitest';
-import { formatRelativeTime } from './formatRelativeTime';
+import { formatRelativeTime } from './relativeTime';
 
 const now = Date.parse('2025-06-10T12:00:00Z');
 const before = (ms: number) => new Date(now - ms).toISOString();

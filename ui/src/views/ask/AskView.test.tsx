@@ -1,0 +1,216 @@
+// The Ask view's recent questions, document count and fallback to the chosen
+// AI provider, with the fake memory service on loopback answering (and
+// standing in for the providers) and the fake host keeping the preferences.
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/preact';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../../tests/fixtures/fake-memory-service/server.mjs';
+import { installFakeHost, type FakeHost, type FakeHostOptions } from '../../../tests/fakeHost.mjs';
+import { forwardExchange } from '../../../tests/forwardExchange.mjs';
+import { AnthropicApiBase, OpenAiApiBase, type ProviderSetup } from '../../api';
+import { AskView } from './AskView';
+
+let fake: FakeMemoryService;
+let host: FakeHost | undefined;
+
+beforeAll(async () => {
+  fake = await startFakeMemoryService({ demo: true });
+});
+afterAll(() => fake.close());
+afterEach(() => {
+  cleanup();
+  host?.uninstall();
+  fake.control.reset();
+});
+
+const Kept = [
+  { question: 'Which projects need attention?', asked_at: 1_700_000_000_200 },
+  { question: 'What happened this week?', asked_at: 1_700_000_000_100 },
+];
+
+function show(options: FakeHostOptions = {}, docCount: number | null = 431, provider: ProviderSetup = { provider: 'anthropic', key: '' }) {
+  host = installFakeHost(options);
+  window.__fakeHostForward = forwardExchange;
+  render(
+    <AskView
+      apiBase={fake.url}
+      tenantId="t-1"
+      provider={provider}
+      docCount={docCount}
+      workspaceName="Acme"
+      connectors={[]}
+      onOpenSettings={() => {}}
+      onOpenBriefing={() => Promise.resolve()}
+    />,
+  );
+  return host;
+}
+
+const input = () => screen.getByRole<HTMLInputElement>('textbox', { name: 'Ask Quorix' });
+const recentShown = () => [...document.querySelectorAll('[data-recent]')].map((row) => row.getAttribute('title'));
+const keptQuestions = () => (host!.preferences().recent_questions as Array<{ question: string }>).map((entry) => entry.question);
+
+async function askAndWait(question: string) {
+  fireEvent.input(input(), { target: { value: question } });
+  fireEvent.keyDown(input(), { key: 'Enter' });
+  await screen.findByRole('article', { name: 'Answer' });
+}
+
+describe('the document count', () => {
+  it.each([
+    ['a count the shell has', 431, '431', 'Ask across 431 company documents…'],
+    ['no count yet', null, '—', 'Ask across your company documents…'],
+  ])('%s shows in the memory card and the input', (_, count, card, placeholder) => {
+    show({}, count);
+    expect(document.querySelector('[data-doc-count]')!.textContent).toBe(card);
+    expect(input().placeholder).toBe(placeholder);
+  });
+});
+
+describe('recent questions', () => {
+  it('opens with the questions this device kept; an answered one joins them, kept at once', async () => {
+    show({ preferences: { recent_questions: Kept } });
+    await waitFor(() => expect(recentShown()).toEqual(['Which projects need attention?', 'What happened this week?']));
+    await askAndWait('What decisions are waiting on me?');
+    expect(recentShown()).toEqual(['What decisions are waiting on me?', 'Which projects need attention?', 'What happened this week?']);
+    await waitFor(() => expect(keptQuestions()).toEqual(['What decisions are waiting on me?', 'Which projects need attention?', 'What happened this week?']));
+  });
+
+  it('"Clear recent questions" empties the list on screen and on this device, and leaves the focus in the input', async () => {
+    show({ preferences: { recent_questions: Kept } });
+    const clear = await screen.findByRole('button', { name: 'Clear recent questions' });
+    expect(clear.textContent).toBe('Clear');
+    clear.focus();
+    fireEvent.click(clear);
+    expect(screen.queryByRole('region', { name: 'Recent' })).toBeNull();
+    expect(document.activeElement).toBe(input());
+    await waitFor(() => expect(keptQuestions()).toEqual([]));
+  });
+
+  it('are read from the host each time Ask opens, so none outlives a reset there', async () => {
+    show({ preferences: { recent_questions: Kept } });
+    await waitFor(() => expect(recentShown()).toHaveLength(2));
+    cleanup();
+    host!.uninstall();
+    // What the host keeps after a reset: no recent questions.
+    show({ preferences: { recent_questions: [] } });
+    await waitFor(() => expect(host!.callsOf('load_preferences')).toHaveLength(1));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(recentShown()).toEqual([]);
+    expect(screen.queryByRole('region', { name: 'Recent' })).toBeNull();
+  });
+
+  it('a save that fails keeps the list on screen with a small note, and asking goes on', async () => {
+    show({ preferences: { recent_questions: Kept }, answers: { save_preferences: { error: 'the settings file is read-only' } } });
+    await waitFor(() => expect(recentShown()).toHaveLength(2));
+    await askAndWait('What decisions are waiting on me?');
+    const recent = screen.getByRole('region', { name: 'Recent' });
+    await waitFor(() => expect(within(recent).getByText('Not kept for next time (the settings file is read-only).')).toBeTruthy());
+    expect(recentShown()).toHaveLength(3);
+    expect(document.querySelector('[role="alert"]')).toBeNull();
+    expect(input().disabled).toBe(false);
+    expect(keptQuestions()).toEqual(Kept.map((entry) => entry.question));
+  });
+});
+
+describe('who answers when the memory cannot', () => {
+  const Question = 'How should we price a retainer?';
+  // The host keeps the 25 s time-out; its stand-in here keeps a shorter one,
+  // so a silent provider costs no real time. The providers' fixed hosts are
+  // the fake's stand-ins.
+  const ShortHostTimeoutMs = 300;
+  function hostWithShortTimeout() {
+    window.__fakeHostForward = (args) =>
+      forwardExchange(
+        { ...args, timeout_ms: args.timeout_ms == null ? args.timeout_ms : Math.min(args.timeout_ms, ShortHostTimeoutMs) },
+        { rewrite: { [AnthropicApiBase]: fake.url, [OpenAiApiBase]: fake.url } },
+      );
+  }
+
+  interface ProviderCase {
+    name: string;
+    setup: () => ProviderSetup;
+    endpoint: 'providerMessages' | 'providerChatCompletions';
+    /** How the notice names who answered. */
+    named: string;
+    /** The subject of the offline card's sentences. */
+    who: string;
+    refusal: { status: number; words: string };
+  }
+  const Providers: ProviderCase[] = [
+    {
+      name: 'Anthropic',
+      setup: () => ({ provider: 'anthropic', key: 'sk-ant-view' }),
+      endpoint: 'providerMessages',
+      named: 'Anthropic',
+      who: 'Your AI provider',
+      refusal: { status: 401, words: 'Your AI provider refused your Anthropic key (HTTP 401).' },
+    },
+    {
+      name: 'OpenAI',
+      setup: () => ({ provider: 'openai', key: 'sk-open-view' }),
+      endpoint: 'providerChatCompletions',
+      named: 'OpenAI',
+      who: 'Your AI provider',
+      refusal: { status: 403, words: 'Your AI provider refused your OpenAI key (HTTP 403).' },
+    },
+    {
+      name: "a server of one's own",
+      setup: () => ({ provider: 'local', address: `${fake.url}/v1`, model: 'llama3.1' }),
+      endpoint: 'providerChatCompletions',
+      named: 'your own server (llama3.1)',
+      who: 'Your own AI server',
+      refusal: { status: 500, words: 'Your own AI server is overloaded or unavailable (HTTP 500).' },
+    },
+  ];
+
+  async function askFallback(provider: ProviderCase, override: EndpointOverride | null) {
+    show({}, 431, provider.setup());
+    hostWithShortTimeout();
+    fake.control.set('ask', { body: { answer: '' } });
+    if (override) fake.control.set(provider.endpoint, override);
+    fireEvent.input(input(), { target: { value: Question } });
+    fireEvent.keyDown(input(), { key: 'Enter' });
+    await waitFor(() => expect(document.querySelector('[data-answer-origin], [data-card]')).not.toBeNull());
+  }
+
+  const offlineCard = () => document.querySelector<HTMLElement>('[data-card="offline"]');
+
+  describe.each(Providers)('$name', (provider) => {
+    it('answers, marked with who answered and as not from the memory', async () => {
+      await askFallback(provider, null);
+      const answer = screen.getByRole('article', { name: 'Answer' });
+      expect(answer.dataset.answerOrigin).toBe('provider');
+      expect(within(answer).getByRole('note').textContent).toContain(`This answer comes from ${provider.named}, not from your company's documents.`);
+      expect(answer.querySelector('[data-answer-text]')!.textContent).toMatch(/general guidance only: How should we price a retainer\?$/);
+      expect(fake.control.requests(provider.endpoint)).toHaveLength(1);
+      expect(document.querySelector('[data-card]')).toBeNull();
+    });
+
+    it.each<[string, () => EndpointOverride, () => string]>([
+      ['a refusal', () => ({ status: provider.refusal.status, body: { error: { message: 'no' } } }), () => provider.refusal.words],
+      ['a time-out', () => ({ delayMs: 'never' }), () => `${provider.who} did not answer within 25 seconds.`],
+      ['an unreadable reply', () => ({ rawBody: '<html>proxy</html>', contentType: 'text/html' }), () => `${provider.who}'s reply could not be read as an answer.`],
+      ['a reply that is not the answer asked for', () => ({ body: { content: [{ type: 'text', text: 'Sure!' }], choices: [{ message: { content: 'Sure!' } }] } }), () => `${provider.who}'s reply could not be read as an answer.`],
+    ])('%s gives the offline card with its reason', async (_, override, words) => {
+      await askFallback(provider, override());
+      const card = offlineCard()!;
+      expect(within(card).getByRole('heading').textContent).toBe(`${provider.who} didn't answer`);
+      expect(card.textContent).toContain(words());
+      expect(screen.queryByRole('article', { name: 'Answer' })).toBeNull();
+      expect(document.querySelector('[data-recent]')).toBeNull();
+    });
+  });
+
+  it.each<[string, ProviderSetup, string]>([
+    ['Anthropic', { provider: 'anthropic', key: '' }, 'Add an Anthropic key in Settings'],
+    ['OpenAI', { provider: 'openai', key: '' }, 'Add an OpenAI key in Settings'],
+  ])('with %s chosen and no key, the "nokey" card asks for its key and nothing is sent', async (_, setup, words) => {
+    show({}, 431, setup);
+    fake.control.set('ask', { body: { answer: '' } });
+    fireEvent.input(input(), { target: { value: Question } });
+    fireEvent.keyDown(input(), { key: 'Enter' });
+    await waitFor(() => expect(document.querySelector('[data-card="nokey"]')).not.toBeNull());
+    expect(document.querySelector('[data-card="nokey"]')!.textContent).toContain(words);
+    expect(fake.control.requests().map((request) => request.endpoint)).toEqual(['ask']);
+  });
+});

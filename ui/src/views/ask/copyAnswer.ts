@@ -1,0 +1,78 @@
+// Copying an answer: the text it goes to the clipboard as, and the copy
+// itself, which has a second way for a web view that refuses the first.
+
+import type { AskAnswer } from '../../api';
+import { answererName } from './askTexts';
+
+/**
+ * The answer as plain text: its words, then what it was drawn from, one
+ * title a line. A provider's answer cites nothing, so it says who wrote it
+ * instead: pasted elsewhere, it must not pass for the company's knowledge.
+ */
+export function answerClipText(answer: AskAnswer): string {
+  if (answer.origin === 'provider') {
+    return `${answer.answer}\n\nAnswered by ${answererName(answer.answeredBy)}, not drawn from the company's memory.`;
+  }
+  if (answer.sources.length === 0) return answer.answer;
+  return [answer.answer, '', 'Drawn from:', ...answer.sources.map((source) => source.title)].join('\n');
+}
+
+/** What the copy may use; the page's own by default, a test's stand-ins otherwise. */
+export interface ClipboardPlaces {
+  /** Missing outside a secure context, whatever the DOM types say. */
+  clipboard: Pick<Clipboard, 'writeText'> | undefined;
+  document: Document;
+}
+
+const pagePlaces = (): ClipboardPlaces => ({ clipboard: navigator.clipboard, document });
+
+/**
+ * Selects the text in a textarea nobody sees and has the page copy it. The
+ * focus and any selection the user had are put back afterwards.
+ */
+function copyBySelection(text: string, page: Document): boolean {
+  const area = page.createElement('textarea');
+  area.value = text;
+  area.readOnly = true;
+  area.tabIndex = -1;
+  area.setAttribute('aria-hidden', 'true');
+  Object.assign(area.style, { position: 'fixed', top: '0', left: '0', width: '1px', height: '1px', opacity: '0', pointerEvents: 'none' });
+  const focused = page.activeElement instanceof HTMLElement ? page.activeElement : null;
+  const selection = page.getSelection();
+  const ranges = selection ? Array.from({ length: selection.rangeCount }, (_, index) => selection.getRangeAt(index).cloneRange()) : [];
+  page.body.append(area);
+  area.focus({ preventScroll: true });
+  area.select();
+  let copied: boolean;
+  try {
+    copied = page.execCommand('copy');
+  } catch {
+    copied = false;
+  }
+  area.remove();
+  focused?.focus({ preventScroll: true });
+  if (selection) {
+    selection.removeAllRanges();
+    for (const range of ranges) selection.addRange(range);
+  }
+  return copied;
+}
+
+/**
+ * Puts `text` on the clipboard: through the clipboard API when there is one,
+ * else, or when it refuses (WebKitGTK's may, on the program's own scheme),
+ * through a selection. Without the API the second way runs at once, while the
+ * click or key that asked still counts as the user's. Resolves with whether
+ * the text got there.
+ */
+export async function copyText(text: string, places: ClipboardPlaces = pagePlaces()): Promise<boolean> {
+  if (typeof places.clipboard?.writeText === 'function') {
+    try {
+      await places.clipboard.writeText(text);
+      return true;
+    } catch {
+      // Refused: the second way below.
+    }
+  }
+  return copyBySelection(text, places.document);
+}

@@ -1,0 +1,43 @@
+import { useEffect, useState } from 'preact/hooks';
+import { ConnectorSlugs, formatRelativeTime, getConnectorStatus, type ConnectorSourceId } from '../../api';
+import type { ConnectorState } from '../../model';
+
+export const CheckTimeoutMs = 5_000;
+
+export type SourceCheck = { kind: 'checking' } | { kind: 'unknown' } | { kind: 'known'; state: ConnectorState };
+
+export type SourceChecks = Readonly<Record<ConnectorSourceId, SourceCheck>>;
+
+const CheckedSources = Object.keys(ConnectorSlugs) as ConnectorSourceId[];
+const allChecking = (): SourceChecks => Object.fromEntries(CheckedSources.map((id) => [id, { kind: 'checking' }])) as SourceChecks;
+
+/**
+ * What the memory service says of each of its connectors, asked once when
+ * Settings opens (one request each) and again for another address or
+ * tenant. An answer that is not a status leaves the source unknown. Answers
+ * for an address no longer in force, or after the view is left, are dropped.
+ */
+export function useSourceChecks(apiBase: string, tenantId: string): SourceChecks {
+  const [checks, setChecks] = useState<SourceChecks>(allChecking);
+
+  useEffect(() => {
+    let current = true;
+    setChecks(allChecking());
+    for (const id of CheckedSources) {
+      void getConnectorStatus({ apiBase, tenantId }, ConnectorSlugs[id], { timeoutMs: CheckTimeoutMs }).then((result) => {
+        if (!current) return;
+        let check: SourceCheck = { kind: 'unknown' };
+        if (result.kind === 'ok') {
+          const { connected, lastSyncAt, errors, lastError } = result.value;
+          check = { kind: 'known', state: { connected, lastSync: lastSyncAt === null ? null : formatRelativeTime(lastSyncAt), errors, lastError } };
+        }
+        setChecks((known) => ({ ...known, [id]: check }));
+      });
+    }
+    return () => {
+      current = false;
+    };
+  }, [apiBase, tenantId]);
+
+  return checks;
+}
