@@ -54,6 +54,22 @@ describe('service address and tenant', () => {
   ])('tenant_id %j → %s', (tenantId, tenant) => {
     expect(tenantIdOf(tenantId)).toBe(tenant);
   });
+  it.each([
+    ['a tenant that would add a parameter and cut the address', 't1&tenant_id=OTHER#frag'],
+    ['a plain identifier', '9f1c2d3e-0000-4000-8000-00000000abcd'],
+    ['spaces, plus and non-ASCII', 'Ünit 7 + co'],
+  ])('%s reaches the service as one tenant, as it was', async (_, tenantId) => {
+    const tenanted = { ...target, tenantId };
+    await getConnectorStatus(tenanted, 'gmail');
+    await getLatestBriefing(tenanted);
+    await removeConnector(tenanted, 'gmail');
+    for (const endpoint of ['connectorStatus', 'latestBriefing', 'removal'] as const) {
+      const [received] = fake.control.requests(endpoint);
+      const query = new URLSearchParams(received.rawQuery);
+      expect(query.getAll('tenant_id'), endpoint).toEqual([tenantId]);
+      expect([...query.keys()], endpoint).toEqual(['tenant_id']);
+    }
+  });
 });
 
 describe('request forms', () => {
@@ -84,9 +100,9 @@ describe('request forms', () => {
     expect(received.headers).not.toHaveProperty('authorization');
   });
 
-  it('inserts the tenant without percent-encoding', async () => {
+  it('percent-encodes the tenant, so it stays one value', async () => {
     await getConnectorStatus({ apiBase: fake.url, tenantId: 'acme+eu&x=1' }, 'gmail');
-    expect(fake.control.requests()[0].rawQuery).toBe('tenant_id=acme+eu&x=1');
+    expect(fake.control.requests()[0].rawQuery).toBe('tenant_id=acme%2Beu%26x%3D1');
   });
 
   it('asks the host to send no header but the Content-Type of a body: no cookies or credentials', async () => {

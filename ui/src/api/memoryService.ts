@@ -70,18 +70,27 @@ export function getServiceVersion(apiBase: string, options?: RequestOptions): Pr
   return request(`${apiBase}/health`, { method: 'GET', read: 'on-success', typedAddress: true }, options, readHealthVersion);
 }
 
+/**
+ * The tenant as a query parameter, its value encoded: a tenant holding "&",
+ * "#" or "=" stays one value and cannot add parameters (a plain identifier
+ * is unchanged).
+ */
+export function tenantQuery(target: ServiceTarget): string {
+  return `tenant_id=${encodeURIComponent(target.tenantId)}`;
+}
+
 export function getConnectorStatus(
   target: ServiceTarget,
   slug: ConnectorSlug,
   options?: RequestOptions,
 ): Promise<ApiResult<ConnectorStatus>> {
-  const url = connectorPath(target, slug, `/status?tenant_id=${target.tenantId}`);
+  const url = connectorPath(target, slug, `/status?${tenantQuery(target)}`);
   return request(url, { method: 'GET', read: 'on-success' }, options, readConnectorStatus);
 }
 
 /** The provider's sign-in address; a success reply without one is a failure. */
 export async function getAuthUrl(target: ServiceTarget, slug: ConnectorSlug, options?: RequestOptions): Promise<ApiResult<string>> {
-  const url = connectorPath(target, slug, `/auth-url?tenant_id=${target.tenantId}`);
+  const url = connectorPath(target, slug, `/auth-url?${tenantQuery(target)}`);
   const result = await request(url, { method: 'GET', read: 'on-success' }, options, readAuthUrl);
   if (result.kind !== 'ok') return result;
   if (result.value === null) return { kind: 'failure', reason: 'unexpected-reply', message: 'the reply holds no sign-in address' };
@@ -106,7 +115,7 @@ export async function syncConnector(target: ServiceTarget, slug: ConnectorSlug, 
 export type RemovalResult = { kind: 'done'; status: number } | ApiFailure;
 
 export async function removeConnector(target: ServiceTarget, slug: ConnectorSlug, options?: RequestOptions): Promise<RemovalResult> {
-  const reply = await exchange(connectorPath(target, slug, `?tenant_id=${target.tenantId}`), { method: 'DELETE', read: 'never' }, options);
+  const reply = await exchange(connectorPath(target, slug, `?${tenantQuery(target)}`), { method: 'DELETE', read: 'never' }, options);
   return reply.kind === 'failure' ? reply : { kind: 'done', status: reply.status };
 }
 
@@ -127,6 +136,6 @@ export function askMemory(target: ServiceTarget, question: string, options?: Req
 
 /** GET the latest briefing; null when the reply holds no `sections` and the sample stays. */
 export function getLatestBriefing(target: ServiceTarget, options?: RequestOptions): Promise<ApiResult<BriefingArtifact | null>> {
-  const url = `${target.apiBase}/compiler/artifacts/latest?tenant_id=${target.tenantId}`;
+  const url = `${target.apiBase}/compiler/artifacts/latest?${tenantQuery(target)}`;
   return request(url, { method: 'GET', read: 'on-success' }, options, readBriefing);
 }
