@@ -16,7 +16,11 @@ const shared = sharedPageSuite();
 /** Opens the document on Home, then the briefing from the sidebar, once its request was answered. */
 async function openBriefing(fields = {}) {
   const config = defaultRecord(shared.service.url, { onboarding_done: true, ...fields });
-  const document = await openDocument(shared.browser, shared.documentServer.url, { answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' } } });
+  // The desktop notice of a new briefing asks for it too; these cases count the view's own requests.
+  const document = await openDocument(shared.browser, shared.documentServer.url, {
+    answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' } },
+    preferences: { briefing_notifications: false },
+  });
   shared.opened.push(document);
   await document.page.getByRole('button', { name: 'Briefing', exact: true }).click();
   await view(document.page).waitFor();
