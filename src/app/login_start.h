@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace quorix {
+#include "platform/autostart.h"
 
-inline constexpr std::string_view kLoginStartArgument = "--minimized";
+namespace quorix {
 
 class LoginStart {
  public:

@@ -2,9 +2,14 @@
 // Starting the program at login. Its calls touch files: they are made off the
 // event loop, from the configuration thread.
 
+#include <string_view>
+
 #include "common/result.h"
 
 namespace quorix {
+
+// The argument the login item starts the program with: a start at login.
+inline constexpr std::string_view kLoginStartArgument = "--minimized";
 
 class Autostart {
  public:

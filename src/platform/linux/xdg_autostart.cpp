@@ -2,7 +2,6 @@
 
 #include <glib.h>
 
-#include "app/login_start.h"
 #include "manifest/manifest.h"
 #include "platform/linux/posix_files.h"
 
