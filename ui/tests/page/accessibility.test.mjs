@@ -49,7 +49,23 @@ const region = (page, name) => page.getByRole('region', { name, exact: true });
 const sidebarEntry = (page, name) => page.getByRole('navigation', { name: 'Views' }).getByRole('button', { name, exact: true });
 const contrastSwitch = (page) => page.getByRole('switch', { name: 'Higher contrast text' });
 const higherContrast = (page) => page.evaluate(() => document.documentElement.hasAttribute('data-higher-contrast'));
-const hintInk = (page) => page.getByText('Shown in the titlebar and briefings').evaluate((hint) => getComputedStyle(hint).color);
+/**
+ * The ink of one faint hint once the page has restyled: it waits a little for
+ * `expected`, since a change of the desktop's contrast reaches the style a
+ * frame after the attribute, then reports what the hint really shows.
+ */
+async function hintInk(page, expected) {
+  const hint = page.getByText('Shown in the titlebar and briefings');
+  if (expected) {
+    await hint
+      .evaluate((node, ink) => new Promise((resolve) => {
+        const deadline = performance.now() + 3000;
+        const check = () => (getComputedStyle(node).color === ink || performance.now() > deadline ? resolve() : requestAnimationFrame(check));
+        check();
+      }), expected);
+  }
+  return hint.evaluate((node) => getComputedStyle(node).color);
+}
 
 async function openSettings(page) {
   await sidebarEntry(page, 'Settings').click();
@@ -147,7 +163,7 @@ describe('higher contrast text', () => {
     await shoot(page, 'home-default');
     await openSettings(page);
     assert.equal(await contrastSwitch(page).isChecked(), false);
-    assert.equal(await hintInk(page), HintInk.default);
+    assert.equal(await hintInk(page, HintInk.default), HintInk.default);
     await shoot(page, 'settings-default');
   });
 
@@ -157,7 +173,7 @@ describe('higher contrast text', () => {
     await contrastSwitch(page).click();
     assert.equal(await contrastSwitch(page).isChecked(), true);
     assert.equal(await higherContrast(page), true);
-    assert.equal(await hintInk(page), HintInk.higher);
+    assert.equal(await hintInk(page, HintInk.higher), HintInk.higher);
     await page.waitForFunction(() => window.__fakeHost.preferences().higher_contrast_text === true);
     assert.deepEqual(await page.evaluate(() => window.__fakeHost.callsOf('save_preferences')), [{ changes: { higher_contrast_text: true } }]);
     // A save for the switch is not a save of the form: the bar still says the form is unsaved.
@@ -178,7 +194,7 @@ describe('higher contrast text', () => {
     await openSettings(page);
     await contrastSwitch(page).press('Space');
     assert.equal(await higherContrast(page), false);
-    assert.equal(await hintInk(page), HintInk.default);
+    assert.equal(await hintInk(page, HintInk.default), HintInk.default);
     await page.waitForFunction(() => window.__fakeHost.preferences().higher_contrast_text === false);
     assert.deepEqual(await faults(), []);
   });
@@ -188,7 +204,7 @@ describe('higher contrast text', () => {
     assert.equal(await higherContrast(page), true);
     await openSettings(page);
     assert.equal(await contrastSwitch(page).isChecked(), true);
-    assert.equal(await hintInk(page), HintInk.higher);
+    assert.equal(await hintInk(page, HintInk.higher), HintInk.higher);
   });
 
   it('a failed save says so, and the switch and the text stay as the host keeps them', TestTimeout, async () => {
@@ -198,7 +214,8 @@ describe('higher contrast text', () => {
     await page.getByRole('alert').filter({ hasText: "Couldn't save this choice: settings.json: Read-only file system. Higher contrast text stays off." }).waitFor();
     assert.equal(await contrastSwitch(page).isChecked(), false);
     assert.equal(await higherContrast(page), false);
-    assert.equal(await hintInk(page), HintInk.default);    await shoot(page, 'settings-contrast-save-failed');
+    assert.equal(await hintInk(page, HintInk.default), HintInk.default);
+    await shoot(page, 'settings-contrast-save-failed');
   });
 
   it('asked for by the desktop: taken and left with the desktop, the switch untouched, and every text reaches its contrast', TestTimeout, async (t) => {
@@ -220,7 +237,7 @@ describe('higher contrast text', () => {
 
     await page.emulateMedia({ contrast: 'no-preference' });
     await page.waitForFunction(() => !document.documentElement.hasAttribute('data-higher-contrast'));
-    assert.equal(await hintInk(page), HintInk.default);
+    assert.equal(await hintInk(page, HintInk.default), HintInk.default);
     assert.deepEqual(await page.evaluate(() => window.__fakeHost.callsOf('save_preferences')), []);
   });
 });
