@@ -1,11 +1,11 @@
 import { render } from 'preact';
 import { AppShell } from './shell/AppShell';
-import { pauseAnimationsWhileHidden } from './theme/pauseWhileHidden';
+import { pageStillness } from './theme/stillness';
 import { preloadViews } from './views';
 
 // The shell reaches the host through src/api, whose bridge is part of this
 // first script; without a host every call fails with a reason and the shell
 // falls back on its own.
-pauseAnimationsWhileHidden();
+pageStillness();
 preloadViews();
 render(<AppShell />, document.getElementById('root')!);

@@ -1,5 +1,5 @@
 import { Palette } from './palette';
-import { hiddenAttribute } from './pauseWhileHidden';
+import { stillAttribute } from './stillness';
 import { textContrastCss } from './textContrast';
 
 // Rendered at the top of both screens, after the index page's style sheet, so
@@ -44,9 +44,12 @@ ${textContrastCss}
 @keyframes blink { 0%, 100% { opacity: 1; } 50% { opacity: .25; } }
 @keyframes pulse { 0%, 100% { transform: scale(1); opacity: 1; } 50% { transform: scale(1.55); opacity: .35; } }
 
-/* Nobody sees a hidden window: its animations wait where they are. */
-html[${hiddenAttribute}] *, html[${hiddenAttribute}] *::before, html[${hiddenAttribute}] *::after {
-  animation-play-state: paused !important;
+/* Nobody watches a hidden or unfocused window: its animations end at once,
+   so entrances land where they end and endless ones stop until it is back. */
+html[${stillAttribute}] *, html[${stillAttribute}] *::before, html[${stillAttribute}] *::after {
+  animation-duration: .01ms !important;
+  animation-delay: 0s !important;
+  animation-iteration-count: 1 !important;
 }
 
 /* Important, as the widgets set their animations inline. One short run with no

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import manifestHeader from '../../../src/manifest/manifest.h?raw';
 import { Palette } from './palette';
 import { globalCss } from './GlobalStyle';
-import { hiddenAttribute, pauseAnimationsWhileHidden } from './pauseWhileHidden';
+import { followStillness, stillAttribute } from './stillness';
 
 describe('the background before the document paints', () => {
   // The host's window and web view paint before the document's first frame;
@@ -12,7 +12,7 @@ describe('the background before the document paints', () => {
   });
 });
 
-describe('animations while the window is hidden', () => {
+describe('holding still while nobody watches', () => {
   let stop = () => {};
   afterEach(() => stop());
 
@@ -20,18 +20,30 @@ describe('animations while the window is hidden', () => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
     document.dispatchEvent(new Event('visibilitychange'));
   };
+  const still = () => document.documentElement.hasAttribute(stillAttribute);
 
-  it('marks the document while hidden and clears the mark when shown', () => {
+  it('marks the document while hidden or unfocused, tells its listeners, and clears the mark when watched again', () => {
     setHidden(false);
-    stop = pauseAnimationsWhileHidden();
-    expect(document.documentElement.hasAttribute(hiddenAttribute)).toBe(false);
+    const stillness = followStillness();
+    stop = () => stillness.stop();
+    const heard: boolean[] = [];
+    stillness.onChange(() => heard.push(stillness.isStill()));
+    window.dispatchEvent(new Event('focus'));
+    expect(still()).toBe(false);
+    window.dispatchEvent(new Event('blur'));
+    expect(still()).toBe(true);
+    window.dispatchEvent(new Event('focus'));
     setHidden(true);
-    expect(document.documentElement.hasAttribute(hiddenAttribute)).toBe(true);
+    expect(still()).toBe(true);
     setHidden(false);
-    expect(document.documentElement.hasAttribute(hiddenAttribute)).toBe(false);
+    expect(still()).toBe(false);
+    expect(heard).toEqual([false, true, false, true, false]);
   });
 
-  it('pauses every animation under the mark', () => {
-    expect(globalCss).toMatch(new RegExp(`html\\[${hiddenAttribute}\\] \\*[^{]*\\{\\s*animation-play-state: paused !important;`));
+  it('ends every animation at once under the mark, so entrances land and endless ones stop', () => {
+    const rule = globalCss.slice(globalCss.indexOf(`html[${stillAttribute}] *`));
+    expect(rule).toMatch(/animation-duration: \.01ms !important;/);
+    expect(rule).toMatch(/animation-iteration-count: 1 !important;/);
+    expect(rule).not.toMatch(/^[^}]*animation-play-state/);
   });
 });

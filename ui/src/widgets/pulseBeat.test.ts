@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { holdStill } from '../../tests/holdStill';
+import { pageStillness } from '../theme/stillness';
 import { BeatMs, joinPulse, pulseLook, StepsPerBeat } from './pulseBeat';
 
 const StepMs = BeatMs / StepsPerBeat;
@@ -9,11 +10,23 @@ function setHidden(hidden: boolean) {
   document.dispatchEvent(new Event('visibilitychange'));
 }
 
+function setFocused(focused: boolean) {
+  pageStillness();
+  window.dispatchEvent(new Event(focused ? 'focus' : 'blur'));
+}
+
+// Ways the window stops being watched, each with its way back.
+const Away = [
+  { name: 'hidden', leave: () => setHidden(true), back: () => setHidden(false) },
+  { name: 'behind another window', leave: () => setFocused(false), back: () => setFocused(true) },
+];
+
 describe('the status dots’ pulse', () => {
   const leaves: (() => void)[] = [];
   beforeEach(() => {
     vi.useFakeTimers();
     setHidden(false);
+    setFocused(true);
   });
   afterEach(() => {
     leaves.splice(0).forEach((leave) => leave());
@@ -52,13 +65,13 @@ describe('the status dots’ pulse', () => {
     expect(element.style.transform).toBe('scale(1)');
   });
 
-  it('waits at rest while the page is hidden and picks up when shown again', () => {
+  it.each(Away)('waits at rest while the window is $name and picks up when back', ({ leave, back }) => {
     const element = dot();
     vi.advanceTimersByTime(2 * StepMs);
-    setHidden(true);
+    leave();
     expect(vi.getTimerCount()).toBe(0);
     expect(element.style.transform).toBe('scale(1)');
-    setHidden(false);
+    back();
     vi.advanceTimersByTime(StepMs);
     expect(element.style.transform).toBe(pulseLook(1).transform);
   });

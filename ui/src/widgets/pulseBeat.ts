@@ -3,8 +3,10 @@
 // even between the steps of a `steps()` easing, so an endless pulse kept the
 // page ticking sixty times a second; a timer wakes the page only when a step
 // is due, and all dots change in the same frame (one repaint for the window).
-// The timer runs only while a dot pulses, the page is visible and the user
-// has not asked for reduced motion.
+// The timer runs only while a dot pulses, the page is watched (see
+// stillness) and the user has not asked for reduced motion.
+
+import { pageStillness } from '../theme/stillness';
 
 export const BeatMs = 1500;
 // Eight steps each way, about eleven a second: on a 7-pixel dot it looks the
@@ -45,7 +47,7 @@ function tick() {
 }
 
 function update() {
-  const run = dots.size > 0 && !document.hidden && !reducedMotion();
+  const run = dots.size > 0 && !pageStillness().isStill() && !reducedMotion();
   if (run && timer === undefined) {
     timer = setInterval(tick, BeatMs / StepsPerBeat);
   } else if (!run && timer !== undefined) {
@@ -61,7 +63,7 @@ function update() {
 export function joinPulse(dot: HTMLElement): () => void {
   if (!watching) {
     watching = true;
-    document.addEventListener('visibilitychange', update);
+    pageStillness().onChange(update);
     if (typeof matchMedia === 'function') matchMedia('(prefers-reduced-motion: reduce)').addEventListener?.('change', update);
   }
   dots.add(dot);

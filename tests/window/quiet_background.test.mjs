@@ -1,0 +1,94 @@
+// A tray app stays open all day behind other windows: while its window is
+// not focused, or the desktop has animations switched off, the page holds
+// still (the status dot's pulse stops, CSS animations end), and the pulse
+// comes back when the window is focused again.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { startSession, waitFor, windowsNamed, writeReturningUserConfig, x } from './lib/harness.mjs';
+import { startFakeMemoryService } from '../fixtures/fake-memory-service/server.mjs';
+
+const gtkSettings = join(process.env.XDG_CONFIG_HOME, 'gtk-3.0', 'settings.ini');
+
+let fake;
+before(async () => {
+  fake = await startFakeMemoryService({ port: 0 });
+  writeReturningUserConfig(fake.url);
+});
+after(async () => {
+  rmSync(gtkSettings, { force: true });
+  await fake?.close();
+});
+
+// The titlebar's status dot, as the pulse leaves it, and whether the page
+// holds still.
+const look = (session) =>
+  session.execute(`
+    const dot = document.querySelector('[role=status] span[aria-hidden=true]');
+    return { dot: dot ? dot.style.transform : null, still: document.documentElement.hasAttribute('data-still'),
+             focused: document.hasFocus(), reduced: matchMedia('(prefers-reduced-motion: reduce)').matches };`);
+
+const online = (session) =>
+  waitFor(async () => (await session.execute('return document.body.innerText')).includes('Online'), { what: 'the service online' });
+
+// The dot's looks over a second: one look means it held still.
+async function dotLooksOverASecond(session) {
+  const seen = new Set();
+  for (let i = 0; i < 10; i += 1) {
+    seen.add((await look(session)).dot);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return seen;
+}
+
+// Another program's window that takes the keyboard focus until it is closed.
+async function focusAnotherWindow() {
+  const other = spawn('/usr/bin/python3', [join(import.meta.dirname, 'lib', 'other_window.py')], { stdio: ['pipe', 'pipe', 'inherit'] });
+  await new Promise((resolve, reject) => {
+    other.stdout.on('data', (chunk) => String(chunk).includes('focused') && resolve());
+    other.on('exit', (code) => reject(new Error(`the other window ended with ${code}`)));
+  });
+  return { close: () => new Promise((resolve) => { other.on('exit', resolve); other.stdin.end(); }) };
+}
+
+test('behind another window the pulse holds still, and it comes back on focus', async () => {
+  const session = await startSession();
+  try {
+    await online(session);
+    const [programWindow] = await windowsNamed('Quorix Desktop');
+    await x('xdotool', 'windowfocus', '--sync', programWindow);
+    await waitFor(async () => (await look(session)).focused, { what: 'the window focused' });
+    assert.equal((await look(session)).still, false);
+    assert.ok((await dotLooksOverASecond(session)).size > 1, 'a focused window pulses');
+
+    const other = await focusAnotherWindow();
+    await waitFor(async () => (await look(session)).still, { what: 'the page to hold still once unfocused' });
+    assert.deepEqual([...(await dotLooksOverASecond(session))], ['scale(1)']);
+
+    await other.close();
+    await x('xdotool', 'windowfocus', '--sync', programWindow);
+    await waitFor(async () => !(await look(session)).still, { what: 'the page to move again on focus' });
+    assert.ok((await dotLooksOverASecond(session)).size > 1, 'the pulse resumes');
+  } finally {
+    await session.close();
+  }
+});
+
+test('with the desktop’s animations switched off, a focused window holds still too', async () => {
+  mkdirSync(join(process.env.XDG_CONFIG_HOME, 'gtk-3.0'), { recursive: true });
+  writeFileSync(gtkSettings, '[Settings]\ngtk-enable-animations=false\n');
+  const session = await startSession();
+  try {
+    await online(session);
+    const [programWindow] = await windowsNamed('Quorix Desktop');
+    await x('xdotool', 'windowfocus', '--sync', programWindow);
+    await waitFor(async () => (await look(session)).focused, { what: 'the window focused' });
+    assert.equal((await look(session)).reduced, true, 'the web view passes the desktop’s wish on as reduced motion');
+    assert.deepEqual([...(await dotLooksOverASecond(session))], ['scale(1)']);
+  } finally {
+    await session.close();
+    rmSync(gtkSettings, { force: true });
+  }
+});
