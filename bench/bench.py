@@ -30,6 +30,8 @@ from Xlib import X, display
 
 HERE = Path(__file__).resolve().parent
 TOP = HERE.parent
+# A small window of another program that takes the keyboard focus while it is open.
+OTHER_WINDOW = TOP / "tests" / "window" / "lib" / "other_window.py"
 BG0 = (0x07, 0x09, 0x0F)
 WIDTH, HEIGHT = 1100, 720
 STARTS = int(os.environ.get("BENCH_STARTS", "7"))
@@ -274,10 +276,22 @@ def one_start(name, make_command, screen):
             shot = Path(os.environ["BENCH_SHOTS"]) / f"{name.replace(' ', '-')}.png"
             subprocess.run(["import", "-window", "root", str(shot)], check=False)
         result = {"frames": len(frames), "first view": shown, "flash": flash, "pss": pss_mib(child.pid)}
+        if window:  # idle in front of the user: the window has the focus
+            subprocess.run(["xdotool", "windowfocus", "--sync", str(window[4])], check=False)
+            time.sleep(1)
         before = cpu_seconds(child.pid)
         time.sleep(IDLE_SECONDS)
         result["idle cpu"] = cpu_seconds(child.pid) - before
-        if window:
+        if window:  # visible, behind the window the user works in
+            other = subprocess.Popen([sys.executable, str(OTHER_WINDOW)], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            if other.stdout.readline().strip() != b"focused":
+                raise RuntimeError("the other window did not take the focus")
+            time.sleep(1)
+            before = cpu_seconds(child.pid)
+            time.sleep(IDLE_SECONDS)
+            result["unfocused cpu"] = cpu_seconds(child.pid) - before
+            other.stdin.close()
+            other.wait(5)
             subprocess.run(["xdotool", "windowunmap", str(window[4])], check=False)
             time.sleep(1)
             before = cpu_seconds(child.pid)
@@ -483,11 +497,13 @@ def main():
                 print(f"  start {round_number + 1}/{STARTS} {name}: {results[name][-1]}", file=sys.stderr, flush=True)
 
         print(f"\n{STARTS} cold starts each, interleaved; min / median / max\n")
-        print(f"{'':16}{'first view':>26}{'tree PSS':>28}{'idle CPU / 10 s':>26}{'hidden CPU / 10 s':>26}  flash before the view")
+        print(f"{'':16}{'first view':>26}{'tree PSS':>28}{'idle CPU / 10 s':>26}{'unfocused CPU / 10 s':>26}"
+              f"{'hidden CPU / 10 s':>26}  flash before the view")
         for name, runs in results.items():
             flashes = sorted({r['flash'] for r in runs if r['flash']})
             print(f"{name:16}{spread([r['first view'] for r in runs], 's'):>26}{spread([r['pss'] for r in runs], 'MiB', 0):>28}"
-                  f"{spread([r['idle cpu'] for r in runs], 's'):>26}{spread([r.get('hidden cpu') for r in runs], 's'):>26}"
+                  f"{spread([r['idle cpu'] for r in runs], 's'):>26}{spread([r.get('unfocused cpu') for r in runs], 's'):>26}"
+                  f"{spread([r.get('hidden cpu') for r in runs], 's'):>26}"
                   f"  {', '.join(flashes) if flashes else 'none'}")
 
         figures = webdriver_figures(api_url)
@@ -520,11 +536,13 @@ def main():
             first, last = soak(players["program"], SOAK_MINUTES)
             print(f"  memory from 1 min after the start over {SOAK_MINUTES:g} min of polling: {first:.0f} → {last:.0f} MiB ({last - first:+.0f} MiB)")
 
-        print("\nratios of medians (program / reference; targets: first view ≤ 0.8, PSS ≤ 0.8 of Chromium, idle CPU ≤ 1 of Chromium)")
+        print("\nratios of medians (program / reference; targets: first view ≤ 0.8, PSS ≤ 0.8 of Chromium, idle CPU ≤ 0.8 of Chromium;"
+              " unfocused CPU ≤ 0.1 s / 10 s)")
         for reference in ("minimal host", "chromium"):
             print(f"  against {reference:13} first view {ratio(median(results, 'program', 'first view'), median(results, reference, 'first view'))}"
                   f"   PSS {ratio(median(results, 'program', 'pss'), median(results, reference, 'pss'))}"
                   f"   idle CPU {ratio(median(results, 'program', 'idle cpu'), median(results, reference, 'idle cpu'))}"
+                  f"   unfocused CPU {ratio(median(results, 'program', 'unfocused cpu'), median(results, reference, 'unfocused cpu'))}"
                   f"   hidden CPU {ratio(median(results, 'program', 'hidden cpu'), median(results, reference, 'hidden cpu'))}")
     finally:
         service.terminate()

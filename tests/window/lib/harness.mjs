@@ -46,10 +46,12 @@ export async function waitFor(check, { timeout = 10000, interval = 100, what = '
 
 // A WebDriver session on the automation build of the program.
 // With `captureOutput`, what the driver and the program write is kept for
-// `output()` instead of going to the test's log. `args` go to the program.
-export async function startSession({ binary = automationProgram, captureOutput = false, args = [] } = {}) {
+// `output()` instead of going to the test's log. `args` go to the program;
+// `env` is the driver's environment, which the program inherits.
+export async function startSession({ binary = automationProgram, captureOutput = false, args = [], env = process.env } = {}) {
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env,
     stdio: ['ignore', captureOutput ? 'pipe' : 'ignore', captureOutput ? 'pipe' : 'inherit'],
   });
   let output = '';

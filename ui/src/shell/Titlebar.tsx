@@ -90,7 +90,8 @@ export function Titlebar({ workspaceName, health, appVersion }: TitlebarProps) {
           </span>
           <VisuallyHidden>{pill.state}</VisuallyHidden>
         </div>
-        <span style={{ fontSize: 9, color: Palette.ink3, fontFamily: Palette.mono }}>v{appVersion}</span>
+        {/* A div, not a span: WebKitGTK drops a flex item's inline text from what screen readers get. */}
+        <div style={{ fontSize: 9, color: Palette.ink3, fontFamily: Palette.mono }}>v{appVersion}</div>
       </div>
     </header>
   );

@@ -2,9 +2,10 @@ import type { ComponentChildren } from 'preact';
 
 // Text for screen readers alone: out of sight, but still in the page's
 // accessibility tree (which display: none or visibility: hidden would drop).
+// A div, as WebKitGTK hands screen readers no text of an inline flex item.
 export function VisuallyHidden({ children }: { children: ComponentChildren }) {
   return (
-    <span
+    <div
       style={{
         position: 'absolute',
         width: 1,
@@ -19,6 +20,6 @@ export function VisuallyHidden({ children }: { children: ComponentChildren }) {
       }}
     >
       {children}
-    </span>
+    </div>
   );
 }

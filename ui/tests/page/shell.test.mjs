@@ -39,7 +39,7 @@ const titlebar = (page) => page.locator('header[data-quorix-drag-region]');
 const view = (page, name) => page.getByRole('region', { name, exact: true });
 // The Sources view is named by its heading: one in onboarding, another in the working view.
 const onboardingSources = (page) => view(page, "Where does your company's knowledge live?");
-const workingSources = (page) => view(page, 'Where Quorix reads from.');
+const workingSources = (page) => view(page, 'Sources');
 const currentPage = (page) => page.locator('nav[aria-label="Views"] button[aria-current="page"]');
 // The label of a sidebar entry's tooltip, without the keys that follow it.
 const currentLabels = (page) => currentPage(page).evaluateAll((buttons) => buttons.map((b) => b.title.replace(/ \(.*\)$/, '')));

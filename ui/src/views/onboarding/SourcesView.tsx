@@ -35,7 +35,11 @@ export function SourcesView({ apiBase, tenantId, embedded, onStateChange, onCont
   }, [model.pendingSignIn]);
 
   return (
-    <section aria-labelledby="sources-title" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
+    // In the app the region is named as the sidebar names the view, like the others.
+    <section
+      {...(embedded ? { 'aria-label': 'Sources' } : { 'aria-labelledby': 'sources-title' })}
+      style={{ minHeight: '100%', padding: '36px 32px 48px' }}
+    >
       <div style={{ width: '100%', maxWidth: 780, margin: '0 auto', display: 'flex', flexDirection: 'column', gap: 24 }}>
         <header style={{ animation: 'fadeUp .45s ease both' }}>
           <Eyebrow>{embedded ? 'Sources' : 'Step 1 — Connect Knowledge'}</Eyebrow>
