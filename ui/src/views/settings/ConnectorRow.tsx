@@ -3,8 +3,20 @@ import { Palette } from '../../theme/palette';
 import { SourceIcon } from '../../widgets/SourceIcon';
 import { StatusDot } from '../../widgets/StatusDot';
 
+/** Local Folders has no record at the service: only the folders chosen on this device. */
+export interface ChosenFolders {
+  chosenFolders: number;
+}
+
 /** A source's record, or that the service is being asked, or that it gave no answer. */
-export type RowState = ConnectorState | 'checking' | 'unknown';
+export type RowState = ConnectorState | ChosenFolders | 'checking' | 'unknown';
+
+const isChosenFolders = (state: RowState | undefined): state is ChosenFolders => typeof state === 'object' && 'chosenFolders' in state;
+
+function foldersText(count: number): string {
+  if (count === 0) return 'None chosen';
+  return count === 1 ? '1 folder chosen' : `${count} folders chosen`;
+}
 
 interface ConnectorRowProps {
   source: CatalogSource;
@@ -14,15 +26,19 @@ interface ConnectorRowProps {
 
 function statusText(state: RowState | undefined, connected: boolean): string {
   if (state === 'checking') return 'Checking…';
+  if (isChosenFolders(state)) return foldersText(state.chosenFolders);
   // Nothing known is said as nothing, not as "Not connected".
   if (state === 'unknown') return '—';
   return connected ? 'Connected' : 'Not connected';
 }
 
+const unknownWhy = (source: CatalogSource) =>
+  source.id === 'local_folders' ? 'The folders chosen on this device could not be read' : 'The memory service did not say';
+
 export function ConnectorRow({ source, state }: ConnectorRowProps) {
-  const record = typeof state === 'object' ? state : undefined;
+  const record = typeof state === 'object' && !isChosenFolders(state) ? state : undefined;
   // A source still to come cannot be connected, whatever a record says.
-  const connected = !source.soon && record?.connected === true;
+  const connected = !source.soon && (record?.connected === true || (isChosenFolders(state) && state.chosenFolders > 0));
   return (
     <li style={{ display: 'flex', alignItems: 'center', gap: 12, padding: '9px 0', borderBottom: `1px solid ${Palette.line}` }}>
       <SourceIcon id={source.id} size={17} color={connected ? Palette[source.color] : Palette.ink3} />
@@ -50,7 +66,7 @@ export function ConnectorRow({ source, state }: ConnectorRowProps) {
       ) : (
         <span
           data-row-status
-          title={state === 'unknown' ? 'The memory service did not say' : undefined}
+          title={state === 'unknown' ? unknownWhy(source) : undefined}
           style={{ display: 'inline-flex', alignItems: 'center', gap: 6, fontSize: 11, fontFamily: Palette.mono, color: connected ? Palette.jade : Palette.ink3 }}
         >
           <StatusDot color={connected ? Palette.jade : Palette.ink3} />

@@ -178,7 +178,7 @@ describe('sources and the way out', () => {
     expect(rows).toEqual([
       'Google Drivesynced 5m agoConnected',
       'GmailChecking…',
-      'Local FoldersNot connected',
+      'Local FoldersChecking…',
       'SlackSoon',
       'NotionSoon',
       'Microsoft 365Soon',

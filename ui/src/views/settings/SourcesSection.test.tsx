@@ -38,8 +38,8 @@ describe('when Settings opens', () => {
   it("asks once per connector and shows the service's word, over what Sources heard before", async () => {
     fake.control.setConnector('gmail', { connected: true, last_sync_at: new Date(Date.now() - 12 * 60_000).toISOString() });
     show(fake.url, { google_drive: Heard });
-    expect(rows().slice(0, 3)).toEqual(['Google Drivesynced 3d agoConnected', 'GmailChecking…', 'Local FoldersNot connected']);
-    await waitFor(() => expect(rows().slice(0, 3)).toEqual(['Google DriveNot connected', 'Gmailsynced 12m agoConnected', 'Local FoldersNot connected']));
+    expect(rows().slice(0, 3)).toEqual(['Google Drivesynced 3d agoConnected', 'GmailChecking…', 'Local FoldersChecking…']);
+    await waitFor(() => expect(rows().slice(0, 3)).toEqual(['Google DriveNot connected', 'Gmailsynced 12m agoConnected', 'Local FoldersNone chosen']));
     expect(statusRequests()).toEqual([
       ['google-drive', 't-1'],
       ['gmail', 't-1'],
@@ -54,6 +54,20 @@ describe('when Settings opens', () => {
     show(address ?? fake.url, { gmail: Heard });
     if (address === null) await fake.control.waitForRequests('connectorStatus', 2);
     await waitFor(() => expect(rows().slice(0, 2)).toEqual(['Google Drive—', 'Gmailsynced 3d agoConnected']));
+  });
+
+  it.each([
+    ['two folders kept on this device', { preferences: { local_folders: ['/home/ana/Reports', '/home/ana/Specs'] } }, 'Local Folders2 folders chosen'],
+    ['one', { preferences: { local_folders: ['/home/ana/Reports'] } }, 'Local Folders1 folder chosen'],
+    ["this device's settings unreadable", { answers: { load_preferences: { error: 'settings.json: Permission denied' } } }, 'Local Folders—'],
+  ])('Local Folders counts what is chosen here, never asking the service: %s', async (_, hostState, row) => {
+    host.uninstall();
+    host = installFakeHost(hostState);
+    window.__fakeHostForward = forwardExchange;
+    show(fake.url);
+    await waitFor(() => expect(rows()[2]).toBe(row));
+    await fake.control.waitForRequests('connectorStatus', 2);
+    expect(statusRequests().map(([slug]) => slug)).toEqual(['google-drive', 'gmail']);
   });
 
   it('asks again for another address, and an answer for the old one is dropped', async () => {

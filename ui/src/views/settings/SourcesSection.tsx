@@ -1,6 +1,7 @@
 import { connectorSlugOf, type ConnectorSourceId } from '../../api';
 import { SourceCatalog, type ConnectorStates } from '../../model';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
+import { useLocalFolders } from '../onboarding/useLocalFolders';
 import { ConnectorRow, type RowState } from './ConnectorRow';
 import { SettingsSection } from './SettingsSection';
 import { useSourceChecks, type SourceChecks } from './useSourceChecks';
@@ -13,12 +14,24 @@ interface SourcesSectionProps {
   onManage: () => void;
 }
 
+/** What this device keeps of Local Folders: the folders, or why they are not known. */
+export interface FoldersKept {
+  folders: string[] | null;
+  failure: string | null;
+}
+
 /**
  * A row's state: the service's answer of this opening; until it comes, or
  * when none does, what the Sources view heard last; else that it is being
- * asked, or unknown. A source without a connector has no state to ask for.
+ * asked, or unknown. Local Folders is no connector: its row counts the
+ * folders chosen on this device. Another source without a connector has no
+ * state to ask for.
  */
-export function rowStateOf(id: string, checks: SourceChecks, heard: ConnectorStates): RowState | undefined {
+export function rowStateOf(id: string, checks: SourceChecks, heard: ConnectorStates, kept: FoldersKept): RowState | undefined {
+  if (id === 'local_folders') {
+    if (kept.folders !== null) return { chosenFolders: kept.folders.length };
+    return kept.failure === null ? 'checking' : 'unknown';
+  }
   const slugged = connectorSlugOf(id) !== undefined;
   const check = slugged ? checks[id as ConnectorSourceId] : undefined;
   if (check?.kind === 'known') return check.state;
@@ -28,11 +41,12 @@ export function rowStateOf(id: string, checks: SourceChecks, heard: ConnectorSta
 
 export function SourcesSection({ apiBase, tenantId, connectorStates, onManage }: SourcesSectionProps) {
   const checks = useSourceChecks(apiBase, tenantId);
+  const kept = useLocalFolders();
   return (
     <SettingsSection title="Connected Sources" description="Where Quorix reads your company's knowledge from.">
       <ul style={{ listStyle: 'none' }}>
         {SourceCatalog.map((source) => (
-          <ConnectorRow key={source.id} source={source} state={rowStateOf(source.id, checks, connectorStates)} />
+          <ConnectorRow key={source.id} source={source} state={rowStateOf(source.id, checks, connectorStates, kept)} />
         ))}
       </ul>
       <div>
