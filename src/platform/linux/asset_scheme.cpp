@@ -49,9 +49,9 @@ void register_asset_scheme(WebKitWebContext* context, const AssetService& assets
   const std::string scheme(manifest::kAssetScheme);
   webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, const_cast<AssetService*>(&assets), nullptr);
   // Module scripts are fetched in CORS mode, which a custom scheme must allow.
-  // The scheme is deliberately not registered as secure: a secure page would
-  // have its requests to a plain-http memory service on the local network
-  // blocked as mixed content.
+  // Nothing more is registered: the page makes no requests of its own (the
+  // host makes them), and WebKit already counts it a secure context, which
+  // the clipboard's writeText needs.
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }

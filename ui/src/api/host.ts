@@ -3,7 +3,7 @@
 // host sends for the page, the folder picker, the system's default handler,
 // and the host's events. Every call settles with a value, the host's answer
 // or the reason it failed in the host's own words; nothing here throws.
-import { invoke, listen, NO_HOST_ERROR, openDialog, openWithDefaultHandler, type HostEvent, type UnlistenFn } from '../bridge';
+import { invoke, listen, NO_HOST_ERROR, openDialog, type HostEvent, type UnlistenFn } from '../bridge';
 import type { ConfigObject, DocumentSettings, HostResult, QuorixConfig } from '../model';
 
 /** Whether the program runs this page: outside it, every call here fails. */
@@ -223,9 +223,9 @@ export async function pickFolders(title: string): Promise<HostResult<string[]>> 
   return { ok: false, error: `plugin:dialog|open answered with ${describe(picked)}, not paths` };
 }
 
-/** Has the system's default handler open a web, mail or phone address (the browser, for a sign-in). */
-export async function openAddress(address: string): Promise<HostResult<null>> {
-  return done(await settle(() => openWithDefaultHandler(address)));
+/** Has the system's browser open a sign-in address; the host opens http and https only. */
+export async function openSignInAddress(address: string): Promise<HostResult<null>> {
+  return done(await settle(() => invoke<null>('open_oauth', { url: address })));
 }
 
 /** The host's word to open Ask: from `quorix-desktop --ask [QUESTION…]` or the global shortcut. */

@@ -8,7 +8,7 @@ export {
   appVersion,
   hostPresent,
   listenToHost,
-  openAddress,
+  openSignInAddress,
   pickFolders,
   loadConfig,
   resetConfig,
@@ -30,6 +30,7 @@ export {
 export { useHostEvent } from './useHostEvent';
 export { fractionToPercent, roundHalfUp, scoreToPercent } from './percent';
 export { formatRelativeTime } from './relativeTime';
+export { countText } from './countText';
 export {
   ConnectorSlugs,
   EmptyIngestStatus,

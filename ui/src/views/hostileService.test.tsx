@@ -98,7 +98,7 @@ beforeEach(() => {
   fake.control.reset();
   vi.clearAllMocks();
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
-  host = installFakeHost({ answers: { 'plugin:shell|open': { value: null } } });
+  host = installFakeHost({ answers: { open_oauth: { value: null } } });
   window.__fakeHostForward = forwardExchange;
   rejections = collectUnhandledRejections();
 });
@@ -335,7 +335,7 @@ async function sourcesSignIn(hostility: Hostility) {
   await until(shows("Couldn't start the connection — is the memory service running?"), StepMs, 'the toast');
   expect(toast()).toBe("✗Couldn't start the connection — is the memory service running?");
   expect(screen.queryByRole('dialog')).toBeNull();
-  expect(host.callsOf('plugin:shell|open')).toEqual([]);
+  expect(host.callsOf('open_oauth')).toEqual([]);
   fake.control.clear('authUrl');
   fireEvent.click(cardButton('gmail', 'Connect'));
   await until(() => screen.queryByRole('dialog', { name: 'Authorizing Gmail' }) !== null, AuthUrlTimeoutMs, 'the sign-in dialog');

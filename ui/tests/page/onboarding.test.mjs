@@ -137,7 +137,7 @@ describe('Sources view', () => {
   });
 
   it('the Gmail sign-in round trip: the browser opens, the modal waits on a 3-s poll, and closes once the service says connected', TestTimeout, async () => {
-    const { page, faults } = await open(onboarding(), { 'plugin:shell|open': { value: null } });
+    const { page, faults } = await open(onboarding(), { open_oauth: { value: null } });
     await card(page, 'Gmail').getByRole('button', { name: 'Connect' }).click();
 
     const dialog = page.getByRole('dialog', { name: 'Authorizing Gmail' });
@@ -159,7 +159,7 @@ describe('Sources view', () => {
     assert.ok(Date.now() - started < 8_000, 'two polls came within the 3-s schedule');
 
     // The user signs in in the browser: the address the shell was asked to open.
-    const [{ path: address }] = await page.evaluate(() => window.__fakeHost.callsOf('plugin:shell|open'));
+    const [{ url: address }] = await page.evaluate(() => window.__fakeHost.callsOf('open_oauth'));
     assert.match(address, /\/__signin\/gmail\?tenant_id=/);
     assert.equal((await fetch(address)).status, 200);
 
@@ -171,16 +171,14 @@ describe('Sources view', () => {
     assert.deepEqual(await faults(), []);
   });
 
-  it('Escape cancels a pending sign-in and gives focus back to Connect; without a host opener the address opens in a new browsing context', TestTimeout, async () => {
-    // The new browsing context loads the sign-in page: here it fails, so the source stays unconnected.
-    shared.service.control.set('signIn', { status: 503 });
-    const { page, faults } = await open(onboarding());
-    const popup = page.context().waitForEvent('page');
+  it('Escape cancels a pending sign-in and gives focus back to Connect', TestTimeout, async () => {
+    const { page, faults } = await open(onboarding(), { open_oauth: { value: null } });
     const connect = card(page, 'Google Drive').getByRole('button', { name: 'Connect' });
     await connect.focus();
     await page.keyboard.press('Enter');
     await page.getByRole('dialog', { name: 'Authorizing Google Drive' }).waitFor();
-    assert.match((await popup).url(), /\/__signin\/google-drive\?tenant_id=/);
+    const [{ url: address }] = await page.evaluate(() => window.__fakeHost.callsOf('open_oauth'));
+    assert.match(address, /\/__signin\/google-drive\?tenant_id=/);
 
     await page.keyboard.press('Escape');
     await page.getByRole('dialog').waitFor({ state: 'detached' });

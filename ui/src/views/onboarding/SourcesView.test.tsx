@@ -20,7 +20,7 @@ afterAll(() => fake.close());
 beforeEach(() => {
   fake.control.reset();
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] });
-  host = installFakeHost({ answers: { 'plugin:shell|open': { value: null } } });
+  host = installFakeHost({ answers: { open_oauth: { value: null } } });
   window.__fakeHostForward = forwardExchange;
 });
 afterEach(() => {
@@ -96,7 +96,7 @@ describe('Gmail sign-in', () => {
     fireEvent.click(within(card('Gmail')).getByRole('button', { name: 'Connect' }));
     await settle(() => screen.queryByRole('dialog') !== null);
     const dialog = screen.getByRole('dialog', { name: 'Authorizing Gmail' });
-    expect(host.callsOf('plugin:shell|open')).toEqual([{ path: expect.stringMatching(/\/__signin\/gmail\?tenant_id=t-1$/) as string }]);
+    expect(host.callsOf('open_oauth')).toEqual([{ url: expect.stringMatching(/\/__signin\/gmail\?tenant_id=t-1$/) as string }]);
     expect(within(dialog).getByText('Credentials kept by your memory service')).toBeTruthy();
     // The change of the pending sign-in polls at once, then every 3 s.
     await settle(() => statusRequests() === 4);
@@ -199,7 +199,7 @@ describe('sync, disconnect and toasts', () => {
 
   it.each([
     ['the folder picker', 'Local Folders', { 'plugin:dialog|open': { error: 'no folder picker on this desktop' } }, "✗Couldn't open the folder picker — no folder picker on this desktop"],
-    ['the browser for a sign-in', 'Gmail', { 'plugin:shell|open': { error: 'no default handler for https' } }, "✗Couldn't open the browser — no default handler for https"],
+    ['the browser for a sign-in', 'Gmail', { open_oauth: { error: 'no default handler for https' } }, "✗Couldn't open the sign-in page — no default handler for https"],
   ])('a host that cannot open %s says why', async (_, source, answers, toast) => {
     vi.spyOn(window, 'open').mockReturnValue(null);
     host.uninstall();
@@ -208,6 +208,25 @@ describe('sync, disconnect and toasts', () => {
     fireEvent.click(within(card(source)).getByRole('button', { name: source === 'Local Folders' ? 'Choose folders' : 'Connect' }));
     await settle(() => screen.getByRole('status').textContent === toast);
   });
+});
+
+describe('a sign-in address from the service', () => {
+  it.each(['mailto:it@example.com', 'tel:+15550100', 'file:///etc/passwd', 'javascript:alert(1)'])(
+    '%s is refused as the connect error: nothing opens and no sign-in waits',
+    async (address) => {
+      const windowOpen = vi.spyOn(window, 'open').mockReturnValue(null);
+      fake.control.set('authUrl', { body: { auth_url: address } });
+      show();
+      fireEvent.click(within(card('Gmail')).getByRole('button', { name: 'Connect' }));
+      await settle(() => screen.getByRole('status').textContent !== '');
+      expect(screen.getByRole('status').textContent).toBe(
+        "✗Couldn't open the sign-in page — the sign-in address is not a web page (only http and https open)",
+      );
+      expect(screen.queryByRole('dialog')).toBeNull();
+      expect(host.callsOf('open_oauth')).toEqual([]);
+      expect(windowOpen).not.toHaveBeenCalled();
+    },
+  );
 });
 
 describe('Local Folders', () => {

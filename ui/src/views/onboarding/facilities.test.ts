@@ -2,7 +2,7 @@
 // becomes a value the view can show, the host's reason included.
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeOutcome } from '../../../tests/fakeHost.mjs';
-import { chooseFolders, openInBrowser, type FolderChoice } from './facilities';
+import { chooseFolders, openSignInPage, type FolderChoice } from './facilities';
 
 afterEach(() => {
   window.__fakeHost?.uninstall();
@@ -26,15 +26,22 @@ describe('chooseFolders', () => {
   });
 });
 
-describe('openInBrowser', () => {
-  it.each<[string, FakeOutcome | null, unknown, boolean]>([
-    ['the host opens it', { value: null }, { ok: true, value: null }, false],
-    ['the host refuses: the document opens it and the reason comes back', { error: 'only http, https, mailto and tel addresses can be opened' }, { ok: false, error: 'only http, https, mailto and tel addresses can be opened' }, true],
-    ['no host: the document opens it, nothing to report', null, { ok: true, value: null }, true],
-  ])('%s', async (_, outcome, result, openedByDocument) => {
+describe('openSignInPage', () => {
+  const NotAWebPage = { ok: false, error: 'the sign-in address is not a web page (only http and https open)' };
+  // Who is asked to open the address: the host, the document, or nobody.
+  it.each<[string, string, FakeOutcome | null, unknown, 'host' | 'document' | 'nobody']>([
+    ['the host opens it', 'https://example.com/auth', { value: null }, { ok: true, value: null }, 'host'],
+    ['the host cannot, and says why; nothing else opens it', 'https://example.com/auth', { error: 'no default handler for https' }, { ok: false, error: 'no default handler for https' }, 'host'],
+    ['no host: the document opens it, nothing to report', 'http://127.0.0.1:8000/auth', null, { ok: true, value: null }, 'document'],
+    ['a mail address, refused before the host', 'mailto:it@example.com', { value: null }, NotAWebPage, 'nobody'],
+    ['a mail address, without a host too', 'mailto:it@example.com', null, NotAWebPage, 'nobody'],
+    ['a file', 'file:///home/me/.ssh/id_rsa', { value: null }, NotAWebPage, 'nobody'],
+    ['not an address', 'accounts.example/o', { value: null }, NotAWebPage, 'nobody'],
+  ])('%s', async (_, address, outcome, result, opener) => {
     const windowOpen = vi.spyOn(window, 'open').mockReturnValue(null);
-    if (outcome) installFakeHost({ answers: { 'plugin:shell|open': outcome } });
-    await expect(openInBrowser('https://example.com/auth')).resolves.toEqual(result);
-    expect(windowOpen.mock.calls).toEqual(openedByDocument ? [['https://example.com/auth', '_blank', 'noopener,noreferrer']] : []);
+    const host = outcome ? installFakeHost({ answers: { open_oauth: outcome } }) : null;
+    await expect(openSignInPage(address)).resolves.toEqual(result);
+    expect(windowOpen.mock.calls).toEqual(opener === 'document' ? [[address, '_blank', 'noopener,noreferrer']] : []);
+    expect(host?.callsOf('open_oauth') ?? []).toEqual(opener === 'host' ? [{ url: address }] : []);
   });
 });

@@ -1,6 +1,6 @@
 // The two desktop facilities the Sources view uses, the folder picker and the
-// system browser, reached through the host door like everything else.
-import { hostPresent, openAddress, pickFolders } from '../../api';
+// system browser for sign-ins, reached through the host door like everything else.
+import { hostPresent, openSignInAddress, pickFolders } from '../../api';
 import type { HostResult } from '../../model';
 
 export type FolderChoice =
@@ -18,22 +18,28 @@ export async function chooseFolders(): Promise<FolderChoice> {
   return picked.value.length === 0 ? { kind: 'cancelled' } : { kind: 'chosen', paths: picked.value };
 }
 
-/**
- * Shows an address in the system browser. Outside the program, and when the
- * host cannot open it, the address opens in a new browsing context of the
- * document instead, cut off from this window (inside the program that, too,
- * goes to the system); the host's reason then comes back for the user.
- */
-export async function openInBrowser(address: string): Promise<HostResult<null>> {
-  if (!hostPresent()) {
-    openInNewContext(address);
-    return { ok: true, value: null };
+/** Whether an address is a web page: the only kind a sign-in may open. */
+export function isWebAddress(address: string): boolean {
+  try {
+    const { protocol } = new URL(address);
+    return protocol === 'http:' || protocol === 'https:';
+  } catch {
+    return false;
   }
-  const opened = await openAddress(address);
-  if (!opened.ok) openInNewContext(address);
-  return opened;
 }
 
-function openInNewContext(address: string): void {
-  window.open(address, '_blank', 'noopener,noreferrer');
+/**
+ * Shows a sign-in page from the memory service in the system browser. The
+ * address is the service's word, so only a web page may open: a mailto:,
+ * tel: or file address is refused here and again by the host, never handed
+ * to another program. Outside the program the page opens in a new browsing
+ * context of the document, cut off from this window.
+ */
+export async function openSignInPage(address: string): Promise<HostResult<null>> {
+  if (!isWebAddress(address)) return { ok: false, error: 'the sign-in address is not a web page (only http and https open)' };
+  if (!hostPresent()) {
+    window.open(address, '_blank', 'noopener,noreferrer');
+    return { ok: true, value: null };
+  }
+  return openSignInAddress(address);
 }

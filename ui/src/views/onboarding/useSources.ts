@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { connectorSlugOf, formatRelativeTime, getAuthUrl, removeConnector, syncConnector } from '../../api';
 import { labelOf, type ConnectorState, type ConnectorStates } from '../../model';
-import { chooseFolders, openInBrowser } from './facilities';
+import { chooseFolders, openSignInPage } from './facilities';
 import { useConnectorPoll, type PollResults } from './useConnectorPoll';
 import { useLocalFolders } from './useLocalFolders';
 import { useToast, type Toast } from './useToast';
@@ -142,10 +142,13 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
         raise("Couldn't start the connection — is the memory service running?", 'err');
         return;
       }
-      const opened = await openInBrowser(address.value);
+      const opened = await openSignInPage(address.value);
       if (!shownRef.current) return;
-      // The sign-in still waits: the document may have opened the address itself.
-      if (!opened.ok) raise(`Couldn't open the browser — ${opened.error}`, 'err');
+      // Nothing opened, so there is no sign-in to wait for.
+      if (!opened.ok) {
+        raise(`Couldn't open the sign-in page — ${opened.error}`, 'err');
+        return;
+      }
       setPending(id);
       completeSignIn();
     },
