@@ -45,11 +45,12 @@ test('the program binds its keys through the portal and says so in Settings', as
   assert.match(note, /the desktop holds it as Press Ctrl\+Alt\+Space/);
 });
 
-test('a press the portal reports opens Ask with the focus in its input; the same signal from another program does not', async () => {
+test('a press the portal reports opens Ask with the focus in its input; the same signal from another program, or one of another shape, does not', async () => {
   assert.notEqual(await shownView(), 'Ask');
   portal.stdin.write(JSON.stringify({ cmd: 'spoof' }) + '\n');
+  portal.stdin.write(JSON.stringify({ cmd: 'malformed' }) + '\n');
   await new Promise((resolve) => setTimeout(resolve, 1500));
-  assert.notEqual(await shownView(), 'Ask', 'a signal that is not from the portal opened Ask');
+  assert.notEqual(await shownView(), 'Ask', 'a signal that is not from the portal, or not of its shape, opened Ask');
   portal.stdin.write(JSON.stringify({ cmd: 'activate' }) + '\n');
   await waitFor(
     async () => (await shownView()) === 'Ask' && (await session.execute('return document.activeElement?.getAttribute("aria-label")')) === 'Ask Quorix',

@@ -28,6 +28,16 @@ std::string portal_object_path(GDBusConnection* bus, const char* kind, const std
   return std::string(kPortalPath) + "/" + kind + "/" + sender + "/" + token;
 }
 
+// Whether a signal carries what the portal's interface says it does. Anyone
+// can send a signal of any shape, and unpacking one of another shape is a
+// crash, so one that does not fit is logged and left alone.
+bool signal_is(GVariant* parameters, const char* type, const char* signal) {
+  if (g_variant_is_of_type(parameters, G_VARIANT_TYPE(type))) return true;
+  g_warning("shortcut portal: ignored its %s signal of type %s (expected %s)", signal,
+            g_variant_get_type_string(parameters), type);
+  return false;
+}
+
 }  // namespace
 
 std::string portal_trigger(const ShortcutKeys& keys) {
@@ -87,6 +97,7 @@ void PortalGlobalShortcut::call_with_request(const char* method, GVariant* param
                                                             const char*, GVariant* parameters) {
         // One answer per request, and only for the request still awaited.
         if (request != request_) return;
+        if (!signal_is(parameters, "(ua{sv})", "Response")) return;
         guint32 code = 2;
         g_autoptr(GVariant) results = nullptr;
         g_variant_get(parameters, "(u@a{sv})", &code, &results);
@@ -145,6 +156,7 @@ void PortalGlobalShortcut::on_session(guint32 response, GVariant* results) {
 }
 
 void PortalGlobalShortcut::on_activated(GVariant* parameters) {
+  if (!signal_is(parameters, "(osta{sv})", "Activated")) return;
   const char* session_handle = nullptr;
   const char* id = nullptr;
   g_variant_get_child(parameters, 0, "&o", &session_handle);

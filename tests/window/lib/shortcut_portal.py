@@ -115,6 +115,11 @@ def on_command(channel, _condition):
         for emit in state["held"]:
             GLib.timeout_add(50, emit)
         state["held"] = []
+    if command["cmd"] == "malformed" and state["session"]:
+        # The portal's own signals, in shapes its interface does not have.
+        for shape in (GLib.Variant("(s)", ("quick-ask",)), GLib.Variant("(us)", (7, state["ids"][0])), None):
+            bus.emit_signal(state["sender"], PATH, INTERFACE, "Activated", shape)
+        bus.flush_sync(None)
     if command["cmd"] in ("activate", "spoof") and state["session"]:
         # A spoof comes from a connection of its own that is not the portal.
         emitter = bus
