@@ -31,18 +31,19 @@ void QuickAsk::on_command_line(const std::vector<std::string>& arguments) {
 void QuickAsk::ask(std::optional<std::string> question) {
   show_main_window_();
   if (!events_.has_listeners(kAskRequestEvent)) {
-    // No page listens yet (it is loading): it takes the latest request at boot.
-    kept_request_ = std::move(question);
+    // No page listens yet (it is loading): it takes every request at boot, in order.
+    if (kept_requests_.size() == kMaxKeptRequests) kept_requests_.pop_front();
+    kept_requests_.push_back(std::move(question));
     return;
   }
-  kept_request_.reset();
   events_.emit(kAskRequestEvent, {{"question", question ? nlohmann::json(*question) : nlohmann::json(nullptr)}});
 }
 
 std::optional<nlohmann::ordered_json> QuickAsk::take_request() {
-  if (!kept_request_) return std::nullopt;
-  nlohmann::ordered_json request{{"question", *kept_request_ ? nlohmann::json(**kept_request_) : nlohmann::json()}};
-  kept_request_.reset();
+  if (kept_requests_.empty()) return std::nullopt;
+  const std::optional<std::string>& oldest = kept_requests_.front();
+  nlohmann::ordered_json request{{"question", oldest ? nlohmann::json(*oldest) : nlohmann::json()}};
+  kept_requests_.pop_front();
   return request;
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,8 +48,13 @@ class QuickAsk {
   void on_command_line(const std::vector<std::string>& arguments);
   // The window comes forward, and the page opens Ask (with `question`).
   void ask(std::optional<std::string> question);
-  // The request kept for the page, once: {"question"}; then nothing.
+  // The oldest request kept for the page, each once: {"question"}; then
+  // nothing once all are taken.
   std::optional<nlohmann::ordered_json> take_request();
+
+  // Requests kept while no page listens; beyond this the oldest go, as a
+  // burst of starts cannot be what one user asks while the page loads.
+  static constexpr std::size_t kMaxKeptRequests = 32;
 
   // Registers the keys: none for the default, empty text for none at all.
   void use_keys(const std::optional<std::string>& keys);
@@ -65,7 +71,7 @@ class QuickAsk {
   EventHub& events_;
   GlobalShortcut& shortcut_;
   std::function<void()> show_main_window_;
-  std::optional<std::optional<std::string>> kept_request_;
+  std::deque<std::optional<std::string>> kept_requests_;  // in the order asked
   std::uint64_t generation_ = 0;  // drops the outcome of a registration replaced meanwhile
   std::string keys_;
   std::string state_ = "off";

@@ -1,7 +1,8 @@
 #pragma once
 // The page's door to Quick ask:
-//   take_ask_request        null, or once {"question": text or null}: the
-//                           request that came before the page listened
+//   take_ask_request        null, or {"question": text or null}: the oldest
+//                           request that came before the page listened, each
+//                           once (the page takes them until null)
 //   quick_ask_status        the status of the global keys (QuickAsk::status)
 //   set_quick_ask_shortcut  {"keys": text, "" for none, or null for the
 //                           default}: kept beside the record, then registered;

@@ -78,13 +78,16 @@ struct QuickAskFixture : ::testing::Test {
   }
 };
 
-TEST_F(QuickAskFixture, KeepsARequestUntilThePageListensThenSendsThem) {
+TEST_F(QuickAskFixture, KeepsEveryRequestUntilThePageListensThenSendsThem) {
   quick_ask.on_command_line({"quorix-desktop", "--ask", "First?"});
+  quick_ask.on_command_line({"quorix-desktop", "--ask"});
   quick_ask.on_command_line({"quorix-desktop", "--ask", "Latest?"});
-  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(shown, 3);
   EXPECT_TRUE(delivered.empty());
+  EXPECT_EQ(json(quick_ask.take_request().value()), json({{"question", "First?"}}));
+  EXPECT_EQ(json(quick_ask.take_request().value()), json({{"question", nullptr}}));
   EXPECT_EQ(json(quick_ask.take_request().value()), json({{"question", "Latest?"}}));
-  EXPECT_FALSE(quick_ask.take_request()) << "taken once";
+  EXPECT_FALSE(quick_ask.take_request()) << "each taken once";
 
   events.listen(kAskRequestEvent, 7);
   quick_ask.on_command_line({"quorix-desktop", "--ask"});
@@ -93,6 +96,17 @@ TEST_F(QuickAskFixture, KeepsARequestUntilThePageListensThenSendsThem) {
   EXPECT_FALSE(quick_ask.take_request());
   quick_ask.on_command_line({"quorix-desktop"});
   EXPECT_EQ(delivered.size(), 1u) << "a start without --ask asks nothing";
+}
+
+TEST_F(QuickAskFixture, KeepsOnlyTheNewestRequestsOfABurstBeforeThePageListens) {
+  for (std::size_t i = 0; i < QuickAsk::kMaxKeptRequests + 3; ++i) {
+    quick_ask.on_command_line({"quorix-desktop", "--ask", "Q" + std::to_string(i)});
+  }
+  std::vector<std::string> taken;
+  while (auto request = quick_ask.take_request()) taken.push_back((*request)["question"]);
+  ASSERT_EQ(taken.size(), QuickAsk::kMaxKeptRequests);
+  EXPECT_EQ(taken.front(), "Q3");
+  EXPECT_EQ(taken.back(), "Q" + std::to_string(QuickAsk::kMaxKeptRequests + 2));
 }
 
 TEST_F(QuickAskFixture, RegistersTheDefaultTheUsersKeysOrNoneAndReportsEachOutcome) {

@@ -56,6 +56,20 @@ test('--ask with a question, to the running program, opens Ask and shows the ans
   assert.match(asked.at(-1).rawBody, /What happened this week\?/);
 });
 
+test('a burst of --ask starts while one is answered: every question is asked, in the order given', async () => {
+  fake.control.set('ask', { delayMs: 300 });
+  const questions = Array.from({ length: 6 }, (_, i) => `Burst question ${i + 1}?`);
+  const before = fake.control.requests('ask').length;
+  for (const question of questions) {
+    const started = startProgram(undefined, { args: ['--ask', question] });
+    assert.equal((await withTimeout(started.exited, 5000, 'a start to end')).code, 0, started.stderr());
+  }
+  await answerFor(questions.at(-1));
+  const asked = fake.control.requests('ask').slice(before).map((request) => request.body?.query);
+  assert.deepEqual(asked, questions);
+  fake.control.clear('ask');
+});
+
 test('--ask alone opens Ask with the focus in its input', async () => {
   await goHome();
   const second = startProgram(undefined, { args: ['--ask'] });

@@ -29,6 +29,8 @@ export interface FakeHostOptions {
   preferences?: Record<string, unknown>;
   /** Whether the login item is on at start; login_item_status and set_login_item are played like the host. */
   loginItem?: boolean;
+  /** The Ask requests the host kept from before the page listened, handed out oldest first. */
+  keptAskRequests?: { question: string | null }[];
 }
 
 export interface FakeCall {

@@ -39,12 +39,15 @@ export function installFakeHost(options = {}) {
   let preferences = { ...preferenceDefaults, ...copy(options.preferences ?? {}) };
   // The login item, played like the host.
   let loginItem = options.loginItem === true;
-  const preferenceCommands = {
+  // The Ask requests kept before the page listened, each taken once, as the host does.
+  const keptAskRequests = copy(options.keptAskRequests ?? []);
+  const playedCommands = {
     login_item_status: () => ({ enabled: loginItem }),
     set_login_item: ({ enabled }) => {
       loginItem = enabled === true;
       return { enabled: loginItem };
     },
+    take_ask_request: () => keptAskRequests.shift() ?? null,
     load_preferences: () => preferences,
     save_preferences: ({ changes }) => {
       preferences = { ...preferences, ...changes };
@@ -84,7 +87,7 @@ export function installFakeHost(options = {}) {
   // older host; a name with none of them fails as the host's own dispatcher does.
   const answer = (name, args, outcome = answers[name]) => {
     if (outcome === undefined && Object.hasOwn(eventFacility, name)) return Promise.resolve(eventFacility[name](args));
-    if (outcome === undefined && Object.hasOwn(preferenceCommands, name)) return Promise.resolve(copy(preferenceCommands[name](args)));
+    if (outcome === undefined && Object.hasOwn(playedCommands, name)) return Promise.resolve(copy(playedCommands[name](args)));
     if (outcome === undefined && name === 'http_exchange' && typeof window.__fakeHostForward === 'function') return forward(args);
     if (outcome === undefined && name === 'take_config_notice') outcome = takeNotice();
     if (outcome === undefined) return Promise.reject(`command ${name} not found`);

@@ -719,11 +719,32 @@ describe('ask requests from the host', () => {
     expect(views.props.AskView.request).toEqual({ seq: 1, question: 'What happened this week?' });
   });
 
-  it('takes the request the host kept from before the page listened, after the boot routing', async () => {
-    const host = await boot({ load_config: ok(Onboarded), take_ask_request: ok({ question: 'Which projects need attention?' }) });
-    expect(host.callsOf('take_ask_request')).toHaveLength(1);
+  it('takes every request the host kept from before the page listened, oldest first, after the boot routing', async () => {
+    const host = await boot({ load_config: ok(Onboarded) }, [], {
+      keptAskRequests: [{ question: 'Which projects need attention?' }, { question: 'What happened this week?' }],
+    });
+    expect(host.callsOf('take_ask_request')).toHaveLength(3);
     expect(shownView()).toEqual(['AskView']);
-    expect(views.props.AskView.request?.question).toBe('Which projects need attention?');
+    expect(views.props.AskView.request).toEqual({ seq: 1, question: 'Which projects need attention?' });
+    expect(views.props.AskView.questionsWaiting).toBe(2);
+    await act(() => views.props.AskView.onRequestHandled?.(1));
+    expect(views.props.AskView.request).toEqual({ seq: 2, question: 'What happened this week?' });
+    expect(views.props.AskView.questionsWaiting).toBe(1);
+  });
+
+  it('queues a burst of requests in the order they came: none is dropped', async () => {
+    const host = await boot({ load_config: ok(Onboarded) });
+    await act(() => {
+      for (const question of ['One?', 'Two?', 'Three?']) host.emit('quick-ask://ask', { question });
+    });
+    await settle();
+    const asked: (string | null)[] = [];
+    while (views.props.AskView.request) {
+      const { seq, question } = views.props.AskView.request;
+      asked.push(question);
+      await act(() => views.props.AskView.onRequestHandled?.(seq));
+    }
+    expect(asked).toEqual(['One?', 'Two?', 'Three?']);
   });
 
   it('keeps a request heard while booting until the boot has routed', async () => {
@@ -736,7 +757,7 @@ describe('ask requests from the host', () => {
   });
 
   it('changes nothing during onboarding', async () => {
-    const host = await boot({ load_config: ok({ deployment_mode: 'cloud' }), take_ask_request: ok({ question: 'Hi?' }) });
+    const host = await boot({ load_config: ok({ deployment_mode: 'cloud' }) }, [], { keptAskRequests: [{ question: 'Hi?' }] });
     expect(shownView()).toEqual(['SourcesView']);
     await act(() => host.emit('quick-ask://ask', { question: 'Hi?' }));
     await settle();

@@ -76,7 +76,9 @@ export function AppShell() {
   // is given: the keys, and the host's requests (`--ask`, the global
   // shortcut). Before onboarding is done nothing changes (the host has
   // brought the window forward); in the first question, only the focus moves.
-  const [askRequest, setAskRequest] = useState<AskFocusRequest | null>(null);
+  // In the order they came: questions that arrive while one is being
+  // answered wait their turn, none is dropped.
+  const [askRequests, setAskRequests] = useState<AskFocusRequest[]>([]);
   const askSeqRef = useRef(0);
   const viewRef = useRef(view);
   useLayoutEffect(() => {
@@ -87,10 +89,11 @@ export function AppShell() {
     const onboarded = configRef.current?.onboarding_done === true;
     if (current === 'loading' || (!onboarded && current !== 'firstAsk')) return;
     askSeqRef.current += 1;
-    setAskRequest({ seq: askSeqRef.current, question: current === 'firstAsk' && !onboarded ? null : request.question });
+    const next = { seq: askSeqRef.current, question: current === 'firstAsk' && !onboarded ? null : request.question };
+    setAskRequests((waiting) => [...waiting, next]);
     if (current !== 'firstAsk') setView('ask');
   }, []);
-  const askRequestHandled = useCallback((seq: number) => setAskRequest((shown) => (shown?.seq === seq ? null : shown)), []);
+  const askRequestHandled = useCallback((seq: number) => setAskRequests((waiting) => waiting.filter((request) => request.seq !== seq)), []);
   useAskRequests(config !== null && view !== 'loading', openAsk);
   const [quickAsk, setQuickAsk] = useQuickAskStatus();
   useShellKeys({
@@ -194,7 +197,8 @@ export function AppShell() {
               connectorStates={connectorStates}
               loadFailure={loadFailure}
               actions={actions}
-              askRequest={askRequest}
+              askRequest={askRequests[0] ?? null}
+              askQuestionsWaiting={askRequests.filter((request) => request.question !== null).length}
               onAskRequestHandled={askRequestHandled}
               quickAsk={quickAsk}
             />

@@ -33,7 +33,10 @@ interface ViewHostProps {
   loadFailure: string | null;
   actions: ShellActions;
   /** For the Ask view: focus its input (and ask a question) once. */
+  /** The oldest of the shell's Ask requests not handled yet. */
   askRequest?: AskFocusRequest | null;
+  /** How many questions of those requests are still to be asked. */
+  askQuestionsWaiting?: number;
   onAskRequestHandled?: (seq: number) => void;
   quickAsk?: QuickAskStatus | null;
 }
@@ -57,6 +60,7 @@ export function ViewHost({
   loadFailure,
   actions,
   askRequest = null,
+  askQuestionsWaiting = 0,
   onAskRequestHandled,
   quickAsk = null,
 }: ViewHostProps) {
@@ -110,6 +114,7 @@ export function ViewHost({
           workspaceName={workspaceName}
           connectors={connectedIds(connectorStates)}
           request={askRequest}
+          questionsWaiting={askQuestionsWaiting}
           onRequestHandled={onAskRequestHandled}
           onOpenSettings={() => show('settings')}
           onOpenBriefing={async () => {

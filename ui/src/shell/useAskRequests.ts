@@ -2,14 +2,15 @@ import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import { AskRequestEvent, readAskRequest, takeAskRequest, useHostEvent, type AskRequest } from '../api';
 
 /**
- * The host's requests to open Ask (`--ask`, the global shortcut). One that
- * arrives before the shell has booted waits for it, and so does the one the
- * host kept from before the page listened (taken once at boot): the boot's
- * routing would otherwise replace the view it opened.
+ * The host's requests to open Ask (`--ask`, the global shortcut), each handed
+ * to `open` in the order they came. Those that arrive before the shell has
+ * booted wait for it, and so do the ones the host kept from before the page
+ * listened (taken at boot, oldest first): the boot's routing would otherwise
+ * replace the view they opened.
  */
 export function useAskRequests(booted: boolean, open: (request: AskRequest) => void) {
   const openRef = useRef(open);
-  const waitingRef = useRef<AskRequest | null>(null);
+  const waitingRef = useRef<AskRequest[]>([]);
   useLayoutEffect(() => {
     openRef.current = open;
   });
@@ -17,17 +18,20 @@ export function useAskRequests(booted: boolean, open: (request: AskRequest) => v
   useHostEvent(AskRequestEvent, (payload) => {
     const request = readAskRequest(payload);
     if (booted) open(request);
-    else waitingRef.current = request;
+    else waitingRef.current.push(request);
   });
 
   useEffect(() => {
     if (!booted) return;
     void (async () => {
-      const kept = await takeAskRequest();
-      // The latest word wins: one heard while booting is newer than the kept one.
-      const request = waitingRef.current ?? (kept.ok ? kept.value : null);
-      waitingRef.current = null;
-      if (request) openRef.current(request);
+      // The kept ones came first; the host hands them out one by one until none is left.
+      const kept: AskRequest[] = [];
+      for (let taken = await takeAskRequest(); taken.ok && taken.value !== null; taken = await takeAskRequest()) {
+        kept.push(taken.value);
+      }
+      const heard = waitingRef.current;
+      waitingRef.current = [];
+      for (const request of [...kept, ...heard]) openRef.current(request);
     })();
   }, [booted]);
 }

@@ -2,11 +2,12 @@
 // AI provider, with the fake memory service on loopback answering (and
 // standing in for the providers) and the fake host keeping the preferences.
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/preact';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../../tests/fixtures/fake-memory-service/server.mjs';
 import { installFakeHost, type FakeHost, type FakeHostOptions } from '../../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../../tests/forwardExchange.mjs';
 import { AnthropicApiBase, OpenAiApiBase, type ProviderSetup } from '../../api';
+import type { AskFocusRequest } from '../../model';
 import { AskView } from './AskView';
 
 let fake: FakeMemoryService;
@@ -212,5 +213,38 @@ describe('who answers when the memory cannot', () => {
     await waitFor(() => expect(document.querySelector('[data-card="nokey"]')).not.toBeNull());
     expect(document.querySelector('[data-card="nokey"]')!.textContent).toContain(words);
     expect(fake.control.requests().map((request) => request.endpoint)).toEqual(['ask']);
+  });
+});
+
+describe('questions sent from outside (--ask, the shortcut)', () => {
+  it('one that comes while another is answered waits its turn, says so, and is asked next', async () => {
+    host = installFakeHost();
+    window.__fakeHostForward = forwardExchange;
+    fake.control.set('ask', { delayMs: 400 });
+    const handled = vi.fn();
+    const view = (request: AskFocusRequest, questionsWaiting: number) => (
+      <AskView
+        apiBase={fake.url}
+        tenantId="t-1"
+        provider={{ provider: 'anthropic', key: '' }}
+        docCount={431}
+        workspaceName="Acme"
+        connectors={[]}
+        request={request}
+        questionsWaiting={questionsWaiting}
+        onRequestHandled={handled}
+        onOpenSettings={() => {}}
+        onOpenBriefing={() => Promise.resolve()}
+      />
+    );
+    const shown = render(view({ seq: 1, question: 'First?' }, 2));
+    await waitFor(() => expect(handled).toHaveBeenCalledWith(1));
+    // The shell hands on the next one while the first is still out.
+    shown.rerender(view({ seq: 2, question: 'Second?' }, 1));
+    expect(screen.getByText('1 more question waits its turn')).toBeTruthy();
+    expect(handled).not.toHaveBeenCalledWith(2);
+    await waitFor(() => expect(handled).toHaveBeenCalledWith(2));
+    await waitFor(() => expect(fake.control.requests('ask')).toHaveLength(2));
+    expect(fake.control.requests('ask').map((request) => (request.body as { query: string }).query)).toEqual(['First?', 'Second?']);
   });
 });

@@ -12,6 +12,7 @@ import { AskInput } from './AskInput';
 import { AskRail } from './AskRail';
 import { NoKeyCard } from './NoKeyCard';
 import { OfflineCard } from './OfflineCard';
+import { QueuedQuestionsNote } from './QueuedQuestionsNote';
 import { ThinkingCard } from './ThinkingCard';
 import { useAskSession } from './useAskSession';
 import { useContainerWidth } from './useContainerWidth';
@@ -29,6 +30,7 @@ export function AskView({
   workspaceName,
   connectors,
   request = null,
+  questionsWaiting = 0,
   onRequestHandled,
   onOpenSettings,
   onOpenBriefing,
@@ -43,15 +45,17 @@ export function AskView({
   // The focus starts in the input whatever opened the view.
   useEffect(() => inputRef.current?.focus(), []);
   // The shell's request (Ctrl+K, "/", `--ask`, the global shortcut): the
-  // focus goes to the input, and a given question is asked at once.
+  // focus goes to the input, and a given question is asked at once, or as
+  // soon as the question being answered is done.
   const handledRef = useRef<number | null>(null);
   useEffect(() => {
     if (request === null || handledRef.current === request.seq) return;
+    if (request.question !== null && busy) return;
     handledRef.current = request.seq;
     inputRef.current?.focus();
     if (request.question !== null) void session.ask(request.question);
     onRequestHandled?.(request.seq);
-  }, [request, session, onRequestHandled]);
+  }, [request, busy, session, onRequestHandled]);
   // A question asked from the input disables it and so drops the focus; it
   // goes back there when the question ends, unless the user moved it meanwhile.
   useEffect(() => {
@@ -89,6 +93,7 @@ export function AskView({
           </header>
           <AskInput value={state.input} busy={busy} docCount={docCount} inputRef={inputRef} onInput={session.setInput} onAsk={() => ask()} />
           <div aria-live="polite">
+            {busy && questionsWaiting > 0 && <QueuedQuestionsNote count={questionsWaiting} />}
             {busy && <ThinkingCard />}
             {!busy && error === 'offline' && state.offline && (
               <OfflineCard apiBase={apiBase} cause={state.offline} onOpenSettings={onOpenSettings} onRetry={() => ask(state.lastQuestion)} />

@@ -4,8 +4,13 @@ import type { AskInputs } from './askSession';
 
 /** The inputs a question reads (the address, the key, the document count, the connected sources), and: */
 export interface AskViewProps extends AskInputs {
-  /** Focus the input and, with a question, ask it; handled once per `seq`, then reported back. */
+  /**
+   * Focus the input and, with a question, ask it; handled once per `seq`,
+   * then reported back. A question waits while another is being answered.
+   */
   request?: AskFocusRequest | null;
+  /** How many of the shell's questions are still to be asked, this one included. */
+  questionsWaiting?: number;
   onRequestHandled?: (seq: number) => void;
   onOpenSettings: () => void;
   onOpenBriefing: () => Promise<void>;
