@@ -1,6 +1,9 @@
 import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import { AskRequestEvent, readAskRequest, takeAskRequest, useHostEvent, type AskRequest } from '../api';
 
+/** The most requests the host keeps from before the page listened. */
+const MaxKeptRequests = 32;
+
 /**
  * The host's requests to open Ask (`--ask`, the global shortcut), each handed
  * to `open` in the order they came. Those that arrive before the shell has
@@ -24,9 +27,12 @@ export function useAskRequests(booted: boolean, open: (request: AskRequest) => v
   useEffect(() => {
     if (!booted) return;
     void (async () => {
-      // The kept ones came first; the host hands them out one by one until none is left.
+      // The kept ones came first; the host hands them out one by one until
+      // none is left (and keeps no more than MaxKeptRequests).
       const kept: AskRequest[] = [];
-      for (let taken = await takeAskRequest(); taken.ok && taken.value !== null; taken = await takeAskRequest()) {
+      while (kept.length < MaxKeptRequests) {
+        const taken = await takeAskRequest();
+        if (!taken.ok || taken.value === null) break;
         kept.push(taken.value);
       }
       const heard = waitingRef.current;
