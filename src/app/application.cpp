@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/command_line.h"
 #include "app/login_start.h"
 #include "app/setup_hook.h"
 #include "assets/asset_service.h"
@@ -38,6 +39,10 @@ int fail_to_start(const std::string& description) {
 }  // namespace
 
 int run_application(int argc, char** argv, Platform platform, const EmbeddedContent& embedded) {
+  if (auto reply = command_line_reply(std::vector<std::string>(argv, argv + argc))) {
+    std::cout << *reply;
+    return 0;
+  }
   // The facilities, in the order they initialise: the opener and the folder
   // picker serve the document; the configuration store needs its file's
   // place; the login item (platform.autostart) is the page's to switch;
