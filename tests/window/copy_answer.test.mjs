@@ -122,7 +122,10 @@ test('Ctrl+C copies the whole answer when the card has the focus, and only the s
   const selectWords = (words) =>
     session.execute(
       `
-      const text = document.querySelector('[aria-label="Answer"] [data-answer-text]').firstChild;
+      // The answer's text node holding the words, however the paragraph wraps it.
+      const walker = document.createTreeWalker(document.querySelector('[aria-label="Answer"] [data-answer-text]'), NodeFilter.SHOW_TEXT);
+      let text = walker.nextNode();
+      while (text && !text.data.includes(arguments[0])) text = walker.nextNode();
       const start = text.data.indexOf(arguments[0]);
       const range = document.createRange();
       range.setStart(text, start);

@@ -2,6 +2,8 @@
 // there to a service on loopback that fails it in each way a real one can. Each ends in its caller's fallback: a value,
 // never a throw, no promise rejection left unhandled, nothing later than its
 // own time-out, and no connection left open once the caller has its answer.
+// A reply that arrives whole but holds odd values is read without a throw,
+// into a record that claims nothing the service did not report.
 
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
@@ -26,6 +28,7 @@ import {
   syncConnector,
 } from './memoryService';
 import { askProvider, type ProviderSetup } from './provider';
+import { ingestFreshness, readAskReply, readBriefing, readConnectorStatus, readIngestStatus } from './readers';
 
 // Stands in for each caller's own time-out (4 to 25 s) where the request
 // takes one; a drip of one byte per DripMs is slower than it for any body.
@@ -180,5 +183,67 @@ describe('a hostile service', () => {
     await vi.waitFor(() => expect(fake.control.requests(request.endpoint).at(-1)?.state).not.toBe('pending'), { timeout: LateMs });
     await new Promise((resolve) => setTimeout(resolve, 20));
     expect(rejections.reasons).toEqual([]);
+  });
+});
+
+// --- Odd values in a whole reply ---------------------------------------------
+
+/** A value nested `depth` levels deep, built by a loop: JSON.parse of such text overflows the stack in some engines. */
+function nested(depth: number, wrap: (inner: unknown) => unknown): unknown {
+  let value: unknown = 'bottom';
+  for (let level = 0; level < depth; level += 1) value = wrap(value);
+  return value;
+}
+
+const Deep = 200_000;
+const wideObject = () => Object.fromEntries(Array.from({ length: 10_000 }, (_, index) => [`key${index}`, 'x'.repeat(100)]));
+const ingestOf = (knowledge_base: object) => readIngestStatus({ knowledge_base }).knowledge_base;
+const freshnessOf = (knowledge_base: object) => ingestFreshness(readIngestStatus({ knowledge_base }));
+const askScores = (reply: object) => {
+  const answer = readAskReply({ answer: 'a', ...reply });
+  return { confidence: answer?.confidence, freshness: answer?.freshness };
+};
+const briefingFigures = (reply: object) => {
+  const briefing = readBriefing({ sections: {}, ...reply });
+  return { confidence: briefing?.confidence, freshness: briefing?.freshness_score, sources: briefing?.source_count };
+};
+const connectedWithError = (last_error: unknown) => readConnectorStatus({ connected: true, consecutive_errors: 1, last_sync_at: '2026-06-02T08:00:00Z', last_error });
+
+const OddValues: Array<[string, () => unknown, unknown]> = [
+  [
+    'a last_error nested 200,000 objects deep is short text, the rest read as sent',
+    () => connectedWithError(nested(Deep, (a) => ({ a }))),
+    { connected: true, lastSyncAt: '2026-06-02T08:00:00Z', errors: 1, lastError: '{"a":{"a":{"a":{"a":{…}}}}}' },
+  ],
+  ['a last_error nested 200,000 lists deep', () => connectedWithError(nested(Deep, (inner) => [inner])).lastError, '[[[[[…]]]]]'],
+  ['a last_error 10,000 keys wide is cut short', () => (connectedWithError(wideObject()).lastError as string).length <= 201, true],
+  ['a last_error of small JSON is that JSON', () => connectedWithError([1, true, null, { code: 'x' }]).lastError, '[1,true,null,{"code":"x"}]'],
+  [
+    'negative, fractional and infinite counts are no counts (1e400 parses as Infinity)',
+    () => ingestOf({ total_documents: -1e308, total_chunks: JSON.parse('1e400') as number, outdated_chunks: 2.5 }),
+    { total_documents: null, total_chunks: null, outdated_chunks: null },
+  ],
+  [
+    'a count past Number.MAX_SAFE_INTEGER has lost its digits and is none; the largest exact one is kept',
+    () => [ingestOf({ total_documents: 2 ** 53 }).total_documents, ingestOf({ total_documents: Number.MAX_SAFE_INTEGER }).total_documents],
+    [null, Number.MAX_SAFE_INTEGER],
+  ],
+  ['a 310-digit count is none', () => ingestOf(JSON.parse(`{"total_documents":${'9'.repeat(310)}}`) as object).total_documents, null],
+  ['freshness from a negative outdated count is none, not 150 %', () => freshnessOf({ total_chunks: 200, outdated_chunks: -100 }), null],
+  ['freshness from more outdated chunks than chunks is none', () => freshnessOf({ total_chunks: 200, outdated_chunks: 300 }), null],
+  ['freshness from counts left out is that of an empty memory', () => freshnessOf({}), 100],
+  ['answer scores above 100 or below 0 are none', () => askScores({ confidence: 1e308, freshness_score: -5 }), { confidence: null, freshness: null }],
+  ['answer scores at the edges are kept', () => askScores({ confidence: 100, freshness_score: 0 }), { confidence: 100, freshness: 0 }],
+  [
+    'briefing fractions outside 0 to 1 and a negative source count are none',
+    () => briefingFigures({ confidence: 1e307, freshness_score: -5, source_count: -1e308 }),
+    { confidence: null, freshness: null, sources: null },
+  ],
+  ['briefing figures at the edges are kept', () => briefingFigures({ confidence: 1, freshness_score: 0, source_count: 0 }), { confidence: 1, freshness: 0, sources: 0 }],
+];
+
+describe('odd values in a whole reply', () => {
+  it.each(OddValues)('%s', (_, read, expected) => {
+    expect(read()).toEqual(expected);
   });
 });

@@ -28,6 +28,7 @@ export {
   type HostUnlisten,
 } from './host';
 export { useHostEvent } from './useHostEvent';
+export { MaxLocalFolders, useLocalFolders, type LocalFolders } from './useLocalFolders';
 export { fractionToPercent, roundHalfUp, scoreToPercent } from './percent';
 export { formatRelativeTime } from './relativeTime';
 export { countText } from './countText';

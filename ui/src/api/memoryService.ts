@@ -97,7 +97,7 @@ export async function getAuthUrl(target: ServiceTarget, slug: ConnectorSlug, opt
   return { kind: 'ok', status: result.status, value: result.value };
 }
 
-export type SyncResult = ApiResult<{ documentsChanged: number }, { detail: string | null }>;
+export type SyncResult = ApiResult<{ documentsChanged: number | null }, { detail: string | null }>;
 
 /** POST a sync. The reply is JSON whatever its status, since a refusal says why in `detail`. */
 export async function syncConnector(target: ServiceTarget, slug: ConnectorSlug, options?: RequestOptions): Promise<SyncResult> {

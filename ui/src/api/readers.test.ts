@@ -92,7 +92,10 @@ describe('small replies', () => {
     [{}, 0],
     [{ documents_changed: null }, 0],
     [{ documents_changed: 0 }, 0],
-  ])('sync success %j changes %d documents', (reply, changed) => {
+    [{ documents_changed: -5 }, null],
+    [{ documents_changed: 2.5 }, null],
+    [{ documents_changed: '12' }, null],
+  ])('sync success %j changes %s documents', (reply, changed) => {
     expect(readSyncSuccess(reply)).toEqual({ documentsChanged: changed });
   });
 

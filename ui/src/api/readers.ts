@@ -3,6 +3,7 @@
 // views never look at raw reply fields or meet an exception.
 
 import type { AiProviderId } from '../model';
+import { jsonSummary } from './jsonSummary';
 import { fractionToPercent, scoreToPercent } from './percent';
 
 type Fields = Record<string, unknown>;
@@ -53,6 +54,24 @@ function numberOr<F extends number | null>(value: unknown, fallback: F): number 
   return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
 }
 
+/**
+ * A count of things: a whole number from 0 up. Absent or null is 0, as the
+ * service leaves out what it has none of. Any other value is no count, and
+ * null, so nothing is shown for it: a negative, fractional or infinite count
+ * (JSON's 1e400 reads as Infinity) was never measured, and one above
+ * Number.MAX_SAFE_INTEGER has lost digits in parsing, so the figure shown
+ * would not be the one sent.
+ */
+function countOf(value: unknown): number | null {
+  if (value === undefined || value === null) return 0;
+  return Number.isSafeInteger(value) && (value as number) >= 0 ? (value as number) : null;
+}
+
+/** A fraction from 0 to 1, or null for anything else. */
+function fractionOrNull(value: unknown): number | null {
+  return typeof value === 'number' && value >= 0 && value <= 1 ? value : null;
+}
+
 // --- Connectors -------------------------------------------------------------
 
 /** `SourceCatalog` id to the service's slug; other sources have no connector. */
@@ -85,12 +104,8 @@ export function readConnectorStatus(reply: unknown): ConnectorStatus {
     connected: fields.connected === true && fields.is_active !== false,
     lastSyncAt: firstText(fields, ['last_sync_at']) ?? null,
     errors: numberOr(fields.consecutive_errors, 0),
-    lastError:
-      lastError === undefined || lastError === null
-        ? null
-        : typeof lastError === 'string'
-          ? lastError
-          : JSON.stringify(lastError),
+    // An error that is not text is written as short JSON text, whatever its depth or size.
+    lastError: lastError === undefined || lastError === null ? null : typeof lastError === 'string' ? lastError : jsonSummary(lastError),
   };
 }
 
@@ -99,8 +114,8 @@ export function readAuthUrl(reply: unknown): string | null {
   return firstText(reply, ['auth_url']) ?? null;
 }
 
-export function readSyncSuccess(reply: unknown): { documentsChanged: number } {
-  return { documentsChanged: numberOr(fieldsOf(reply).documents_changed, 0) };
+export function readSyncSuccess(reply: unknown): { documentsChanged: number | null } {
+  return { documentsChanged: countOf(fieldsOf(reply).documents_changed) };
 }
 
 /** The reason of a refused sync, or null for the view's generic text. */
@@ -126,10 +141,11 @@ export interface IngestActivity {
 }
 
 export interface IngestStatus {
+  /** Each count is 0 when the service left it out, and null when it sent something that is no count. */
   knowledge_base: {
-    total_documents: number;
-    total_chunks: number;
-    outdated_chunks: number;
+    total_documents: number | null;
+    total_chunks: number | null;
+    outdated_chunks: number | null;
   };
   connectors: IngestConnector[];
   recent_activity: IngestActivity[];
@@ -151,9 +167,9 @@ export function readIngestStatus(reply: unknown): IngestStatus {
   const base = fieldsOf(fields.knowledge_base);
   return {
     knowledge_base: {
-      total_documents: numberOr(base.total_documents, 0),
-      total_chunks: numberOr(base.total_chunks, 0),
-      outdated_chunks: numberOr(base.outdated_chunks, 0),
+      total_documents: countOf(base.total_documents),
+      total_chunks: countOf(base.total_chunks),
+      outdated_chunks: countOf(base.outdated_chunks),
     },
     connectors: objectEntries(fields.connectors).map((entry) => ({
       source_system: asText(entry.source_system) ?? '',
@@ -167,9 +183,14 @@ export function readIngestStatus(reply: unknown): IngestStatus {
   };
 }
 
-/** The share of chunks that are up to date, as a whole percentage; 100 for an empty memory. */
-export function ingestFreshness(status: IngestStatus): number {
+/**
+ * The share of chunks that are up to date, as a whole percentage; 100 for an
+ * empty memory. Null when the counts cannot both be true (more outdated
+ * chunks than chunks) or one is no count: no share is made up from them.
+ */
+export function ingestFreshness(status: IngestStatus): number | null {
   const { total_chunks: total, outdated_chunks: outdated } = status.knowledge_base;
+  if (total === null || outdated === null || outdated > total) return null;
   return total > 0 ? fractionToPercent((total - outdated) / total) : 100;
 }
 
@@ -241,9 +262,11 @@ function readAskSource(element: unknown): AskSource {
   };
 }
 
-// 0 is a measured score and is kept; only a missing value has none.
+// 0 is a measured score and is kept. A score is a fraction up to 1 or a
+// percentage up to 100; anything else (a negative, 1e308) measures nothing
+// and is null like a missing one, rather than clamped into a believable figure.
 function scoreOrNull(value: unknown): number | null {
-  return typeof value === 'number' && Number.isFinite(value) ? scoreToPercent(value) : null;
+  return typeof value === 'number' && value >= 0 && value <= 100 ? scoreToPercent(value) : null;
 }
 
 /** The service's ask reply as an answer, or null when it holds no answer text. */
@@ -285,7 +308,7 @@ export interface BriefingArtifact {
   confidence: number | null;
   /** A fraction from 0 to 1; null when the service sent none. */
   freshness_score: number | null;
-  /** Shown as it comes; null when the service sent none. */
+  /** A whole number from 0 up; null when the service sent none or no count. */
   source_count: number | null;
   sections: BriefingSections;
 }
@@ -323,9 +346,10 @@ export function readBriefing(reply: unknown): BriefingArtifact | null {
   const title = asText(fields.title);
   return {
     ...(title !== undefined ? { title } : {}),
-    confidence: numberOr(fields.confidence, null),
-    freshness_score: numberOr(fields.freshness_score, null),
-    source_count: typeof fields.source_count === 'number' ? fields.source_count : null,
+    confidence: fractionOrNull(fields.confidence),
+    freshness_score: fractionOrNull(fields.freshness_score),
+    // Absent is unknown here, not 0: the view then names no number.
+    source_count: typeof fields.source_count === 'number' ? countOf(fields.source_count) : null,
     sections: {
       what_happened: entryTexts(sections.what_happened),
       needs_attention: attentionEntries(sections.needs_attention),

@@ -1,6 +1,7 @@
 import type { HealthState } from '../model';
 import { Palette } from '../theme/palette';
 import { LogoMark } from '../widgets/LogoMark';
+import { ServiceText } from '../widgets/ServiceText';
 import { StatusDot } from '../widgets/StatusDot';
 import { VisuallyHidden } from '../widgets/VisuallyHidden';
 
@@ -60,7 +61,9 @@ export function Titlebar({ workspaceName, health, appVersion }: TitlebarProps) {
             <span aria-hidden="true" style={{ fontSize: 11, color: Palette.ink3 }}>
               ·
             </span>
-            <span style={{ fontSize: 11, color: Palette.ink2 }}>{workspaceName}</span>
+            <span style={{ fontSize: 11, color: Palette.ink2 }}>
+              <ServiceText text={workspaceName} />
+            </span>
           </>
         )}
       </div>

@@ -9,6 +9,8 @@
 // is waited for. The request
 // functions are spied on, not replaced: the real requests go out, and the
 // spies tell when each has ended and that it ended with a value.
+// Then replies that arrive whole but hold odd values: each view shows what
+// the service reported and nothing it did not, as absent ("—") or unknown.
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/preact';
 import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from 'vitest';
 import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
@@ -26,10 +28,13 @@ import {
   syncConnector,
 } from '../api/memoryService';
 import { askProvider, ProviderTimeoutMs } from '../api/provider';
+import { readConnectorStatus, readIngestStatus } from '../api/readers';
+import { Palette } from '../theme/palette';
 import { ServiceTimeoutMs } from './ask/askSession';
 import { AskView } from './ask/AskView';
 import { BriefingTimeoutMs } from './briefing/useLatestBriefing';
 import { BriefingView } from './briefing/BriefingView';
+import { HomeView } from './home/HomeView';
 import { BuildMemoryView } from './onboarding/BuildMemoryView';
 import { BuildStages, HandOffMs } from './onboarding/BuildStages';
 import { SourcesView } from './onboarding/SourcesView';
@@ -489,6 +494,127 @@ it.each(Rows)('$view, $request, $hostility: $expected', async ({ run, given }) =
   await run(given);
   await turn();
   // Every request came back as a value, and nothing was left to reject unseen.
+  const thrown = Requests.flatMap((request) => outcomes(request).filter((outcome) => outcome.type === 'rejected'));
+  expect(thrown).toEqual([]);
+  expect(rejections.reasons).toEqual([]);
+});
+
+// --- Odd values in a whole reply ---------------------------------------------
+
+const HugeCount = '9'.repeat(310);
+
+/** An object nested 200,000 levels deep, built by a loop: JSON.parse of such text overflows the stack in some engines. */
+function deepValue(): unknown {
+  let value: unknown = 1;
+  for (let level = 0; level < 200_000; level += 1) value = { a: value };
+  return value;
+}
+
+async function sourcesDeepError() {
+  // The host refuses a reply nested this deep before the page sees it, and
+  // the fake host's JSON copy of an answer overflows on it; so the view is
+  // handed the reader's record of it, read as a request reads its reply.
+  const deepReply = { connected: true, is_active: true, consecutive_errors: 1, last_error: deepValue() };
+  const actual = await vi.importActual<typeof import('../api/memoryService')>('../api/memoryService');
+  vi.mocked(getConnectorStatus).mockImplementation(async (target, slug, options) =>
+    slug === 'google-drive' ? { kind: 'ok', status: 200, value: readConnectorStatus(deepReply) } : actual.getConnectorStatus(target, slug, options),
+  );
+  try {
+    const reports = showSources();
+    await until(() => reports.length > 0, StatusTimeoutMs, 'the first poll');
+    // Connected with an error, as sent, rather than "Not connected".
+    expect([cardStatus('google_drive'), cardStatus('gmail')]).toEqual(['Needs attention', 'Connected']);
+    expect(sourceCard('google_drive').textContent).toContain('⚠ {"a":{"a":{"a":{"a":{…}}}}}');
+  } finally {
+    vi.mocked(getConnectorStatus).mockImplementation(actual.getConnectorStatus);
+  }
+}
+
+function showHome(reply: object) {
+  render(<HomeView ingest={readIngestStatus(reply)} workspaceName="" health={{ status: 'ok', latency: 12 }} onAsk={() => {}} onBriefing={() => {}} />);
+}
+
+const homeTiles = () => ['Documents', 'Freshness', 'Sources'].map((label) => document.querySelector(`[data-stat="${label}"] [data-stat-value]`)!.textContent);
+const homeRows = () =>
+  [...document.querySelectorAll<HTMLElement>('[data-source]')].map((row) => [row.textContent, (row.lastElementChild as HTMLElement).style.color]);
+const Grey = Palette.ink3;
+
+async function homePhases() {
+  showHome({
+    connectors: [
+      { source_system: 'google_drive', phase: 'failed' },
+      { source_system: 'gmail', phase: '\u202Efailed' },
+      { source_system: 'local_folders', phase: 'idle' },
+      { source_system: 'slack', phase: 'live' },
+      { source_system: 'a_source_nobody_listed', phase: 'live' },
+    ],
+  });
+  expect(homeRows()).toEqual([
+    ['Google Drivefailed', Palette.ink2],
+    ['GmailUnknown', Palette.ink2],
+    ['Local FoldersLive', 'rgb(0, 223, 162)'],
+  ]);
+  expect(homeTiles()[2]).toBe('1');
+  await Promise.resolve();
+}
+
+async function homeFigures() {
+  showHome({ knowledge_base: { total_documents: -1e308, total_chunks: 200, outdated_chunks: -100 } });
+  expect(homeTiles()).toEqual(['—', '—', '—']);
+  expect(document.querySelector('[data-meta]')!.textContent).toBe('— documents remembered');
+  expect((document.querySelector('[data-stat="Freshness"] [data-accent]') as HTMLElement).style.background).toContain(Grey);
+  cleanup();
+  showHome(JSON.parse(`{"knowledge_base":{"total_documents":${HugeCount},"total_chunks":1e400,"outdated_chunks":0}}`) as object);
+  expect(homeTiles()).toEqual(['—', '—', '—']);
+  cleanup();
+  // The largest exact count is shown whole, grouped, and drawn smaller to stay in its tile.
+  showHome({ knowledge_base: { total_documents: Number.MAX_SAFE_INTEGER } });
+  const documents = document.querySelector<HTMLElement>('[data-stat="Documents"] [data-stat-value]')!;
+  expect(documents.textContent).toBe(new Intl.NumberFormat().format(Number.MAX_SAFE_INTEGER));
+  expect(parseFloat(documents.style.fontSize)).toBeLessThan(24);
+  await Promise.resolve();
+}
+
+async function askOddScores() {
+  showAsk('');
+  fake.control.set('ask', { rawBody: '{"answer":"Phoenix is late.","confidence":1e308,"freshness_score":-5,"access_level":"Manager"}', contentType: 'application/json' });
+  typeQuestion(Question);
+  await until(() => answerOrigin() === 'memory', ServiceTimeoutMs, 'the memory answer');
+  expect(document.querySelectorAll('[data-meter]')).toHaveLength(0);
+  fake.control.set('ask', { rawBody: '{"answer":"Phoenix is late.","confidence":1e400,"freshness_score":0.97}', contentType: 'application/json' });
+  typeQuestion(Question);
+  await until(() => document.querySelectorAll('[data-meter]').length > 0, ServiceTimeoutMs, 'the second answer');
+  expect([...document.querySelectorAll('[data-meter]')].map((meter) => meter.textContent)).toEqual(['Freshness97%']);
+}
+
+async function briefingOddFigures() {
+  fake.control.set('latestBriefing', { body: { sections: { risks: ['Steel late.'] }, confidence: 1e307, freshness_score: -5, source_count: -1e308 } });
+  render(<BriefingView apiBase={fake.url} tenantId="t-1" workspaceName="Acme" onAsk={() => Promise.resolve()} />);
+  await until(() => !briefingMeta().includes('sample data'), BriefingTimeoutMs, 'the service briefing');
+  expect(briefingMeta()).toBe('Acme');
+}
+
+async function buildOddCount() {
+  const onDone = vi.fn();
+  fake.control.set('ingestStatus', { rawBody: `{"knowledge_base":{"total_documents":-1e308},"connectors":[{"source_system":"gmail","phase":"syncing"}]}`, contentType: 'application/json' });
+  render(<BuildMemoryView apiBase={fake.url} connectors={['gmail']} onDone={onDone} />);
+  await until(() => onDone.mock.calls.length > 0, BuildMs + BuildSlackMs, 'the hand-off');
+  expect(document.querySelector('[data-build-items]')!.textContent).toBe('— documents');
+  expect(onDone.mock.calls).toEqual([[undefined]]);
+}
+
+const OddReplies: Array<{ view: string; reply: string; expected: string; run: () => Promise<void> }> = [
+  { view: 'Sources', reply: 'a last_error nested 200,000 levels', expected: 'connected with the error as short text', run: sourcesDeepError },
+  { view: 'Home', reply: 'unknown phases and unlisted sources', expected: "the service's word or Unknown, neutral, and not counted", run: homePhases },
+  { view: 'Home', reply: 'negative, infinite and 310-digit counts', expected: '"—", and the largest exact count in full', run: homeFigures },
+  { view: 'Ask', reply: 'scores of 1e308, -5 and Infinity', expected: 'no meter for them', run: askOddScores },
+  { view: 'Briefing', reply: 'fractions outside 0 to 1 and a negative source count', expected: 'no figure for them', run: briefingOddFigures },
+  { view: 'Memory build', reply: 'a negative document total', expected: 'no count shown or handed on', run: buildOddCount },
+];
+
+it.each(OddReplies)('$view, $reply: $expected', async ({ run }) => {
+  await run();
+  await turn();
   const thrown = Requests.flatMap((request) => outcomes(request).filter((outcome) => outcome.type === 'rejected'));
   expect(thrown).toEqual([]);
   expect(rejections.reasons).toEqual([]);

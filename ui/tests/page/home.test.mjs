@@ -96,6 +96,28 @@ describe('figures', () => {
     assert.deepEqual(shown.activity, [`${label}now`]);
     assert.equal(await page.evaluate(() => window.__injected ?? false), false);
   });
+
+  it('the service\'s odd figures: the largest exact count whole on one line of its tile at 900×600, "—" for the impossible, an unknown phase neutral', TestTimeout, async () => {
+    const knowledge_base = { total_documents: Number.MAX_SAFE_INTEGER, total_chunks: 200, outdated_chunks: -100 };
+    shared.service.control.set('ingestStatus', { body: { knowledge_base, connectors: [{ source_system: 'gmail', phase: 'failed' }] } });
+    const { page } = await openHome();
+    await page.waitForFunction(() => document.querySelector('[data-meta]').textContent.startsWith('9,007'));
+    await page.setViewportSize({ width: 900, height: 600 });
+    await page.evaluate(() => document.fonts.ready);
+    const shown = await page.evaluate(dashboard);
+    assert.deepEqual(shown.tiles.slice(0, 3), ['DOCUMENTS | 9,007,199,254,740,991', 'FRESHNESS | —', 'SOURCES | —']);
+    assert.equal(shown.sources[1], `Gmailfailed rgb(92, 104, 128)`);
+    // Each value sits on one line in its tile, none broken inside its digits.
+    const lines = await page.evaluate(() =>
+      [...document.querySelectorAll('[data-stat-value]')].map((value) => {
+        const range = document.createRange();
+        range.selectNodeContents(value);
+        return range.getClientRects().length;
+      }),
+    );
+    assert.deepEqual(lines, [1, 1, 1, 1]);
+    assert.deepEqual(await page.evaluate(layoutFaults), []);
+  });
 });
 
 describe('polling', () => {

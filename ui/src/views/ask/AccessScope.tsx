@@ -1,4 +1,5 @@
 import { Palette } from '../../theme/palette';
+import { ServiceText } from '../../widgets/ServiceText';
 import { LockGlyph } from './LockGlyph';
 
 interface AccessScopeProps {
@@ -11,7 +12,7 @@ export function AccessScope({ level }: AccessScopeProps) {
       <div style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.ink2 }}>Access scope</div>
       <div style={{ display: 'flex', alignItems: 'center', gap: 6, marginTop: 4, color: Palette.sky, fontSize: 12, fontWeight: 600, overflowWrap: 'anywhere' }}>
         <LockGlyph />
-        <span>{level}</span>
+        <ServiceText text={level} />
       </div>
       <div style={{ fontSize: 9, color: Palette.ink3, marginTop: 4 }}>Only content you're permitted to see</div>
     </div>

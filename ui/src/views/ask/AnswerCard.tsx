@@ -1,15 +1,18 @@
 // The answer with what it was drawn from. Every text from a reply is shown
-// as text; nothing in it is read as markup.
+// as text; nothing in it is read as markup, and each is its own isolated run
+// (ServiceText). Long lists and a long answer are shown in part.
 
 import { useState } from 'preact/hooks';
 import type { AskAnswer } from '../../api';
 import { Palette } from '../../theme/palette';
 import { AccessScope } from './AccessScope';
+import { AnswerSources } from './AnswerSources';
+import { AnswerText } from './AnswerText';
 import { answerClipText } from './copyAnswer';
+import { Followups } from './Followups';
 import { Meter } from './Meter';
 import { ProviderNotice } from './ProviderNotice';
-import { SectionLabel } from './SectionLabel';
-import { SourceTypeDot } from './SourceTypeDot';
+import { RelatedContext } from './RelatedContext';
 import { useCopyAnswer, type CopyState } from './useCopyAnswer';
 
 interface AnswerCardProps {
@@ -45,34 +48,9 @@ function Spine({ answer }: { answer: AskAnswer }) {
         style={{ width: 3, flexShrink: 0, borderRadius: 2, background: `linear-gradient(to bottom, ${Palette.jade}, ${Palette.sky} 55%, ${Palette.lilac})` }}
       />
       <div style={{ flex: 1, minWidth: 0, display: 'flex', flexDirection: 'column', gap: 18 }}>
-        {sources.length > 0 && (
-          <div>
-            <SectionLabel text="Drawn from" color={Palette.sky} />
-            <ul aria-label="Drawn from" style={{ listStyle: 'none', display: 'flex', flexDirection: 'column', gap: 6 }}>
-              {sources.map((source, index) => (
-                <li key={index} data-source-row style={{ display: 'flex', alignItems: 'center', gap: 10, fontSize: 13, color: Palette.ink1 }}>
-                  <SourceTypeDot type={source.type} />
-                  <span style={{ flex: 1, minWidth: 0, overflowWrap: 'anywhere' }}>{source.title}</span>
-                  {source.age !== '' && <span style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.ink2, flexShrink: 0 }}>{source.age}</span>}
-                </li>
-              ))}
-            </ul>
-          </div>
-        )}
+        {sources.length > 0 && <AnswerSources sources={sources} />}
         <Meters answer={answer} />
-        {answer.related.length > 0 && (
-          <div>
-            <SectionLabel text="Related context" color={Palette.lilac} />
-            <ul aria-label="Related context" style={{ listStyle: 'none', display: 'flex', flexDirection: 'column', gap: 5 }}>
-              {answer.related.map((item, index) => (
-                <li key={index} style={{ fontSize: 13, color: Palette.ink1, lineHeight: 1.6, overflowWrap: 'anywhere' }}>
-                  {'↗ '}
-                  {item}
-                </li>
-              ))}
-            </ul>
-          </div>
-        )}
+        {answer.related.length > 0 && <RelatedContext related={answer.related} />}
       </div>
     </div>
   );
@@ -116,7 +94,7 @@ function CopyAction({ state, onCopy }: { state: CopyState; onCopy: () => void })
 }
 
 export function AnswerCard({ question, answer, onAsk }: AnswerCardProps) {
-  const [copyState, copy] = useCopyAnswer(answerClipText(answer));
+  const [copyState, copy] = useCopyAnswer(() => answerClipText(answer));
   const [focused, setFocused] = useState(false);
 
   // Ctrl+C on the card itself copies the whole answer; a selection the user
@@ -156,36 +134,9 @@ export function AnswerCard({ question, answer, onAsk }: AnswerCardProps) {
         <CopyAction state={copyState} onCopy={copy} />
       </div>
       {answer.origin === 'provider' && <ProviderNotice answeredBy={answer.answeredBy} />}
-      <p data-answer-text style={{ fontSize: 15, lineHeight: 1.8, color: Palette.ink1, whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' }}>
-        {answer.answer}
-      </p>
+      <AnswerText text={answer.answer} />
       <Spine answer={answer} />
-      {answer.followups.length > 0 && (
-        <div style={{ display: 'flex', flexWrap: 'wrap', gap: 8, marginTop: 20, paddingTop: 16, borderTop: `1px solid ${Palette.line}` }}>
-          {answer.followups.map((followup, index) => (
-            <button
-              key={index}
-              type="button"
-              data-followup
-              onClick={() => onAsk(followup)}
-              style={{
-                textAlign: 'left',
-                maxWidth: '100%',
-                overflowWrap: 'anywhere',
-                background: Palette.jadeDim,
-                border: `1px solid ${Palette.jadeBd}`,
-                color: Palette.jade,
-                borderRadius: 8,
-                padding: '7px 12px',
-                fontSize: 12.5,
-                fontFamily: Palette.sans,
-              }}
-            >
-              {followup}
-            </button>
-          ))}
-        </div>
-      )}
+      {answer.followups.length > 0 && <Followups followups={answer.followups} onAsk={onAsk} />}
     </article>
   );
 }

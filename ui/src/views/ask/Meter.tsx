@@ -2,13 +2,14 @@ import { Palette } from '../../theme/palette';
 
 interface MeterProps {
   label: string;
-  /** A whole percentage. */
-  value: number;
+  /** A whole percentage; null when the service sent none. */
+  value: number | null;
   color: string;
 }
 
+/** A labelled bar; nothing at all for a figure that is absent or no percentage, rather than a bar clamped full or empty. */
 export function Meter({ label, value, color }: MeterProps) {
-  const filled = Math.min(100, Math.max(0, value));
+  if (value === null || !(value >= 0 && value <= 100)) return null;
   return (
     <div data-meter={label} style={{ flex: '1 1 100px', minWidth: 100 }}>
       <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'baseline', gap: 8, fontFamily: Palette.mono, fontSize: 11 }}>
@@ -18,7 +19,7 @@ export function Meter({ label, value, color }: MeterProps) {
         </span>
       </div>
       <div aria-hidden="true" style={{ height: 3, borderRadius: 2, background: Palette.bg4, marginTop: 6, overflow: 'hidden' }}>
-        <div style={{ height: '100%', width: `${filled}%`, background: color, borderRadius: 2, transition: 'width .7s ease' }} />
+        <div style={{ height: '100%', width: `${value}%`, background: color, borderRadius: 2, transition: 'width .7s ease' }} />
       </div>
     </div>
   );

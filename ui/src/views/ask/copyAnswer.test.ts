@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { AskAnswer, MemoryAnswer, ProviderAnswer } from '../../api';
-import { answerClipText, copyText, type ClipboardPlaces } from './copyAnswer';
+import { answerClipText, copyText, SelectionCopyChars, type ClipboardPlaces } from './copyAnswer';
 
 const memory = (fields: Partial<MemoryAnswer> = {}): MemoryAnswer => ({
   origin: 'memory',
@@ -53,6 +53,11 @@ describe('answerClipText', () => {
       'markup as it came, as text',
       memory({ answer: '<b>bold</b>', sources: [{ title: '<i>t</i>', type: 'doc', age: '' }] }),
       '<b>bold</b>\n\nDrawn from:\n<i>t</i>',
+    ],
+    [
+      'without the direction controls the card drops, so a title pasted elsewhere reads as shown',
+      memory({ answer: 'See \u202Bthe list\u202C.', sources: [{ title: '\u202Eexe.TXT', type: 'doc', age: '' }] }),
+      'See the list.\n\nDrawn from:\nexe.TXT',
     ],
   ])('%s', (_, answer, text) => {
     expect(answerClipText(answer)).toBe(text);
@@ -130,5 +135,46 @@ describe('copyText', () => {
 
   it('fails in a page with no copy command at all', async () => {
     await expect(copyText(Text, places(undefined))).resolves.toBe(false);
+  });
+
+  describe('a text too long for a textarea', () => {
+    const Long = `${'a line of the answer\n'.repeat(SelectionCopyChars / 10)}the end`;
+
+    /** A copy command that fires the copy event, as a browser's does, and keeps what the event put on the clipboard. */
+    function pageWithCopyEvent(withData: boolean) {
+      const put: string[] = [];
+      const selected: string[] = [];
+      Object.defineProperty(document, 'execCommand', {
+        configurable: true,
+        value: () => {
+          const area = document.activeElement as HTMLTextAreaElement;
+          selected.push(area.value.slice(area.selectionStart, area.selectionEnd));
+          const event = new Event('copy', { bubbles: true, cancelable: true });
+          Object.defineProperty(event, 'clipboardData', { value: withData ? { setData: (_type: string, text: string) => put.push(text) } : null });
+          area.dispatchEvent(event);
+          return true;
+        },
+      });
+      return { put, selected };
+    }
+
+    it('puts the whole text on the clipboard through the copy event; the textarea holds only its start', async () => {
+      const { put, selected } = pageWithCopyEvent(true);
+      await expect(copyText(Long, places(undefined))).resolves.toBe(true);
+      expect(put).toEqual([Long]);
+      expect(selected).toEqual([Long.slice(0, SelectionCopyChars)]);
+    });
+
+    it('counts as no copy when the event could not hand the text over', async () => {
+      pageWithCopyEvent(false);
+      await expect(copyText(Long, places(undefined))).resolves.toBe(false);
+    });
+
+    it('leaves later copies alone', async () => {
+      const { put } = pageWithCopyEvent(true);
+      await copyText(Long, places(undefined));
+      await copyText(Text, places(undefined));
+      expect(put).toEqual([Long]);
+    });
   });
 });

@@ -2,19 +2,22 @@
 // itself, which has a second way for a web view that refuses the first.
 
 import type { AskAnswer } from '../../api';
+import { withoutDirectionControls } from '../../widgets/serviceText';
 import { answererName } from './askTexts';
 
 /**
  * The answer as plain text: its words, then what it was drawn from, one
  * title a line. A provider's answer cites nothing, so it says who wrote it
  * instead: pasted elsewhere, it must not pass for the company's knowledge.
+ * All of it, however much the card shows, and without the direction
+ * controls the card drops too.
  */
 export function answerClipText(answer: AskAnswer): string {
   if (answer.origin === 'provider') {
-    return `${answer.answer}\n\nAnswered by ${answererName(answer.answeredBy)}, not drawn from the company's memory.`;
+    return `${withoutDirectionControls(answer.answer)}\n\nAnswered by ${answererName(answer.answeredBy)}, not drawn from the company's memory.`;
   }
-  if (answer.sources.length === 0) return answer.answer;
-  return [answer.answer, '', 'Drawn from:', ...answer.sources.map((source) => source.title)].join('\n');
+  if (answer.sources.length === 0) return withoutDirectionControls(answer.answer);
+  return withoutDirectionControls([answer.answer, '', 'Drawn from:', ...answer.sources.map((source) => source.title)].join('\n'));
 }
 
 /** What the copy may use; the page's own by default, a test's stand-ins otherwise. */
@@ -27,12 +30,34 @@ export interface ClipboardPlaces {
 const pagePlaces = (): ClipboardPlaces => ({ clipboard: navigator.clipboard, document });
 
 /**
+ * The most a hidden textarea is given. A web view lays out a textarea's whole
+ * value even when nobody sees it, which for a megabyte of text holds the page
+ * for seconds (Chromium: about 5 s a megabyte).
+ */
+export const SelectionCopyChars = 20_000;
+
+/**
  * Selects the text in a textarea nobody sees and has the page copy it. The
  * focus and any selection the user had are put back afterwards.
+ *
+ * A longer text goes to the copy event instead: the textarea holds only its
+ * start (the copy command wants something selected), and the event hands the
+ * whole text to the clipboard. If the event never gets to do so, the start
+ * alone went, and that counts as no copy.
  */
 function copyBySelection(text: string, page: Document): boolean {
+  const whole = text.length <= SelectionCopyChars;
+  let handedOver = false;
+  const onCopy = (event: Event) => {
+    const data = (event as ClipboardEvent).clipboardData;
+    if (!data) return;
+    data.setData('text/plain', text);
+    event.preventDefault();
+    handedOver = true;
+  };
+  if (!whole) page.addEventListener('copy', onCopy, true);
   const area = page.createElement('textarea');
-  area.value = text;
+  area.value = whole ? text : text.slice(0, SelectionCopyChars);
   area.readOnly = true;
   area.tabIndex = -1;
   area.setAttribute('aria-hidden', 'true');
@@ -49,13 +74,14 @@ function copyBySelection(text: string, page: Document): boolean {
   } catch {
     copied = false;
   }
+  page.removeEventListener('copy', onCopy, true);
   area.remove();
   focused?.focus({ preventScroll: true });
   if (selection) {
     selection.removeAllRanges();
     for (const range of ranges) selection.addRange(range);
   }
-  return copied;
+  return copied && (whole || handedOver);
 }
 
 /**

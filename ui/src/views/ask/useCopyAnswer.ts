@@ -7,10 +7,12 @@ export const CopiedShownMs = 2_000;
 export type CopyState = 'idle' | 'copied' | 'failed';
 
 /**
- * Copies `text` on request and says how it went. Only the latest copy's
- * outcome counts, and none arrives once the card has gone.
+ * Copies the text `textOf` gives on request and says how it went. The text
+ * is made only then: an answer can run to megabytes, too much to rebuild on
+ * every render. Only the latest copy's outcome counts, and none arrives once
+ * the card has gone.
  */
-export function useCopyAnswer(text: string, places?: ClipboardPlaces): [CopyState, () => void] {
+export function useCopyAnswer(textOf: () => string, places?: ClipboardPlaces): [CopyState, () => void] {
   const [state, setState] = useState<CopyState>('idle');
   const latestRef = useRef(0);
   const timerRef = useRef<ReturnType<typeof setTimeout>>();
@@ -28,7 +30,7 @@ export function useCopyAnswer(text: string, places?: ClipboardPlaces): [CopyStat
     clearTimeout(timerRef.current);
     // Cleared first, so a second "Copied" is a change the live region announces.
     setState('idle');
-    void copyText(text, places).then((copied) => {
+    void copyText(textOf(), places).then((copied) => {
       if (attempt !== latestRef.current) return;
       setState(copied ? 'copied' : 'failed');
       if (copied) timerRef.current = setTimeout(() => setState('idle'), CopiedShownMs);

@@ -1,5 +1,6 @@
 import type { NeedsAttentionEntry } from '../../api';
 import { Palette } from '../../theme/palette';
+import { ServiceText } from '../../widgets/ServiceText';
 import { bulletStyle, itemStyle } from './itemStyle';
 
 // Every urgency other than "high" is shown in the gold tones of "medium".
@@ -10,8 +11,12 @@ export function AttentionItem({ entry }: { entry: NeedsAttentionEntry }) {
     <li style={{ ...itemStyle, alignItems: 'flex-start' }}>
       <span aria-hidden="true" style={bulletStyle(tone.ink)} />
       <div style={{ flex: 1, minWidth: 0 }}>
-        <div>{entry.text}</div>
-        {entry.source && <div style={{ fontSize: 10.5, fontFamily: Palette.mono, color: Palette.ink3, marginTop: 3 }}>via {entry.source}</div>}
+        <div>
+          <ServiceText text={entry.text} />
+        </div>
+        {entry.source && <div style={{ fontSize: 10.5, fontFamily: Palette.mono, color: Palette.ink3, marginTop: 3 }}>
+            via <ServiceText text={entry.source} />
+          </div>}
       </div>
       {entry.urgency !== '' && (
         <span
@@ -33,7 +38,7 @@ export function AttentionItem({ entry }: { entry: NeedsAttentionEntry }) {
             overflowWrap: 'anywhere',
           }}
         >
-          {entry.urgency}
+          <ServiceText text={entry.urgency} />
         </span>
       )}
     </li>

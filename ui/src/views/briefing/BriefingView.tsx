@@ -2,10 +2,10 @@ import { useState } from 'preact/hooks';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { PrimaryButton } from '../../widgets/PrimaryButton';
+import { ServiceText } from '../../widgets/ServiceText';
 import type { BriefingViewProps } from './props';
-import { AttentionItem } from './AttentionItem';
 import { briefingDate, briefingFigures, briefingFooter } from './briefingMeta';
-import { BriefingItem } from './BriefingItem';
+import { BriefingSection } from './BriefingSection';
 import { BriefingPanelId, BriefingTabList, tabElementId } from './BriefingTabList';
 import { BriefingTabs, type BriefingTabId } from './briefingTabs';
 import { SampleBriefing } from './sampleBriefing';
@@ -18,7 +18,8 @@ export function BriefingView({ apiBase, tenantId, workspaceName, onAsk }: Briefi
   const { sections } = briefing;
   const tab = BriefingTabs.find((candidate) => candidate.id === selected) ?? BriefingTabs[0];
   const counts = Object.fromEntries(BriefingTabs.map((each) => [each.id, sections[each.section].length])) as Record<BriefingTabId, number>;
-  const meta = [...(workspaceName ? [workspaceName] : []), ...briefingFigures(briefing)].join(' · ');
+  const figures = briefingFigures(briefing).join(' · ');
+  const separator = workspaceName && figures ? ' · ' : '';
 
   return (
     <section aria-label="Briefing" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
@@ -32,8 +33,10 @@ export function BriefingView({ apiBase, tenantId, workspaceName, onAsk }: Briefi
               {briefingDate(new Date())}
             </h1>
             <p data-meta style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.ink2, overflowWrap: 'anywhere' }}>
-              {meta}
-              {loaded === null && <span style={{ color: Palette.gold }}>{meta ? ' · ' : ''}sample data</span>}
+              {workspaceName && <ServiceText text={workspaceName} />}
+              {separator}
+              {figures}
+              {loaded === null && <span style={{ color: Palette.gold }}>{workspaceName || figures ? ' · ' : ''}sample data</span>}
             </p>
           </div>
           <PrimaryButton onClick={() => void onAsk()}>Ask about anything here</PrimaryButton>
@@ -44,13 +47,7 @@ export function BriefingView({ apiBase, tenantId, workspaceName, onAsk }: Briefi
         </div>
 
         <div id={BriefingPanelId} role="tabpanel" aria-labelledby={tabElementId(selected)}>
-          <ul key={selected} style={{ listStyle: 'none', display: 'flex', flexDirection: 'column', gap: 10, animation: 'fadeIn .3s ease both' }}>
-            {tab.id === 'attention'
-              ? sections.needs_attention.map((entry, index) => <AttentionItem key={index} entry={entry} />)
-              : sections[tab.section as 'what_happened' | 'risks' | 'decisions_pending'].map((text, index) => (
-                  <BriefingItem key={index} text={text} color={tab.color} />
-                ))}
-          </ul>
+          <BriefingSection key={selected} tab={tab} entries={sections[tab.section]} />
         </div>
 
         <footer style={{ borderTop: `1px solid ${Palette.line}`, paddingTop: 14, fontFamily: Palette.mono, fontSize: 10.5, color: Palette.ink3 }}>

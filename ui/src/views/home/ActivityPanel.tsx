@@ -1,8 +1,11 @@
 import type { IngestActivity } from '../../api';
 import { Palette } from '../../theme/palette';
+import { ServiceText } from '../../widgets/ServiceText';
 import { PanelTitle } from './PanelTitle';
 import { panelStyle } from './panelStyle';
 
+// The newest few; the panel is a glance at what happened lately, not a log,
+// so however many the service reports, no more are drawn.
 export const ShownActivities = 7;
 
 function activityColor(type: string): string {
@@ -30,8 +33,12 @@ export function ActivityPanel({ activity }: { activity: IngestActivity[] }) {
                 aria-hidden="true"
                 style={{ width: 6, height: 6, borderRadius: '50%', background: activityColor(entry.type), flexShrink: 0, alignSelf: 'center' }}
               />
-              <span style={{ flex: 1, minWidth: 0, fontSize: 12.5, color: Palette.ink1, overflowWrap: 'anywhere' }}>{entry.label}</span>
-              <span style={{ fontSize: 10, fontFamily: Palette.mono, color: Palette.ink3, flexShrink: 0 }}>{entry.ago}</span>
+              <span style={{ flex: 1, minWidth: 0, fontSize: 12.5, color: Palette.ink1, overflowWrap: 'anywhere' }}>
+                <ServiceText text={entry.label} />
+              </span>
+              <span style={{ fontSize: 10, fontFamily: Palette.mono, color: Palette.ink3, flexShrink: 0 }}>
+                <ServiceText text={entry.ago} />
+              </span>
             </li>
           ))}
         </ul>

@@ -38,10 +38,12 @@ describe('figures', () => {
     expect(accent('Freshness')).toContain(color);
   });
 
-  it('counts every connector that is not disconnected, rows or not, and shows "—" for none', () => {
+  it('counts the rows shown connected, each once, and shows "—" for none', () => {
     reply = statusWith({
       connectors: [
         { source_system: 'google_drive', phase: 'idle' },
+        { source_system: 'google_drive', phase: 'syncing' },
+        { source_system: 'local_folders', phase: 'error' },
         { source_system: 'slack', phase: 'live' },
         { source_system: 'gmail', phase: 'disconnected' },
       ],

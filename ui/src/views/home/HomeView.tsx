@@ -1,31 +1,32 @@
-import { EmptyIngestStatus, ingestFreshness } from '../../api';
+import { EmptyIngestStatus, countText, ingestFreshness } from '../../api';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
+import { ServiceText } from '../../widgets/ServiceText';
 import { StatusDot } from '../../widgets/StatusDot';
 import type { HomeViewProps } from './props';
 import { ActivityPanel } from './ActivityPanel';
 import { AskBar } from './AskBar';
 import { BriefingCard } from './BriefingCard';
 import { SourcesPanel } from './SourcesPanel';
+import { connectedCount, sourceRows } from './sourceRows';
 import { StatTile } from './StatTile';
 
 const FreshEnough = 90;
-
-const grouped = (count: number) => new Intl.NumberFormat().format(count);
 
 export function HomeView({ ingest, workspaceName, health, onAsk, onBriefing }: HomeViewProps) {
   const status = ingest ?? EmptyIngestStatus;
   const online = health.status === 'ok';
   const freshness = ingestFreshness(status);
-  const activeSources = status.connectors.filter((connector) => connector.phase !== 'disconnected').length;
-  const documents = grouped(status.knowledge_base.total_documents);
+  const rows = sourceRows(status.connectors);
+  const connected = connectedCount(rows);
+  const documents = countText(status.knowledge_base.total_documents);
 
   return (
     <section aria-label="Home" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
       <div style={{ maxWidth: 860, margin: '0 auto', display: 'flex', flexDirection: 'column', gap: 20 }}>
         <header style={{ display: 'flex', alignItems: 'flex-end', justifyContent: 'space-between', gap: 16, flexWrap: 'wrap', animation: 'fadeUp .45s ease both' }}>
           <div style={{ minWidth: 0 }}>
-            <Eyebrow>{workspaceName || 'Your Workspace'}</Eyebrow>
+            <Eyebrow>{workspaceName ? <ServiceText text={workspaceName} /> : 'Your Workspace'}</Eyebrow>
             <h1 style={{ fontFamily: Palette.disp, fontWeight: 800, fontSize: 27, color: Palette.ink0, letterSpacing: '-0.03em', lineHeight: 1.2, marginBottom: 6 }}>
               Company Memory
             </h1>
@@ -57,8 +58,12 @@ export function HomeView({ ingest, workspaceName, health, onAsk, onBriefing }: H
 
         <div style={{ display: 'grid', gridTemplateColumns: 'repeat(4, minmax(0, 1fr))', gap: 12 }}>
           <StatTile label="Documents" value={documents} color={Palette.jade} />
-          <StatTile label="Freshness" value={`${freshness}%`} color={freshness >= FreshEnough ? Palette.jade : Palette.gold} />
-          <StatTile label="Sources" value={activeSources === 0 ? '—' : String(activeSources)} color={Palette.sky} />
+          <StatTile
+            label="Freshness"
+            value={freshness === null ? '—' : `${freshness}%`}
+            color={freshness === null ? Palette.ink3 : freshness >= FreshEnough ? Palette.jade : Palette.gold}
+          />
+          <StatTile label="Sources" value={connected === 0 ? '—' : String(connected)} color={Palette.sky} />
           {/* Nothing measures leaks or permissions; what holds is that sources are only read. */}
           <StatTile label="Protected" value="Read-only" color={Palette.lilac} sub="sources are never edited" />
         </div>
@@ -66,7 +71,7 @@ export function HomeView({ ingest, workspaceName, health, onAsk, onBriefing }: H
         <div style={{ display: 'grid', gridTemplateColumns: 'minmax(0, 1fr) 300px', gap: 14, alignItems: 'start' }}>
           <ActivityPanel activity={status.recent_activity} />
           <div style={{ display: 'flex', flexDirection: 'column', gap: 14 }}>
-            <SourcesPanel connectors={status.connectors} />
+            <SourcesPanel rows={rows} />
             <BriefingCard onBriefing={onBriefing} />
           </div>
         </div>

@@ -7,6 +7,16 @@ interface StatTileProps {
   sub?: string;
 }
 
+// A long value (a count of many digits) is drawn smaller so it stays on one
+// line in the narrowest tile, 147 px inside at a 900 px window: a grouped
+// count in Sora at weight 800 takes about 0.53 em a character, so a font of
+// OneLineBudget / characters px fits. Below 12 px it may wrap, inside the tile.
+const OneLineBudget = 260;
+
+function valueFontSize(value: string): number {
+  return Math.max(12, Math.min(24, Math.floor(OneLineBudget / Math.max(1, value.length))));
+}
+
 // The value itself stays ink0; only the line along the top carries the colour.
 export function StatTile({ label, value, color, sub }: StatTileProps) {
   return (
@@ -26,7 +36,7 @@ export function StatTile({ label, value, color, sub }: StatTileProps) {
       <div style={{ fontSize: 9.5, fontFamily: Palette.mono, color: Palette.ink3, textTransform: 'uppercase', letterSpacing: '0.12em', marginBottom: 8 }}>
         {label}
       </div>
-      <div style={{ fontSize: 24, fontWeight: 800, fontFamily: Palette.disp, color: Palette.ink0, letterSpacing: '-0.02em', overflowWrap: 'anywhere' }}>
+      <div data-stat-value style={{ fontSize: valueFontSize(value), fontWeight: 800, fontFamily: Palette.disp, color: Palette.ink0, letterSpacing: '-0.02em', overflowWrap: 'anywhere' }}>
         {value}
       </div>
       {sub && <div style={{ fontSize: 9.5, fontFamily: Palette.mono, color: Palette.ink3, marginTop: 4 }}>{sub}</div>}

@@ -58,7 +58,8 @@ export function BuildMemoryView({ apiBase, connectors, onDone }: BuildMemoryView
             <span style={{ fontSize: 30, fontWeight: 800, color: Palette.ink0, fontFamily: Palette.disp, letterSpacing: '-0.04em' }}>
               {percent === null ? '—' : `${percent}%`}
             </span>
-            <span data-build-items style={{ fontSize: 11, color: Palette.ink2, fontFamily: Palette.mono }}>
+            {/* Inside the ring: a count of many digits wraps rather than spilling over the arc. */}
+            <span data-build-items style={{ fontSize: 11, color: Palette.ink2, fontFamily: Palette.mono, maxWidth: 120, textAlign: 'center', overflowWrap: 'anywhere' }}>
               {documents}
             </span>
           </ProgressRing>

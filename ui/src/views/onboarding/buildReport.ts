@@ -2,14 +2,15 @@
 // document total and the phases of the sources it lists. The walk-through
 // beside it runs on a clock and claims nothing.
 import type { IngestConnector } from '../../api';
-import { fractionToPercent } from '../../api';
+import { countText, fractionToPercent } from '../../api';
 
 export type ServiceReport =
   /** Nothing has come back yet. */
   | { kind: 'waiting' }
   /** Asked, and never answered with a status. */
   | { kind: 'silent' }
-  | { kind: 'reported'; documents: number; sources: IngestConnector[] };
+  /** `documents` is null when the service sent something that is no count. */
+  | { kind: 'reported'; documents: number | null; sources: IngestConnector[] };
 
 // The phases in which a source has been read and is kept up to date; any
 // other (syncing, error, one this page does not know) is not counted as read.
@@ -36,16 +37,14 @@ export function readPercent(report: ServiceReport): number | null {
 
 /** Ready only on the service's word: documents in the memory, or a source it has read. */
 export function memoryReady(report: ServiceReport): boolean {
-  return report.kind === 'reported' && (report.documents > 0 || sourcesRead(report.sources).read > 0);
+  return report.kind === 'reported' && ((report.documents ?? 0) > 0 || sourcesRead(report.sources).read > 0);
 }
-
-const grouped = new Intl.NumberFormat();
 
 /** The line under the ring's figure. */
 export function documentsText(report: ServiceReport): string {
   if (report.kind === 'waiting') return 'Asking the service…';
   if (report.kind === 'silent') return 'No answer yet';
-  return report.documents === 1 ? '1 document' : `${grouped.format(report.documents)} documents`;
+  return report.documents === 1 ? '1 document' : `${countText(report.documents)} documents`;
 }
 
 /** "2 of 3 sources read", or null when the service lists no connected source. */
@@ -71,5 +70,5 @@ export function closingLine(report: ServiceReport): ClosingLine {
 
 /** The service's total for the first question, or nothing when it gave none above 0. */
 export function handedOnCount(report: ServiceReport): number | undefined {
-  return report.kind === 'reported' && report.documents > 0 ? report.documents : undefined;
+  return report.kind === 'reported' && report.documents !== null && report.documents > 0 ? report.documents : undefined;
 }

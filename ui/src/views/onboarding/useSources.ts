@@ -1,9 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import { connectorSlugOf, formatRelativeTime, getAuthUrl, removeConnector, syncConnector } from '../../api';
+import { connectorSlugOf, countText, formatRelativeTime, getAuthUrl, removeConnector, syncConnector, useLocalFolders } from '../../api';
 import { labelOf, type ConnectorState, type ConnectorStates } from '../../model';
 import { chooseFolders, openSignInPage } from './facilities';
 import { useConnectorPoll, type PollResults } from './useConnectorPoll';
-import { useLocalFolders } from './useLocalFolders';
 import { useToast, type Toast } from './useToast';
 
 export const AuthUrlTimeoutMs = 6_000;
@@ -165,7 +164,9 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
       const result = await syncConnector({ apiBase, tenantId }, slug);
       if (!shownRef.current) return;
       if (result.kind === 'ok') {
-        raise(`Sync complete — ${result.value.documentsChanged} documents updated`);
+        const changed = result.value.documentsChanged;
+        // A count the service could not have meant is left out, not shown.
+        raise(changed === null ? 'Sync complete' : `Sync complete — ${countText(changed)} documents updated`);
         void pollNow();
       } else if (result.kind === 'status') {
         raise(result.detail ?? 'Sync failed', 'err');

@@ -1,7 +1,6 @@
-import { connectorSlugOf, type ConnectorSourceId } from '../../api';
+import { connectorSlugOf, useLocalFolders, type ConnectorSourceId } from '../../api';
 import { SourceCatalog, type ConnectorStates } from '../../model';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
-import { useLocalFolders } from '../onboarding/useLocalFolders';
 import { ConnectorRow, type RowState } from './ConnectorRow';
 import { SettingsSection } from './SettingsSection';
 import { useSourceChecks, type SourceChecks } from './useSourceChecks';
