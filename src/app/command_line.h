@@ -20,9 +20,9 @@ struct CommandLineOption {
 };
 
 inline constexpr std::array<CommandLineOption, 4> kCommandLineOptions{{
-    {"--ask", "[QUESTION...]",
-     "open Ask in the running window (starting it if needed), asking QUESTION when given"},
-    {kLoginStartArgument, "", "start hidden behind the tray icon, as the login item does (the window shows without a tray)"},
+    {"--ask", "[QUESTION...]", "open Ask in the running window (starting it if needed), asking QUESTION when given"},
+    {kLoginStartArgument, "",
+     "start hidden behind the tray icon, as the login item does (the window shows without a tray)"},
     {"--help", "", "print this help and end"},
     {"--version", "", "print the version and end"},
 }};

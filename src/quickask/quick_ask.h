@@ -72,7 +72,7 @@ class QuickAsk {
   GlobalShortcut& shortcut_;
   std::function<void()> show_main_window_;
   std::deque<std::optional<std::string>> kept_requests_;  // in the order asked
-  std::uint64_t generation_ = 0;  // drops the outcome of a registration replaced meanwhile
+  std::uint64_t generation_ = 0;                          // drops the outcome of a registration replaced meanwhile
   std::string keys_;
   std::string state_ = "off";
   std::string trigger_;
