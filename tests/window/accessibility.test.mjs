@@ -5,10 +5,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { createInterface } from 'node:readline';
 import { join } from 'node:path';
 import { startSession, waitFor, windowsNamed, withTimeout, writeReturningUserConfig, x } from './lib/harness.mjs';
 import { installRecordingHandler } from './lib/default_handler.mjs';
+import { jsonLineRequests } from './lib/json_lines.mjs';
 import { startFakeMemoryService } from '../fixtures/fake-memory-service/server.mjs';
 
 const SidebarEntries = ['Home', 'Ask', 'Briefing', 'Sources', 'Settings'];
@@ -57,28 +57,9 @@ function startReader() {
     stdio: ['pipe', 'pipe', 'inherit'],
   });
   const exited = new Promise((resolve) => child.on('exit', resolve));
-  const pending = new Map();
-  let next = 1;
   let ready;
   const readyOnce = new Promise((resolve) => (ready = resolve));
-  createInterface({ input: child.stdout }).on('line', (line) => {
-    const message = JSON.parse(line);
-    if (message.event === 'ready') return ready();
-    const { resolve, reject } = pending.get(message.reply);
-    pending.delete(message.reply);
-    if ('error' in message) reject(new Error(message.error));
-    else resolve(message.value);
-  });
-  const request = (cmd, args = {}) =>
-    withTimeout(
-      new Promise((resolve, reject) => {
-        const id = next++;
-        pending.set(id, { resolve, reject });
-        child.stdin.write(JSON.stringify({ id, cmd, ...args }) + '\n');
-      }),
-      15000,
-      `the reader's answer to ${cmd}`,
-    );
+  const request = jsonLineRequests(child, { what: 'the reader', onEvent: (event) => event.event === 'ready' && ready() });
   return {
     ready: () => withTimeout(readyOnce, 15000, 'the reader to listen on the accessibility bus'),
     tree: (pid) => request('tree', { pid }),

@@ -33,6 +33,15 @@ const look = (session) =>
 const online = (session) =>
   waitFor(async () => (await session.execute('return document.body.innerText')).includes('Online'), { what: 'the service online' });
 
+// The program's window, online and with the keyboard focus.
+async function onlineAndFocused(session) {
+  await online(session);
+  const [programWindow] = await windowsNamed('Quorix Desktop');
+  await x('xdotool', 'windowfocus', '--sync', programWindow);
+  await waitFor(async () => (await look(session)).focused, { what: 'the window focused' });
+  return programWindow;
+}
+
 // The dot's looks over a second: one look means it held still.
 async function dotLooksOverASecond(session) {
   const seen = new Set();
@@ -56,10 +65,7 @@ async function focusAnotherWindow() {
 test('behind another window the pulse holds still, and it comes back on focus', async () => {
   const session = await startSession();
   try {
-    await online(session);
-    const [programWindow] = await windowsNamed('Quorix Desktop');
-    await x('xdotool', 'windowfocus', '--sync', programWindow);
-    await waitFor(async () => (await look(session)).focused, { what: 'the window focused' });
+    const programWindow = await onlineAndFocused(session);
     assert.equal((await look(session)).still, false);
     assert.ok((await dotLooksOverASecond(session)).size > 1, 'a focused window pulses');
 
@@ -81,10 +87,7 @@ test('with the desktop’s animations switched off, a focused window holds still
   writeFileSync(gtkSettings, '[Settings]\ngtk-enable-animations=false\n');
   const session = await startSession();
   try {
-    await online(session);
-    const [programWindow] = await windowsNamed('Quorix Desktop');
-    await x('xdotool', 'windowfocus', '--sync', programWindow);
-    await waitFor(async () => (await look(session)).focused, { what: 'the window focused' });
+    await onlineAndFocused(session);
     assert.equal((await look(session)).reduced, true, 'the web view passes the desktop’s wish on as reduced motion');
     assert.deepEqual([...(await dotLooksOverASecond(session))], ['scale(1)']);
   } finally {

@@ -1,9 +1,9 @@
 // The test tray host (tray_host.py): a StatusNotifierWatcher on the session
 // bus that reports the items that register and drives them on request.
 import { spawn } from 'node:child_process';
-import { createInterface } from 'node:readline';
 import { join } from 'node:path';
 import { waitFor, withTimeout } from './harness.mjs';
+import { jsonLineRequests } from './json_lines.mjs';
 
 export async function startTrayHost() {
   const child = spawn('/usr/bin/python3', [join(import.meta.dirname, 'tray_host.py')], {
@@ -11,30 +11,7 @@ export async function startTrayHost() {
   });
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
   const events = [];
-  const pending = new Map();
-  let next = 1;
-  createInterface({ input: child.stdout }).on('line', (line) => {
-    const message = JSON.parse(line);
-    if (message.reply === undefined) {
-      events.push(message);
-      return;
-    }
-    const { resolve, reject } = pending.get(message.reply);
-    pending.delete(message.reply);
-    if ('error' in message) reject(new Error(message.error));
-    else resolve(message.value);
-  });
-
-  const request = (cmd, args = {}) =>
-    withTimeout(
-      new Promise((resolve, reject) => {
-        const id = next++;
-        pending.set(id, { resolve, reject });
-        child.stdin.write(JSON.stringify({ id, cmd, ...args }) + '\n');
-      }),
-      15000,
-      `the tray host's answer to ${cmd}`,
-    );
+  const request = jsonLineRequests(child, { what: 'the tray host', onEvent: (event) => events.push(event) });
 
   const host = {
     events,
