@@ -17,9 +17,7 @@ const laterViews = [SourcesView, BuildMemoryView, AskView, BriefingView, Setting
 
 /**
  * Starts fetching the first views now and the rest a moment later, one after
- * another: the views share chunks, and WebKit has been seen to leave one of
- * several module imports in flight at once unsettled for good (the view then
- * never came).
+ * another, so the background work stays a trickle beside the first view.
  */
 export function preloadViews(laterAfterMs = 1500): void {
   for (const view of firstViews) void view.preload().catch(() => {});

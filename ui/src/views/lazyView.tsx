@@ -22,8 +22,11 @@ export function lazyView<P extends object>(load: () => Promise<ComponentType<P>>
   function Lazy(props: P) {
     const [failure, setFailure] = useState<string | null>(null);
     const [, setLoaded] = useState(view !== null);
+    // Asks even when the chunk is already in: it may have arrived between
+    // this render (which found none) and the effect, and only setLoaded
+    // renders the view then. Once rendered with the view, setLoaded(true)
+    // changes nothing.
     useEffect(() => {
-      if (view) return;
       let current = true;
       preload().then(
         () => current && setLoaded(true),
