@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tray_icon.h"
+#include "assets/icon_pngs.h"
 
 namespace quorix {
 

@@ -2,6 +2,7 @@
 // A key combination that reaches the program from any application: through
 // the desktop's own service where it offers one, else by a grab of the key.
 
+#include <cctype>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,19 @@ struct ShortcutKeys {
 
   bool operator==(const ShortcutKeys&) const = default;
 };
+
+// The keys in their one written form: "Ctrl+Alt+Shift+Super+" and the key
+// ("A", "7", "Space", "F9"), as messages and Settings name them.
+inline std::string shortcut_keys_text(const ShortcutKeys& keys) {
+  std::string text;
+  if (keys.ctrl) text += "Ctrl+";
+  if (keys.alt) text += "Alt+";
+  if (keys.shift) text += "Shift+";
+  if (keys.super) text += "Super+";
+  if (keys.key == "space") return text + "Space";
+  if (keys.key.size() == 1) return text + static_cast<char>(std::toupper(static_cast<unsigned char>(keys.key[0])));
+  return text + keys.key;
+}
 
 // How a registration ended.
 struct ShortcutOutcome {

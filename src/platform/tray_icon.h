@@ -3,10 +3,10 @@
 
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "assets/icon_pngs.h"
 #include "common/result.h"
 
 namespace quorix {
@@ -16,9 +16,6 @@ struct TrayMenuEntry {
   std::string label;  // empty for a separator
   bool is_separator() const { return id.empty(); }
 };
-
-// One icon as PNG images at several sizes, smallest first.
-using IconPngs = std::vector<std::span<const unsigned char>>;
 
 struct TraySpec {
   std::string id;                   // e.g. "quorix-tray"

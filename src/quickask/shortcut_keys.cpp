@@ -71,15 +71,4 @@ Result<ShortcutKeys> parse_shortcut_keys(std::string_view text) {
   return keys;
 }
 
-std::string shortcut_keys_text(const ShortcutKeys& keys) {
-  std::string text;
-  if (keys.ctrl) text += "Ctrl+";
-  if (keys.alt) text += "Alt+";
-  if (keys.shift) text += "Shift+";
-  if (keys.super) text += "Super+";
-  if (keys.key == "space") return text + "Space";
-  if (keys.key.size() == 1) return text + static_cast<char>(std::toupper(static_cast<unsigned char>(keys.key[0])));
-  return text + keys.key;
-}
-
 }  // namespace quorix

@@ -18,8 +18,4 @@ inline constexpr std::string_view kDefaultQuickAskKeys = "Ctrl+Alt+Space";
 // Space or F1 to F24.
 Result<ShortcutKeys> parse_shortcut_keys(std::string_view text);
 
-// The keys in their one written form: "Ctrl+Alt+Shift+Super+" and the key
-// ("A", "7", "Space", "F9").
-std::string shortcut_keys_text(const ShortcutKeys& keys);
-
 }  // namespace quorix

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/linux/glib_callback.h"
-#include "quickask/shortcut_keys.h"
 
 namespace quorix {
 namespace {

@@ -1,8 +1,5 @@
 #include "platform/linux/x11_key_grab.h"
 
-// Before Xlib, which defines Status as a macro.
-#include "quickask/shortcut_keys.h"
-
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
