@@ -231,7 +231,7 @@ const OddValues: Array<[string, () => unknown, unknown]> = [
   ['a 310-digit count is none', () => ingestOf(JSON.parse(`{"total_documents":${'9'.repeat(310)}}`) as object).total_documents, null],
   ['freshness from a negative outdated count is none, not 150 %', () => freshnessOf({ total_chunks: 200, outdated_chunks: -100 }), null],
   ['freshness from more outdated chunks than chunks is none', () => freshnessOf({ total_chunks: 200, outdated_chunks: 300 }), null],
-  ['freshness from counts left out is that of an empty memory', () => freshnessOf({}), 100],
+  ['freshness from counts left out is none: an empty memory has no share to show', () => freshnessOf({}), null],
   ['answer scores above 100 or below 0 are none', () => askScores({ confidence: 1e308, freshness_score: -5 }), { confidence: null, freshness: null }],
   ['answer scores at the edges are kept', () => askScores({ confidence: 100, freshness_score: 0 }), { confidence: 100, freshness: 0 }],
   [

@@ -151,8 +151,8 @@ describe('readIngestStatus', () => {
     [200, 30, 85],
     [200, 20, 90],
     [8, 1, 88],
-    [0, 0, 100],
-  ])('freshness of %d chunks with %d outdated is %d', (total, outdated, freshness) => {
+    [0, 0, null],
+  ])('freshness of %d chunks with %d outdated is %s', (total, outdated, freshness) => {
     expect(ingestFreshness(withChunks(total, outdated))).toBe(freshness);
   });
 });

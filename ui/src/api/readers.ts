@@ -184,14 +184,15 @@ export function readIngestStatus(reply: unknown): IngestStatus {
 }
 
 /**
- * The share of chunks that are up to date, as a whole percentage; 100 for an
- * empty memory. Null when the counts cannot both be true (more outdated
- * chunks than chunks) or one is no count: no share is made up from them.
+ * The share of chunks that are up to date, as a whole percentage. Null when
+ * there is no share to take: a memory with no chunks is not "100 % fresh",
+ * it holds nothing yet. Null too when the counts cannot both be true (more
+ * outdated chunks than chunks) or one is no count: no share is made up.
  */
 export function ingestFreshness(status: IngestStatus): number | null {
   const { total_chunks: total, outdated_chunks: outdated } = status.knowledge_base;
-  if (total === null || outdated === null || outdated > total) return null;
-  return total > 0 ? fractionToPercent((total - outdated) / total) : 100;
+  if (total === null || outdated === null || outdated > total || total === 0) return null;
+  return fractionToPercent((total - outdated) / total);
 }
 
 // --- Ask --------------------------------------------------------------------

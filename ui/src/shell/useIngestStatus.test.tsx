@@ -132,7 +132,7 @@ describe('schedule', () => {
     release();
     await flush();
     expect(asked()).toEqual([`${Api}/ingest/status`, `${Api}/ingest/status`, 'http://127.0.0.1:9001/ingest/status']);
-    expect(tile('Documents')).toBe('0');
+    expect(tile('Documents')).toBe('—');
   });
 
   it('stops when the shell goes', async () => {
@@ -193,7 +193,7 @@ describe('a service in trouble', () => {
     window.__fakeHostForward = forwardExchange;
   });
 
-  it.each(Troubles)('%s: the empty record, then the service\'s, kept through the next failure', async (_, override, late) => {
+  it.each(Troubles)('%s: no figures, then the service\'s, kept through the next failure', async (_, override, late) => {
     const rejections = collectUnhandledRejections();
     fake.control.set('ingestStatus', override);
     const { container } = render(<PolledHome apiBase={fake.url} />);
@@ -201,8 +201,8 @@ describe('a service in trouble', () => {
     const passed = await until(() => ended(0), IngestTimeoutMs + StepMs, 'its end');
     if (late) expect(passed).toBeGreaterThanOrEqual(IngestTimeoutMs - StepMs);
     else expect(passed).toBeLessThan(IngestTimeoutMs);
-    // Nothing received yet: the empty record, and no error shown.
-    expect([tile('Documents'), tile('Freshness'), tile('Sources')]).toEqual(['0', '100%', '—']);
+    // Nothing received yet: no figures, and no error shown.
+    expect([tile('Documents'), tile('Freshness'), tile('Sources')]).toEqual(['—', '—', '—']);
     expect(screen.getByText('Activity will appear here as Quorix reads your sources.')).toBeTruthy();
 
     fake.control.clear('ingestStatus');

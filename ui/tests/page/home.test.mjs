@@ -51,14 +51,14 @@ function dashboard() {
 const Grey = 'rgb(51, 61, 84)';
 
 describe('figures', () => {
-  it('with the service unreachable from the start: zeros, "—", the empty text, grey rows and the offline header', TestTimeout, async () => {
+  it('with the service unreachable from the start: "—" for every figure, the empty text, grey rows and the offline header', TestTimeout, async () => {
     const { page, faults } = await openHome({ api_url: DeadAddress });
     await page.waitForFunction(() => document.querySelector('[data-live-pill]').textContent === 'Offline');
     assert.deepEqual(await page.evaluate(dashboard), {
-      meta: 'Memory service offline — showing last known state',
+      meta: 'Memory service offline — no figures yet',
       pill: 'Offline',
-      tiles: ['DOCUMENTS | 0', 'FRESHNESS | 100%', 'SOURCES | —', 'PROTECTED | Read-only | sources are never edited'],
-      freshnessLine: 'linear-gradient(90deg, rgb(0, 223, 162), rgba(0, 0, 0, 0))',
+      tiles: ['DOCUMENTS | —', 'FRESHNESS | —', 'SOURCES | —', 'PROTECTED | Read-only | sources are never edited'],
+      freshnessLine: `linear-gradient(90deg, ${Grey}, rgba(0, 0, 0, 0))`,
       sources: [`Google Drive— ${Grey}`, `Gmail— ${Grey}`, `Local Folders— ${Grey}`],
       activity: [],
       empty: true,

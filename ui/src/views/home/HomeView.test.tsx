@@ -6,6 +6,7 @@ import { Palette } from '../../theme/palette';
 import { HomeView } from './HomeView';
 
 const Online: HealthState = { status: 'ok', latency: 12 };
+const Offline: HealthState = { status: 'offline', latency: null };
 
 // The record as the service sends it; the view is given what the reader makes
 // of it, as the shell's poll gives it (shell/useIngestStatus.test.tsx).
@@ -30,12 +31,22 @@ describe('figures', () => {
   it.each([
     ['30 of 200 outdated', '85%', 200, 30, Palette.gold],
     ['20 of 200 outdated', '90%', 200, 20, Palette.jade],
-    ['no chunks', '100%', 0, 0, Palette.jade],
+    ['no chunks', '—', 0, 0, Palette.ink3],
   ])('%s gives a freshness of %s', (_, shown, total, outdated, color) => {
     reply = statusWith({ knowledge_base: { total_documents: 5, total_chunks: total, outdated_chunks: outdated } });
     renderHome();
     expect(tileValue('Freshness')).toBe(shown);
     expect(accent('Freshness')).toContain(color);
+  });
+
+  it.each([
+    ['online', Online, 'No figures from the memory service yet'],
+    ['offline', Offline, 'Memory service offline — no figures yet'],
+  ])('before the first record, %s: the figures are unknown, not zero', (_, health, meta) => {
+    render(<HomeView ingest={null} workspaceName="" health={health} onAsk={() => {}} onBriefing={() => {}} />);
+    expect(['Documents', 'Freshness', 'Sources'].map(tileValue)).toEqual(['—', '—', '—']);
+    expect(accent('Freshness')).toContain(Palette.ink3);
+    expect(document.querySelector('[data-meta]')!.textContent).toBe(meta);
   });
 
   it('counts the rows shown connected, each once, and shows "—" for none', () => {

@@ -13,13 +13,20 @@ import { StatTile } from './StatTile';
 
 const FreshEnough = 90;
 
+/** The line under the title: what the figures below are, and how current. */
+function metaLine(online: boolean, known: boolean, documents: string): string {
+  if (online) return known ? `${documents} documents remembered` : 'No figures from the memory service yet';
+  return known ? 'Memory service offline — showing last known state' : 'Memory service offline — no figures yet';
+}
+
 export function HomeView({ ingest, workspaceName, health, onAsk, onBriefing }: HomeViewProps) {
+  // Before the service's first record the figures are unknown, not zero.
   const status = ingest ?? EmptyIngestStatus;
   const online = health.status === 'ok';
-  const freshness = ingestFreshness(status);
+  const freshness = ingest === null ? null : ingestFreshness(ingest);
   const rows = sourceRows(status.connectors);
   const connected = connectedCount(rows);
-  const documents = countText(status.knowledge_base.total_documents);
+  const documents = ingest === null ? '—' : countText(ingest.knowledge_base.total_documents);
 
   return (
     <section aria-label="Home" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
@@ -31,7 +38,7 @@ export function HomeView({ ingest, workspaceName, health, onAsk, onBriefing }: H
               Company Memory
             </h1>
             <p data-meta style={{ fontSize: 13, color: Palette.ink2 }}>
-              {online ? `${documents} documents remembered` : 'Memory service offline — showing last known state'}
+              {metaLine(online, ingest !== null, documents)}
             </p>
           </div>
           <div
