@@ -23,7 +23,7 @@ export function HomeView({ ingest, workspaceName, health, onAsk, onBriefing }: H
   // Before the service's first record the figures are unknown, not zero.
   const status = ingest ?? EmptyIngestStatus;
   const online = health.status === 'ok';
-  const freshness = ingest === null ? null : ingestFreshness(ingest);
+  const freshness = ingestFreshness(status); // none for the empty record: it has no chunks
   const rows = sourceRows(status.connectors);
   const connected = connectedCount(rows);
   const documents = ingest === null ? '—' : countText(ingest.knowledge_base.total_documents);
