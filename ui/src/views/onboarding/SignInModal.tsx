@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import type { CatalogSource } from '../../model';
 import { Palette } from '../../theme/palette';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
@@ -22,7 +22,9 @@ export function SignInModal({ source, onCancel }: SignInModalProps) {
     cancelRef.current = onCancel;
   }, [onCancel]);
 
-  useEffect(() => {
+  // Before the dialog is painted: a key pressed as soon as it shows (Escape
+  // at once) must already find the listener, and the focus inside.
+  useLayoutEffect(() => {
     const focusCancel = () => dialogRef.current?.querySelector('button')?.focus();
     focusCancel();
     const onKey = (event: KeyboardEvent) => {
