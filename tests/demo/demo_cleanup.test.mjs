@@ -120,6 +120,19 @@ async function windowOf(demo) {
   }, `the program's window:\n${demo.output}\nits processes:\n${marked(demo.folder).join('\n')}`);
 }
 
+// The demo's end, within a bound: a demo that does not end fails with what
+// it said and what of it still runs, not at the suite's time-out, silent.
+async function ended(demo, timeout = 30000) {
+  const late = Symbol('late');
+  let timer;
+  const outcome = await Promise.race([demo.exited, new Promise((resolve) => (timer = setTimeout(() => resolve(late), timeout)))]);
+  clearTimeout(timer);
+  if (outcome === late) {
+    assert.fail(`the demo did not end within ${timeout} ms:\n${demo.output}\nits processes:\n${marked(demo.folder).join('\n')}`);
+  }
+  return outcome;
+}
+
 // Nothing of the demo runs any more and its folders are gone.
 async function assertGone(demo) {
   let left;
@@ -157,7 +170,7 @@ for (const { how, end, where, display } of cases) {
     const demo = await startDemo(display?.());
     const window = await windowOf(demo);
     await end(demo, window);
-    await demo.exited;
+    await ended(demo);
     await assertGone(demo);
   });
 }
@@ -168,7 +181,7 @@ test('a demo whose script was killed outright is cleared by the next demo, and a
   const killed = await startDemo();
   await waitFor(() => marked(killed.folder).some((line) => line.includes(program)), `the killed demo's program:\n${killed.output}`);
   process.kill(killed.child.pid, 'SIGKILL');
-  await killed.exited;
+  await ended(killed);
   assert.ok(existsSync(killed.folder) && marked(killed.folder).length > 0, 'the killed demo left its session behind');
 
   const next = await startDemo();
@@ -177,7 +190,7 @@ test('a demo whose script was killed outright is cleared by the next demo, and a
   assert.ok(marked(running.folder).some((line) => line.includes(program)), 'the running demo kept its program');
   for (const demo of [next, running]) {
     group('SIGTERM')(demo);
-    await demo.exited;
+    await ended(demo);
     await assertGone(demo);
   }
 });

@@ -25,7 +25,13 @@ test('with a stalled keyring the first start shows its window and closes at once
 
   const asked = Date.now();
   await closeWindow(id);
-  const exit = await withTimeout(program.exited, 6000, 'the program to end after its window closed');
+  let exit;
+  try {
+    exit = await withTimeout(program.exited, 6000, 'the program to end after its window closed');
+  } catch (error) {
+    // Where it waits is the whole story: its stacks and what it said.
+    throw new Error(`${error.message}\nits output:\n${program.stderr()}\nits stacks:\n${await program.stacks()}`);
+  }
   assert.equal(exit.code, 0, program.stderr());
   assert.ok(Date.now() - asked < 6000);
 });
