@@ -111,6 +111,7 @@ async function windowOf(demo) {
     try {
       const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', '^Quorix Desktop$'], {
         env: { ...process.env, DISPLAY: display },
+        timeout: 10000, // a display that stopped answering fails the wait, not the suite
       });
       const id = stdout.trim().split('\n')[0];
       return id && { display, id };
@@ -153,6 +154,7 @@ const endings = [
   { how: 'the window is closed', end: async (demo, window) => {
     await run('/usr/bin/python3', [join(source, 'tests/window/lib/close_window.py'), window.id], {
       env: { ...process.env, DISPLAY: window.display },
+      timeout: 10000,
     });
   } },
   { how: 'SIGHUP to its group (the terminal closes)', end: group('SIGHUP') },
