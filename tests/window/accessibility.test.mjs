@@ -311,9 +311,14 @@ test('an answer arrives in a polite live region while the focus stays in the que
   assert.equal(answer.attributes['container-live'], 'polite');
 
   // What the screen reader was told: the answer added under the polite region.
-  const told = (await reader.announcements(since)).filter(
-    (a) => a.source.attributes['container-live'] === 'polite' && a.added?.id === answer.id,
-  );
+  // AT-SPI delivers the event on its own, so it may reach the reader a moment
+  // after the tree already shows the answer.
+  const toldOfAnswer = async () =>
+    (await reader.announcements(since)).filter((a) => a.source.attributes['container-live'] === 'polite' && a.added?.id === answer.id);
+  const told = await waitFor(async () => {
+    const found = await toldOfAnswer();
+    return found.length > 0 && found;
+  }, { timeout: 5000, what: 'the announcement of the answer' }).catch(() => []);
   assert.ok(told.length > 0, 'the answer\'s arrival is announced from the polite region');
   assert.ok(told.every((a) => a.focus?.id === input.id), 'the focus was in the Ask input as the answer arrived');
   const focus = await reader.focus();
