@@ -49,9 +49,8 @@ std::optional<std::string_view> string_of(GVariant* platform_data, const char* k
 }  // namespace
 
 GtkApplication* new_application_forwarding_token(const std::string& id, GApplicationFlags flags,
-                                                  std::optional<std::string> launch_token) {
-  auto* app = GTK_APPLICATION(
-      g_object_new(application_type(), "application-id", id.c_str(), "flags", flags, nullptr));
+                                                 std::optional<std::string> launch_token) {
+  auto* app = GTK_APPLICATION(g_object_new(application_type(), "application-id", id.c_str(), "flags", flags, nullptr));
   if (launch_token && usable_activation_token(*launch_token)) {
     g_object_set_data_full(G_OBJECT(app), kLaunchToken, g_strdup(launch_token->c_str()), g_free);
   }
@@ -61,8 +60,8 @@ GtkApplication* new_application_forwarding_token(const std::string& id, GApplica
 std::string activation_token_of(GApplication* app, GApplicationCommandLine* command_line) {
   if (!g_application_command_line_get_is_remote(command_line)) {
     const auto* own = static_cast<const char*>(g_object_get_data(G_OBJECT(app), kLaunchToken));
-    std::string token = activation_token_for(on_wayland(), own ? std::optional<std::string_view>(own) : std::nullopt,
-                                             std::nullopt);
+    std::string token =
+        activation_token_for(on_wayland(), own ? std::optional<std::string_view>(own) : std::nullopt, std::nullopt);
     g_object_set_data(G_OBJECT(app), kLaunchToken, nullptr);
     return token;
   }

@@ -15,7 +15,7 @@ namespace quorix {
 // send themselves; GTK 3.24 sends only DESKTOP_STARTUP_ID, as
 // "desktop-startup-id". Once Debian's GLib and GTK send it, this can go.
 GtkApplication* new_application_forwarding_token(const std::string& id, GApplicationFlags flags,
-                                                  std::optional<std::string> launch_token);
+                                                 std::optional<std::string> launch_token);
 
 // The token for the show a command line asks for: a second start's, from its
 // platform data; for the first start's own command line, the launch token

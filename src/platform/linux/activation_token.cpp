@@ -15,8 +15,7 @@ constexpr std::size_t kLongestToken = 1024;
 }  // namespace
 
 bool usable_activation_token(std::string_view token) {
-  return !token.empty() && token.size() <= kLongestToken &&
-         g_utf8_validate_len(token.data(), token.size(), nullptr);
+  return !token.empty() && token.size() <= kLongestToken && g_utf8_validate_len(token.data(), token.size(), nullptr);
 }
 
 std::string activation_token_for(bool wayland, std::optional<std::string_view> activation_token,
