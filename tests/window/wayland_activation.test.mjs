@@ -20,6 +20,7 @@ const other = 'org.freedesktop.weston.flower';
 const refused = /Rejecting activate request: unknown token/;
 
 let sway;
+let binary;
 let first;
 let flower;
 
@@ -47,7 +48,7 @@ async function focusOther() {
 // the part of sway's log written since it began.
 async function secondStart({ env = {}, args = [] } = {}) {
   const from = sway.log().length;
-  const second = sway.start(program, args, env);
+  const second = sway.start(binary, args, env);
   const { code } = await withTimeout(second.exited, 10000, 'the second start to end');
   assert.equal(code, 0, second.output());
   return { since: () => sway.log().slice(from) };
@@ -60,9 +61,10 @@ before(async () => {
     config: ['focus_on_window_activation smart'],
     files: { '.config/com.quorixos.desktop/config.json': JSON.stringify(record) },
   });
+  binary = sway.share(program);
   flower = sway.start('weston-flower');
   await waitFor(() => sway.window(other), { timeout: 15000, what: 'the other window' });
-  first = sway.start(program, [], { XDG_ACTIVATION_TOKEN: await sway.activationToken() });
+  first = sway.start(binary, [], { XDG_ACTIVATION_TOKEN: await sway.activationToken() });
   await waitFor(
     async () => {
       if (first.child.exitCode !== null) throw new Error(`the program ended:\n${first.output()}`);

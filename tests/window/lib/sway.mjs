@@ -6,11 +6,13 @@
 // sway refuses to run as root, and window tests run as root: there sway,
 // its D-Bus session bus and every client of it run as `nobody`, with a
 // runtime folder and a home of their own that belong to it (setpriv drops
-// the groups too). As any other user they run as that user.
+// the groups too), and what they run is copied where that user may read it
+// (share), whatever folder the checkout is in. As any other user they run
+// as that user.
 import { spawn, execFile } from 'node:child_process';
-import { chmodSync, chownSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, chownSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { promisify } from 'node:util';
 import { waitFor, withTimeout } from './harness.mjs';
 
@@ -56,6 +58,16 @@ export async function startSway({ config = [], files = {} } = {}) {
   const configFile = join(runtime, 'config');
   // No borders or bars: nothing but the clients' own windows.
   writeOwnFile(configFile, ['default_border none', 'default_floating_border none', ...config, ''].join('\n'));
+
+  const shared = join(root, 'shared');
+  mkdirSync(shared, { mode: 0o755 });
+  const share = (file) => {
+    const copy = join(shared, basename(file));
+    copyFileSync(file, copy);
+    chmodSync(copy, 0o755);
+    return copy;
+  };
+  const tokenClient = share(join(import.meta.dirname, 'activation_token.py'));
 
   const base = { PATH: process.env.PATH, LANG: 'C.UTF-8', XDG_RUNTIME_DIR: runtime, HOME: home };
   const children = [];
@@ -110,7 +122,9 @@ export async function startSway({ config = [], files = {} } = {}) {
       return (await desktop.windows()).find((w) => w.app_id === app_id);
     },
     /** A fresh activation token, asked for as a launcher asks before it starts a program. */
-    activationToken: () => desktop.run('/usr/bin/python3', [join(import.meta.dirname, 'activation_token.py')]),
+    activationToken: () => desktop.run('/usr/bin/python3', [tokenClient]),
+    /** A copy of `file` the desktop's user may run; answers its path. */
+    share,
     async stop() {
       for (const child of children.reverse()) {
         if (child.exitCode !== null || child.signalCode !== null) continue;
