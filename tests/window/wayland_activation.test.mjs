@@ -12,6 +12,7 @@
 // its own would; sway 1.7's own `exec` gives none.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
 import { program, waitFor, withTimeout } from './lib/harness.mjs';
 import { startSway } from './lib/sway.mjs';
 
@@ -54,6 +55,24 @@ async function secondStart({ env = {}, args = [] } = {}) {
   return { since: () => sway.log().slice(from) };
 }
 
+// The processes `pid` started, each with its environment's variables.
+function childrenOf(pid) {
+  const found = [];
+  for (const entry of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      // pid (name) state ppid …: the name may hold spaces and brackets.
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (parent !== pid) continue;
+      const variables = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
+      found.push({ name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')), variables });
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return found;
+}
+
 before(async () => {
   // smart: a window on the visible workspace takes the focus, one elsewhere
   // is marked urgent (sway's default marks it urgent everywhere).
@@ -64,6 +83,7 @@ before(async () => {
   binary = sway.share(program);
   flower = sway.start('weston-flower');
   await waitFor(() => sway.window(other), { timeout: 15000, what: 'the other window' });
+  // Started as a launcher starts it, with a token of its own.
   first = sway.start(binary, [], { XDG_ACTIVATION_TOKEN: await sway.activationToken() });
   await waitFor(
     async () => {
@@ -117,4 +137,15 @@ test('with the window on a workspace not shown, the token marks it urgent instea
   assert.deepEqual({ workspace: shown.workspace, focused: shown.focused }, { workspace: '2', focused: false });
   assert.doesNotMatch(since(), refused);
   assert.equal(first.child.exitCode, null, `the program ended:\n${first.output()}`);
+});
+
+test('the launcher\'s token goes no further than the program: what it starts is not given it', async () => {
+  // WebKit's network and web processes, started once the page loads.
+  const children = await waitFor(() => {
+    const now = childrenOf(first.child.pid);
+    return now.some((child) => /WebKitWebProces/.test(child.name)) && now;
+  }, { timeout: 20000, what: "the program's web process" });
+  for (const { name, variables } of children) {
+    assert.deepEqual(variables.filter((v) => v.startsWith('XDG_ACTIVATION_TOKEN=')), [], name);
+  }
 });
