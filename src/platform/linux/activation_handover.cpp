@@ -2,7 +2,8 @@
 
 #include <gdk/gdkwayland.h>
 
-#include <utility>
+#include <optional>
+#include <string_view>
 
 #include "platform/linux/activation_token.h"
 
