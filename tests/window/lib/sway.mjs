@@ -56,7 +56,7 @@ export async function startSway({ config = [], files = {} } = {}) {
     writeOwnFile(file, text);
   }
   const configFile = join(runtime, 'config');
-  // No borders or bars: nothing but the clients' own windows.
+  // This config alone, not /etc/sway/config: no bar, no borders, no keys.
   writeOwnFile(configFile, ['default_border none', 'default_floating_border none', ...config, ''].join('\n'));
 
   const shared = join(root, 'shared');
