@@ -5,9 +5,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "manifest/manifest.h"
+#include "platform/linux/activation_handover.h"
+#include "platform/linux/activation_token.h"
 #include "platform/linux/glib_ptr.h"
 #include "platform/linux/ipc_channel.h"
 #include "platform/linux/main_window.h"
@@ -27,7 +30,8 @@ class GtkShell final : public Shell {
     const std::string id(manifest::kIdentifier);
     g_set_prgname(id.c_str());
     g_set_application_name(std::string(manifest::kProductName).c_str());
-    app_ = glib_adopt(gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
+    app_ = glib_adopt(new_application_forwarding_token(id, G_APPLICATION_HANDLES_COMMAND_LINE,
+                                                       take_activation_token_from_environment()));
     GApplication* app = G_APPLICATION(app_.get());
     g_signal_connect(app, "command-line", G_CALLBACK(on_command_line), this);
     // A click on one of our notifications comes back as this action, with the
@@ -53,7 +57,11 @@ class GtkShell final : public Shell {
     return outcome_;
   }
 
-  void show_main_window(bool restore) override { quorix::show_main_window(main_, restore); }
+  void show_main_window(bool restore) override { present(restore); }
+
+  // The next show_main_window hands `token` to the compositor (see
+  // main_window.h): give it right before the show it came for.
+  void take_activation_token(std::string token) { activation_token_ = std::move(token); }
 
   void send_notification(const DesktopNotification& notification) override {
     if (!app_) return;
@@ -84,14 +92,22 @@ class GtkShell final : public Shell {
   static int on_command_line(GApplication* app, GApplicationCommandLine* command_line, GtkShell* self) {
     // The hand-over from a second start: the running window comes forward,
     // and its arguments go to the program (the working directory is not used).
+    // The start's token is good for one show, so the window comes forward
+    // once: by the arguments' own show (--ask restores it), else here.
     if (g_application_command_line_get_is_remote(command_line) || self->main_.window) {
-      quorix::show_main_window(self->main_, /*restore=*/false);
+      self->activation_token_ = activation_token_of(app, command_line);
+      const unsigned shows = self->shows_;
       if (self->content_->command_line) self->content_->command_line(arguments_of(command_line));
+      if (self->shows_ == shows) self->present(/*restore=*/false);
       return 0;
     }
     const ShellContent& content = *self->content_;
     const auto arguments = arguments_of(command_line);
     const bool hidden = content.start_hidden && content.start_hidden(arguments);
+    // The launcher's token is for the window this start shows; one that
+    // waits hidden comes forward later by a token of its own.
+    const std::string token = activation_token_of(app, command_line);
+    if (!hidden) use_activation_token_next(token);
     self->main_ = create_main_window(
         GTK_APPLICATION(app), content.assets, self->opener_,
         [&](WebKitWebView* view) {
@@ -115,6 +131,11 @@ class GtkShell final : public Shell {
     return 0;
   }
 
+  void present(bool restore) {
+    ++shows_;
+    quorix::show_main_window(main_, restore, std::exchange(activation_token_, {}));
+  }
+
   Opener& opener_;
   const ShellContent* content_ = nullptr;
   const std::function<Status()>* setup_ = nullptr;
@@ -122,6 +143,8 @@ class GtkShell final : public Shell {
   std::unique_ptr<IpcChannel> ipc_;
   std::optional<int> quit_status_;
   std::map<std::string, std::function<void()>> notification_actions_;
+  std::string activation_token_;  // for the next show_main_window
+  unsigned shows_ = 0;
   MainWindow main_;
   ShellRun outcome_;
 };

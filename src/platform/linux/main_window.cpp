@@ -1,5 +1,8 @@
 #include "platform/linux/main_window.h"
 
+#include <gdk/gdkwayland.h>
+#include <gdk/gdkx.h>
+
 #include <string>
 
 #include "assets/app_icon.h"
@@ -83,7 +86,18 @@ MainWindow create_main_window(GtkApplication* app, const AssetService& assets, O
   return main;
 }
 
-void show_main_window(const MainWindow& main, bool restore) {
+void use_activation_token_next(const std::string& token) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (token.empty() || !display) return;
+  // GTK keeps the display's startup id for the next gdk_window_focus, which
+  // sends it with xdg_activation_v1 on Wayland and as the user time and
+  // _NET_STARTUP_ID on X11: what it does itself with a second start's
+  // DESKTOP_STARTUP_ID.
+  if (GDK_IS_WAYLAND_DISPLAY(display)) gdk_wayland_display_set_startup_notification_id(display, token.c_str());
+  if (GDK_IS_X11_DISPLAY(display)) gdk_x11_display_set_startup_notification_id(display, token.c_str());
+}
+
+void show_main_window(const MainWindow& main, bool restore, const std::string& activation_token) {
   if (!main.window) return;
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(main.window));
   const bool minimised = gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED);
@@ -91,6 +105,7 @@ void show_main_window(const MainWindow& main, bool restore) {
   // Presenting a window also un-minimises it, so a minimised window is only
   // presented when it is to be restored.
   if (minimised && !restore) return;
+  use_activation_token_next(activation_token);
   // Focus-stealing prevention compares times: the current event's, else now.
   guint32 time = gtk_get_current_event_time();
   gtk_window_present_with_time(main.window, time ? time : GDK_CURRENT_TIME);

@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <string>
 
 #include "assets/asset_service.h"
 #include "platform/opener.h"
@@ -23,7 +24,14 @@ MainWindow create_main_window(GtkApplication* app, const AssetService& assets, O
                               const std::function<void(WebKitWebView*)>& connect, bool hidden = false);
 
 // Shows the window and gives it the input focus; with `restore`, a minimised
-// window is restored first.
-void show_main_window(const MainWindow& main, bool restore);
+// window is restored first. `activation_token`, where the desktop gave one
+// for this very show (a launcher's, a notification click's), is what lets a
+// Wayland compositor hand over the focus; without one GTK asks for a token
+// of its own, which compositors refuse to a program the user is not in.
+void show_main_window(const MainWindow& main, bool restore, const std::string& activation_token = {});
+
+// Makes the next present of a window on the default display use `token`
+// (see show_main_window), for a window about to be created and shown.
+void use_activation_token_next(const std::string& token);
 
 }  // namespace quorix
