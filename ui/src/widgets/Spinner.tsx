@@ -31,7 +31,18 @@ export function Spinner({ color = Palette.jade, size = 14 }: SpinnerProps) {
       <span
         aria-hidden="true"
         data-spinner="still"
-        style={{ width: size, height: size, flexShrink: 0, color, fontSize: size, fontWeight: 700, lineHeight: `${size}px`, textAlign: 'center' }}
+        style={{
+          width: size,
+          height: size,
+          flexShrink: 0,
+          color,
+          fontSize: size,
+          fontWeight: 700,
+          lineHeight: `${size}px`,
+          textAlign: 'center',
+          // The dots sit on the baseline; this brings them to the ring's middle.
+          transform: 'translateY(-30%)',
+        }}
       >
         …
       </span>
