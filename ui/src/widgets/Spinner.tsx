@@ -41,7 +41,8 @@ export function Spinner({ color = Palette.jade, size = 14 }: SpinnerProps) {
           lineHeight: `${size}px`,
           textAlign: 'center',
           // The dots sit on the baseline; this brings them to the ring's middle.
-          transform: 'translateY(-30%)',
+          position: 'relative',
+          top: -0.3 * size,
         }}
       >
         …
