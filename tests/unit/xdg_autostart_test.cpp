@@ -132,5 +132,14 @@ TEST(XdgAutostart, APathNoEntryCanHoldIsRefusedAndNothingIsWritten) {
   }
 }
 
+TEST(XdgAutostart, TheRunningProgramIsNamedByItsPathEvenOnceAnUpgradeReplacedIt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/usr/bin/quorix-desktop", "/usr/bin/quorix-desktop"},
+      {"/usr/bin/quorix-desktop (deleted)", "/usr/bin/quorix-desktop"},
+      {"/opt/Quorix (deleted) Desktop/quorix-desktop", "/opt/Quorix (deleted) Desktop/quorix-desktop"},
+  };
+  for (const auto& [link_target, path] : cases) EXPECT_EQ(program_path_from_exe_link(link_target), path) << link_target;
+}
+
 }  // namespace
 }  // namespace quorix

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <string_view>
+
 #include "manifest/manifest.h"
 #include "platform/linux/posix_files.h"
 
@@ -91,12 +93,19 @@ Result<bool> XdgAutostart::is_enabled() {
   return std::filesystem::is_regular_file(entry_file_, ec);
 }
 
+std::string program_path_from_exe_link(std::string link_target) {
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (link_target.ends_with(kDeleted)) link_target.resize(link_target.size() - kDeleted.size());
+  return link_target;
+}
+
 XdgAutostart XdgAutostart::for_this_program() {
   std::error_code ec;
   auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
   return XdgAutostart(
       std::filesystem::path(g_get_user_config_dir()) / "autostart" / (std::string(manifest::kIdentifier) + ".desktop"),
-      ec ? std::string(manifest::kPackageName) : executable.string(), {std::string(kLoginStartArgument)});
+      ec ? std::string(manifest::kPackageName) : program_path_from_exe_link(executable.string()),
+      {std::string(kLoginStartArgument)});
 }
 
 }  // namespace quorix
