@@ -19,8 +19,9 @@ run:
 	cmake -S . -B $(BUILD) -DQUORIX_BUILD_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target quorix-desktop
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/quorix-desktop; \
-	else echo "No display: running inside a private Xvfb session"; \
-	  QUORIX_SESSION_NETWORK=host scripts/with-desktop-session $(BUILD)/quorix-desktop; fi
+	else echo "No display: running inside a private Xvfb session."; \
+	  echo "To end it, press Ctrl+C here, choose Quit Quorix in the tray or close the window."; \
+	  QUORIX_SESSION_NETWORK=host QUORIX_SESSION_ANNOUNCE=1 scripts/with-desktop-session $(BUILD)/quorix-desktop; fi
 
 # The whole product with nothing hosted: the fake memory service with its
 # demonstration data and the program on a private profile, bus and keyring

@@ -27,6 +27,7 @@ before(async () => {
   const built = readdirSync(join(work, 'out')).filter((name) => name.endsWith('.deb'));
   assert.equal(built.length, 1, `one package: ${built}`);
   deb = join(work, 'out', built[0]);
+  await run('dpkg', ['-x', deb, root]);
 });
 after(() => rmSync(work, { recursive: true, force: true }));
 
@@ -49,8 +50,22 @@ test('lintian reports no error', async () => {
   assert.doesNotMatch(stdout, /^E: /m);
 });
 
+// Debian's hardening flags (cmake/Hardening.cmake). Branch protection is not
+// asked for: Debian 12's C start files carry no mark of it, so no program
+// linked here can have it, and its dpkg-buildflags does not ask for it either.
+test('the installed program is built hardened: PIE, stack protector, fortified calls, read-only relocations bound now', async () => {
+  const program = join(root, 'usr/bin/quorix-desktop');
+  const { stdout } = await run('hardening-check', ['--nocfprotection', program]).catch((failure) => {
+    assert.fail(`hardening-check failed:\n${failure.stdout}${failure.stderr}`);
+  });
+  // A program with no fortifiable call would pass with "no, only unprotected
+  // functions found"; this one has some, and they are the checked ones.
+  assert.match(stdout, /Fortify Source functions: yes/, stdout);
+  const lintian = await run('lintian', ['--pedantic', '--tags', 'hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-pie,hardening-no-relro', deb]);
+  assert.equal(lintian.stdout.trim(), '', 'lintian finds no hardening flag missing');
+});
+
 test('it installs the program, its desktop entry, icons, manual page and Debian documents', async () => {
-  await run('dpkg', ['-x', deb, root]);
   const files = [
     'usr/bin/quorix-desktop',
     'usr/share/applications/com.quorixos.desktop.desktop',

@@ -1,5 +1,6 @@
 #include "platform/linux/xdg_autostart.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,10 +20,16 @@ std::string read_text(const fs::path& file) {
   return text.str();
 }
 
+// A folder of its own under the temporary folder, removed at the end.
+struct TemporaryFolder {
+  fs::path path = fs::temp_directory_path() / ("quorix-autostart-" + std::to_string(getpid()));
+  TemporaryFolder() { fs::remove_all(path); }
+  ~TemporaryFolder() { fs::remove_all(path); }
+};
+
 TEST(XdgAutostart, EnableWritesALoginEntryWithItsArguments) {
-  const fs::path folder = fs::temp_directory_path() / ("quorix-autostart-" + std::to_string(getpid()));
-  const fs::path entry = folder / "autostart" / "com.quorixos.desktop.desktop";
-  fs::remove_all(folder);
+  TemporaryFolder folder;
+  const fs::path entry = folder.path / "autostart" / "com.quorixos.desktop.desktop";
   XdgAutostart autostart(entry, "/opt/Quorix Desktop/quorix-desktop", {"--minimized"});
 
   ASSERT_TRUE(autostart.is_enabled());
@@ -36,7 +43,102 @@ TEST(XdgAutostart, EnableWritesALoginEntryWithItsArguments) {
   ASSERT_TRUE(autostart.disable());
   EXPECT_FALSE(autostart.is_enabled().value());
   EXPECT_TRUE(autostart.disable()) << "disabling twice is fine";
-  fs::remove_all(folder);
+}
+
+// The program's path as GLib's launchers read the entry back: the string
+// value, then `%%` as `%`, then the quoting (the shell's double quotes).
+std::vector<std::string> command_read_back(GKeyFile* file) {
+  g_autofree gchar* exec = g_key_file_get_string(file, "Desktop Entry", "Exec", nullptr);
+  if (exec == nullptr) return {};
+  std::string expanded;
+  for (const char* c = exec; *c != '\0'; ++c) {
+    if (c[0] == '%' && c[1] == '%') ++c;
+    expanded += *c;
+  }
+  g_auto(GStrv) argv = nullptr;
+  if (!g_shell_parse_argv(expanded.c_str(), nullptr, &argv, nullptr)) return {};
+  return {argv, argv + g_strv_length(argv)};
+}
+
+// desktop-file-validate's complaints about the entry, empty when it is valid.
+std::string validator_complaints(const fs::path& entry) {
+  const gchar* argv[] = {QUORIX_DESKTOP_FILE_VALIDATE, entry.c_str(), nullptr};
+  g_autofree gchar* out = nullptr;
+  g_autofree gchar* err = nullptr;
+  gint status = 0;
+  if (!g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &out, &err, &status,
+                    nullptr))
+    return "desktop-file-validate did not run";
+  std::string complaints = std::string(out) + err;
+  if (!g_spawn_check_wait_status(status, nullptr) && complaints.empty())
+    complaints = "exit status " + std::to_string(status);
+  return complaints;
+}
+
+struct LoginEntryCase {
+  std::string path;
+  std::string exec_line;  // as written in the file
+  std::string try_exec_line;
+};
+
+TEST(XdgAutostart, TheProgramsPathIsQuotedSoLaunchersRunItAndSkipItOnceItIsGone) {
+  const LoginEntryCase cases[] = {
+      {"/usr/bin/quorix-desktop", "Exec=/usr/bin/quorix-desktop --minimized", "TryExec=/usr/bin/quorix-desktop"},
+      {"/opt/Quorix Desktop/quorix-desktop", R"(Exec="/opt/Quorix Desktop/quorix-desktop" --minimized)",
+       "TryExec=/opt/Quorix Desktop/quorix-desktop"},
+      {"/opt/100%/quorix-desktop", "Exec=/opt/100%%/quorix-desktop --minimized", "TryExec=/opt/100%/quorix-desktop"},
+      {"/opt/Quorix 100% \"beta\"/quorix-desktop", R"(Exec="/opt/Quorix 100%% \\"beta\\"/quorix-desktop" --minimized)",
+       R"(TryExec=/opt/Quorix 100% "beta"/quorix-desktop)"},
+      {"/home/o'neil/apps/quorix-desktop", R"(Exec="/home/o'neil/apps/quorix-desktop" --minimized)",
+       "TryExec=/home/o'neil/apps/quorix-desktop"},
+      {"/srv/$HOME/`id`/quorix-desktop", R"(Exec="/srv/\\$HOME/\\`id\\`/quorix-desktop" --minimized)",
+       "TryExec=/srv/$HOME/`id`/quorix-desktop"},
+      {R"(/mnt/back\slash/quorix-desktop)", R"(Exec="/mnt/back\\\\slash/quorix-desktop" --minimized)",
+       R"(TryExec=/mnt/back\\slash/quorix-desktop)"},
+      {"/opt/tab\there/quorix-desktop", R"(Exec="/opt/tab\there/quorix-desktop" --minimized)",
+       R"(TryExec=/opt/tab\there/quorix-desktop)"},
+      {"/opt/Bürowerkzeuge/クオリクス/quorix-desktop", "Exec=/opt/Bürowerkzeuge/クオリクス/quorix-desktop --minimized",
+       "TryExec=/opt/Bürowerkzeuge/クオリクス/quorix-desktop"},
+  };
+  TemporaryFolder folder;
+  const fs::path entry = folder.path / "autostart" / "com.quorixos.desktop.desktop";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_TRUE(XdgAutostart(entry, c.path, {"--minimized"}).enable());
+    const std::string text = read_text(entry);
+    EXPECT_NE(text.find("\n" + c.exec_line + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n" + c.try_exec_line + "\n"), std::string::npos) << text;
+
+    g_autoptr(GKeyFile) file = g_key_file_new();
+    ASSERT_TRUE(g_key_file_load_from_file(file, entry.c_str(), G_KEY_FILE_NONE, nullptr)) << text;
+    EXPECT_EQ(command_read_back(file), (std::vector<std::string>{c.path, "--minimized"})) << text;
+    g_autofree gchar* try_exec = g_key_file_get_string(file, "Desktop Entry", "TryExec", nullptr);
+    EXPECT_STREQ(try_exec, c.path.c_str()) << text;
+    EXPECT_EQ(validator_complaints(entry), "") << text;
+  }
+}
+
+TEST(XdgAutostart, APathNoEntryCanHoldIsRefusedAndNothingIsWritten) {
+  TemporaryFolder folder;
+  const fs::path entry = folder.path / "autostart" / "com.quorixos.desktop.desktop";
+  const std::string paths[] = {"/opt/latin1-\xe9t\xe9/quorix-desktop", "/opt/bell\a/quorix-desktop"};
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path);
+    XdgAutostart autostart(entry, path, {"--minimized"});
+    const Status enabled = autostart.enable();
+    ASSERT_FALSE(enabled);
+    EXPECT_NE(enabled.error().find("not plain UTF-8 text"), std::string::npos) << enabled.error();
+    EXPECT_FALSE(autostart.is_enabled().value());
+  }
+}
+
+TEST(XdgAutostart, TheRunningProgramIsNamedByItsPathEvenOnceAnUpgradeReplacedIt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/usr/bin/quorix-desktop", "/usr/bin/quorix-desktop"},
+      {"/usr/bin/quorix-desktop (deleted)", "/usr/bin/quorix-desktop"},
+      {"/opt/Quorix (deleted) Desktop/quorix-desktop", "/opt/Quorix (deleted) Desktop/quorix-desktop"},
+  };
+  for (const auto& [link_target, path] : cases) EXPECT_EQ(program_path_from_exe_link(link_target), path) << link_target;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ test('the login item is switched on and off from the page, and is a valid entry'
   assert.deepEqual(await call('set_login_item', { enabled: true }), { enabled: true });
   const text = readFileSync(entry, 'utf8');
   assert.match(text, /^Exec=\S*quorix-desktop\S* --minimized$/m);
+  assert.match(text, /^TryExec=\/\S*quorix-desktop\S*$/m, 'a launcher skips the entry once the program is gone');
   await run('desktop-file-validate', [entry]);
   assert.deepEqual(await call('login_item_status'), { enabled: true });
 

@@ -27,4 +27,9 @@ class XdgAutostart : public Autostart {
   std::vector<std::string> arguments_;
 };
 
+// The program's path from the target of /proc/self/exe: after an upgrade
+// replaced the file under a running program, the link names the old one
+// "<path> (deleted)", and the program to start at login is the new one.
+std::string program_path_from_exe_link(std::string link_target);
+
 }  // namespace quorix

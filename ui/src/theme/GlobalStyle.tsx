@@ -1,5 +1,5 @@
 import { Palette } from './palette';
-import { stillAttribute } from './stillness';
+import { stillSelectors } from './stillness';
 import { textContrastCss } from './textContrast';
 
 // Rendered at the top of both screens, after the index page's style sheet, so
@@ -44,13 +44,20 @@ ${textContrastCss}
 @keyframes blink { 0%, 100% { opacity: 1; } 50% { opacity: .25; } }
 @keyframes pulse { 0%, 100% { transform: scale(1); opacity: 1; } 50% { transform: scale(1.55); opacity: .35; } }
 
-/* Nobody watches a hidden or unfocused window: its animations end at once,
-   so entrances land where they end and endless ones stop until it is back. */
-html[${stillAttribute}] *, html[${stillAttribute}] *::before, html[${stillAttribute}] *::after {
+/* A hidden window's animations all end at once, so entrances land where they
+   end and endless ones stop until it is back; behind another window only the
+   decoration's do, and what shows work under way keeps moving. */
+${Object.values(stillSelectors)
+  .flatMap((selector) => [selector, `${selector}::before`, `${selector}::after`])
+  .join(',\n')} {
   animation-duration: .01ms !important;
   animation-delay: 0s !important;
   animation-iteration-count: 1 !important;
 }
+
+/* The spinner's still form, shown under reduced motion: a stopped ring would
+   look like work that hung. */
+[data-spinner=still] { display: none; }
 
 /* Important, as the widgets set their animations inline. One short run with no
    delay, so endless spinners and pulses stop and entrances finish at once. */
@@ -62,6 +69,8 @@ html[${stillAttribute}] *, html[${stillAttribute}] *::before, html[${stillAttrib
     transition-duration: .01ms !important;
     transition-delay: 0s !important;
   }
+  [data-spinner=turning] { display: none !important; }
+  [data-spinner=still] { display: inline-block; }
 }
 `;
 

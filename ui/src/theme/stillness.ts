@@ -1,15 +1,43 @@
 // Endless pulses and spinners cost a repaint on every frame. Nobody watches
-// them while the window is hidden or minimised, nor while it sits behind the
-// window the user is working in (a tray app stays open all day), so then the
-// page holds still: GlobalStyle ends every CSS animation at once under the
-// attribute set here (entrances land where they end, endless ones stop), and
-// the status dots' timer stops. Both resume when the window is focused again.
+// a hidden or minimised window, so then all motion holds still. A window
+// behind the one the user works in (a tray app stays open all day) is still
+// seen, though: there the decoration holds still (the status pulse,
+// entrances), but what shows work under way (a spinner, an answer being
+// composed) keeps moving, or an Ask under way would look hung. GlobalStyle
+// ends the CSS animations each state stops, by the attribute set here, and
+// the status dots' timer stops; they resume when the window is watched again.
+// Reduced motion stops all of it, in any state.
 
 export const stillAttribute = 'data-still';
 
+/** The window as the page sees it: watched, seen but not focused, or hidden. */
+export type Watch = 'watched' | 'unfocused' | 'hidden';
+export type Motion = 'work' | 'decoration';
+// Marks an element whose motion shows work under way: `<span {...workMotionProps}>`.
+export const workMotionProps = { 'data-motion': 'work' } as const;
+
+// The elements whose animations end at once in each state but the watched one.
+export const stillSelectors: Record<Exclude<Watch, 'watched'>, string> = {
+  hidden: `html[${stillAttribute}=hidden] *`,
+  unfocused: `html[${stillAttribute}=unfocused] :not([data-motion=work])`,
+};
+
+
+export function watchOf(hidden: boolean, focused: boolean): Watch {
+  if (hidden) return 'hidden';
+  return focused ? 'watched' : 'unfocused';
+}
+
+/** Whether motion of that kind moves in that state: the rule the style sheet keeps. */
+export function moves(motion: Motion, watch: Watch, reducedMotion: boolean): boolean {
+  if (reducedMotion || watch === 'hidden') return false;
+  return watch === 'watched' || motion === 'work';
+}
+
 export interface Stillness {
-  /** Whether the page holds still now: hidden, or its window not focused. */
+  /** Whether decoration holds still now: hidden, or its window not focused. */
   isStill(): boolean;
+  watch(): Watch;
   /** Calls `listener` whenever that may have changed; returns the unsubscribe. */
   onChange(listener: () => void): () => void;
   /** Stops following the window and clears the attribute. */
@@ -21,9 +49,11 @@ export function followStillness(doc: Document = document, win: Window = window):
   // engines still answer `hasFocus()` with true.
   let focused = doc.hasFocus();
   const listeners = new Set<() => void>();
-  const isStill = () => doc.hidden || !focused;
+  const watch = () => watchOf(doc.hidden, focused);
   const changed = () => {
-    doc.documentElement.toggleAttribute(stillAttribute, isStill());
+    const now = watch();
+    if (now === 'watched') doc.documentElement.removeAttribute(stillAttribute);
+    else doc.documentElement.setAttribute(stillAttribute, now);
     for (const listener of listeners) listener();
   };
   const onFocus = () => {
@@ -39,7 +69,8 @@ export function followStillness(doc: Document = document, win: Window = window):
   doc.addEventListener('visibilitychange', changed);
   changed();
   return {
-    isStill,
+    isStill: () => watch() !== 'watched',
+    watch,
     onChange(listener) {
       listeners.add(listener);
       return () => listeners.delete(listener);

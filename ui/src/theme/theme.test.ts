@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import manifestHeader from '../../../src/manifest/manifest.h?raw';
 import { Palette } from './palette';
 import { globalCss } from './GlobalStyle';
-import { followStillness, stillAttribute } from './stillness';
+import { followStillness, moves, stillAttribute, stillSelectors, watchOf, type Motion, type Watch } from './stillness';
 
 describe('the background before the document paints', () => {
   // The host's window and web view paint before the document's first frame;
@@ -21,6 +21,7 @@ describe('holding still while nobody watches', () => {
     document.dispatchEvent(new Event('visibilitychange'));
   };
   const still = () => document.documentElement.hasAttribute(stillAttribute);
+  const mark = () => document.documentElement.getAttribute(stillAttribute);
 
   it('marks the document while hidden or unfocused, tells its listeners, and clears the mark when watched again', () => {
     setHidden(false);
@@ -32,18 +33,46 @@ describe('holding still while nobody watches', () => {
     expect(still()).toBe(false);
     window.dispatchEvent(new Event('blur'));
     expect(still()).toBe(true);
+    expect([mark(), stillness.watch()]).toEqual(['unfocused', 'unfocused']);
     window.dispatchEvent(new Event('focus'));
     setHidden(true);
     expect(still()).toBe(true);
+    expect([mark(), stillness.watch()]).toEqual(['hidden', 'hidden']);
     setHidden(false);
     expect(still()).toBe(false);
     expect(heard).toEqual([false, true, false, true, false]);
   });
 
   it('ends every animation at once under the mark, so entrances land and endless ones stop', () => {
-    const rule = globalCss.slice(globalCss.indexOf(`html[${stillAttribute}] *`));
+    const rule = globalCss.slice(globalCss.indexOf(stillSelectors.hidden));
+    expect(rule.slice(0, rule.indexOf('{'))).toContain(stillSelectors.unfocused);
     expect(rule).toMatch(/animation-duration: \.01ms !important;/);
     expect(rule).toMatch(/animation-iteration-count: 1 !important;/);
     expect(rule).not.toMatch(/^[^}]*animation-play-state/);
+  });
+});
+
+describe('which motion moves', () => {
+  it.each<[Motion, Watch, boolean, boolean]>([
+    ['work', 'watched', false, true],
+    ['work', 'unfocused', false, true],
+    ['work', 'hidden', false, false],
+    ['decoration', 'watched', false, true],
+    ['decoration', 'unfocused', false, false],
+    ['decoration', 'hidden', false, false],
+    ['work', 'watched', true, false],
+    ['work', 'unfocused', true, false],
+    ['decoration', 'watched', true, false],
+  ])('%s in a %s window, reduced motion %s: moves %s', (motion, watch, reduced, moving) => {
+    expect(moves(motion, watch, reduced)).toBe(moving);
+  });
+
+  it.each([
+    [false, true, 'watched'],
+    [false, false, 'unfocused'],
+    [true, true, 'hidden'],
+    [true, false, 'hidden'],
+  ])('hidden %s, focused %s is a %s window', (hidden, focused, watch) => {
+    expect(watchOf(hidden, focused)).toBe(watch);
   });
 });

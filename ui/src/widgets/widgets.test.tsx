@@ -3,6 +3,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ArrowIcon } from './ArrowIcon';
 import { PrimaryButton } from './PrimaryButton';
 import { SourceIcon } from './SourceIcon';
+import { Spinner } from './Spinner';
+import { globalCss } from '../theme/GlobalStyle';
 
 afterEach(cleanup);
 
@@ -64,4 +66,19 @@ it.each([
 ] as const)('ArrowIcon pointing %s is turned by "%s"', (dir, transform) => {
   const { container } = render(<ArrowIcon dir={dir} />);
   expect((container.querySelector('svg') as SVGElement).style.transform).toBe(transform);
+});
+
+describe('Spinner', () => {
+  it('turns a ring, and has a still ellipsis that reduced motion shows in its place', () => {    const { container } = render(<Spinner color="#fff" size={12} />);
+    const [ring, still] = [...container.children] as HTMLElement[];
+    expect(ring.dataset.spinner).toBe('turning');
+    expect(ring.style.animation).toContain('spin');
+    expect(still.dataset.spinner).toBe('still');
+    expect(still.textContent).toBe('…');
+    expect(still.style.display).toBe('');
+    expect(globalCss).toMatch(/\[data-spinner=still\] \{ display: none; \}/);
+    const reduced = globalCss.slice(globalCss.indexOf('@media (prefers-reduced-motion: reduce)'));
+    expect(reduced).toMatch(/\[data-spinner=turning\] \{ display: none !important; \}/);
+    expect(reduced).toMatch(/\[data-spinner=still\] \{ display: inline-block; \}/);
+  });
 });

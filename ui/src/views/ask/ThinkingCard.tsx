@@ -1,4 +1,5 @@
 import { Palette } from '../../theme/palette';
+import { workMotionProps } from '../../theme/stillness';
 import { Spinner } from '../../widgets/Spinner';
 
 const Steps = ['Checking your access level', 'Finding relevant documents', 'Composing a cited answer'];
@@ -15,8 +16,10 @@ export function ThinkingCard() {
       </div>
       <div style={{ display: 'flex', flexWrap: 'wrap', gap: '6px 18px', marginTop: 12 }}>
         {Steps.map((step, index) => (
+          // They show the answer being composed: they keep moving behind another window.
           <span
             key={step}
+            {...workMotionProps}
             style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.ink2, animation: `blink 2.7s ease-in-out ${index * 0.9}s infinite` }}
           >
             {step}
