@@ -11,6 +11,7 @@
 #include "platform/linux/glib_ptr.h"
 #include "platform/linux/ipc_channel.h"
 #include "platform/linux/main_window.h"
+#include "platform/linux/window_controls.h"
 
 namespace quorix {
 namespace {
@@ -54,6 +55,18 @@ class GtkShell final : public Shell {
   }
 
   void show_main_window(bool restore) override { quorix::show_main_window(main_, restore); }
+
+  WindowFrameState window_frame() const override {
+    return main_.window ? read_window_frame(main_.window) : WindowFrameState{};
+  }
+
+  void control_window(WindowAction action) override {
+    if (main_.window) apply_window_action(main_.window, action);
+  }
+
+  void watch_window_frame(std::function<void(const WindowFrameState&)> changed) override {
+    frame_changed_ = std::move(changed);
+  }
 
   void send_notification(const DesktopNotification& notification) override {
     if (!app_) return;
@@ -99,6 +112,7 @@ class GtkShell final : public Shell {
                                                     content.events);
         },
         hidden);
+    if (self->frame_changed_) attach_frame_watch(self->main_.window, self->frame_changed_);
     g_signal_connect(self->main_.window, "destroy", G_CALLBACK(+[](GtkWidget*, GtkShell* shell) {
                        shell->ipc_.reset();
                        shell->main_ = MainWindow{};
@@ -122,6 +136,7 @@ class GtkShell final : public Shell {
   std::unique_ptr<IpcChannel> ipc_;
   std::optional<int> quit_status_;
   std::map<std::string, std::function<void()>> notification_actions_;
+  std::function<void(const WindowFrameState&)> frame_changed_;
   MainWindow main_;
   ShellRun outcome_;
 };
