@@ -111,7 +111,7 @@ describe('what a screen reader is told', () => {
     // The tree a screen reader gets: the state as the status's text, the version as plain text, then the window's buttons.
     const tree = await banner.ariaSnapshot();
     assert.match(tree, /- status "Memory service online, \d+ ms": Memory service online\n/);
-    assert.match(tree, /- text: v1\.0\.0\n  - button "Minimize"\n  - button "Maximize"\n  - button "Close"$/);
+    assert.match(tree, /- text: v1\.0\.0\n {2}- button "Minimize"\n {2}- button "Maximize"\n {2}- button "Close"$/);
 
     for (const name of ['Ask', 'Briefing', 'Settings', 'Home']) {
       await sidebarEntry(page, name).click();
