@@ -44,7 +44,9 @@ function Glyph({ button, maximized }: { button: CaptionButton; maximized: boolea
 // double click here never maximises.
 export function CaptionButtons({ buttons, maximized, onAction }: CaptionButtonsProps) {
   return (
-    <div style={{ display: 'flex', alignItems: 'center', gap: 2, flexShrink: 0 }}>
+    // At 3 px from the top rather than centred in the bar's 37 (38 less its
+    // border), so the glyphs land on whole pixels.
+    <div style={{ display: 'flex', gap: 2, flexShrink: 0, alignSelf: 'flex-start', marginTop: 3 }}>
       {buttons.map((button) => {
         const name = captionButtonName(button, maximized);
         return (
