@@ -17,6 +17,7 @@ import { isMinimised, netWmState, startWindowManager } from './lib/window_manage
 const run = async (tool, args) => (await promisify(execFile)(tool, args, { env: process.env, encoding: 'buffer', maxBuffer: 64 << 20 })).stdout;
 const Maximised = ['_NET_WM_STATE_MAXIMIZED_HORZ', '_NET_WM_STATE_MAXIMIZED_VERT'];
 const DefaultLayout = 'menu:minimize,maximize,close';
+const XsettingsOwner = "from Xlib import display; d = display.Display(); print(d.get_selection_owner(d.intern_atom('_XSETTINGS_S0')))";
 
 let windowManager;
 let settingsDaemon;
@@ -31,6 +32,9 @@ before(async () => {
   windowManager = await startWindowManager();
   await setLayout(DefaultLayout);
   settingsDaemon = spawn('xfsettingsd', ['--sm-client-disable', '--disable-wm-check'], { env: process.env, stdio: 'ignore' });
+  // Serving once it owns the screen's XSETTINGS selection.
+  const owner = () => x('/usr/bin/python3', '-c', XsettingsOwner);
+  await waitFor(async () => (await owner()) !== '0', { what: 'xfsettingsd to serve XSETTINGS', timeout: 20000 });
   session = await startSession();
   await waitFor(() => session.execute('return document.querySelectorAll("[data-caption-button]").length === 3'), {
     what: 'the caption buttons',
