@@ -69,7 +69,10 @@ async function waitForSides(expected, what) {
   await waitFor(async () => {
     last = await sides();
     return JSON.stringify(last) === JSON.stringify(expected);
-  }, { what: `${what} (last: ${JSON.stringify(last)})`, timeout: 10000 });
+  }, { what, timeout: 10000 }).catch((error) => {
+    error.message += `; the page showed ${JSON.stringify(last)}`;
+    throw error;
+  });
 }
 
 /** The screen point at the centre of the button named `name`. */
