@@ -18,6 +18,7 @@
 #include "commands/notification_commands.h"
 #include "commands/preference_commands.h"
 #include "commands/service_commands.h"
+#include "commands/window_commands.h"
 #include "common/worker_pool.h"
 #include "config/config_paths.h"
 #include "manifest/document_policy.h"
@@ -85,6 +86,11 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
     events.emit("notification://briefing", nullptr);
   });
   add_quick_ask_commands(registry, quick_ask, store);
+  // The caption buttons the page draws follow the window, whoever changed it.
+  add_window_commands(registry, shell);
+  shell.watch_window_frame([&events](const WindowFrameState& frame) {
+    events.emit(std::string(kWindowFrameEvent), window_frame_record(frame));
+  });
   Bridge bridge(registry, runners);
   AssetService assets(embedded.document, configured_document_policy());
 

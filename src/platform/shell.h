@@ -43,6 +43,18 @@ struct DesktopNotification {
   std::function<void()> on_activate;  // the user clicked it; on the event loop
 };
 
+// How the window `main` stands, for the caption buttons its document draws.
+struct WindowFrameState {
+  bool maximized = false;
+  // The desktop's order of caption buttons, in GTK's decoration-layout form
+  // ("menu:minimize,maximize,close"; commands/caption_layout reads it).
+  std::string button_layout;
+  bool operator==(const WindowFrameState&) const = default;
+};
+
+// What a caption button asks of the window `main`.
+enum class WindowAction { minimize, toggle_maximize, close };
+
 class Shell {
  public:
   virtual ~Shell() = default;
@@ -61,6 +73,20 @@ class Shell {
 
   // Ends the event loop; run() then returns `status`.
   virtual void quit(int status) = 0;
+
+  // The frame of the window `main` now; not maximised and no buttons without
+  // a window.
+  virtual WindowFrameState window_frame() const = 0;
+
+  // Minimises, maximises or restores, or closes the window `main` as the
+  // system close command does (the program then ends). Does nothing without
+  // a window.
+  virtual void control_window(WindowAction action) = 0;
+
+  // `changed` gets the frame's state each time it changes, whoever changed it
+  // (the window manager, the desktop's settings, control_window), on the
+  // event loop. Called once, before run().
+  virtual void watch_window_frame(std::function<void(const WindowFrameState&)> changed) = 0;
 
   // Shows a notification through the desktop's own notification service.
   // Does nothing where the desktop has none, or before run() has started.

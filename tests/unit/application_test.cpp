@@ -26,6 +26,9 @@ using nlohmann::json;
 struct ShellRecord {
   std::optional<int> quit_status;
   std::vector<bool> shown;
+  WindowFrameState frame;
+  std::vector<WindowAction> window_actions;
+  std::function<void(const WindowFrameState&)> frame_changed;
 };
 
 // Runs the setup hook, then whatever the test's document does, then ends.
@@ -47,6 +50,11 @@ class FakeShell final : public Shell {
   }
   void show_main_window(bool restore) override { record_.shown.push_back(restore); }
   void quit(int status) override { record_.quit_status = status; }
+  WindowFrameState window_frame() const override { return record_.frame; }
+  void control_window(WindowAction action) override { record_.window_actions.push_back(action); }
+  void watch_window_frame(std::function<void(const WindowFrameState&)> changed) override {
+    record_.frame_changed = std::move(changed);
+  }
 
  private:
   ShellRecord& record_;
@@ -146,6 +154,39 @@ TEST(Application, AFirstStartSeedsBeforeTheDocumentAsksAndQuitsFromTheTray) {
   ASSERT_FALSE(answers[2]) << "only the window main holds the folder picker";
   EXPECT_EQ(fake.record.shown, std::vector<bool>{true});
   EXPECT_EQ(fake.record.quit_status, 0);
+}
+
+TEST(Application, TheWindowsFrameReachesThePageOnEveryChangeAndItsButtonsReachTheWindow) {
+  FakePlatform fake;
+  Platform platform = fake.build();
+  fake.record.frame = {.maximized = false, .button_layout = "menu:minimize,maximize,close"};
+  std::vector<json> delivered;
+  std::vector<CommandResult> answers;
+  fake.shell->document = [&](const ShellContent& content) {
+    content.events.set_delivery([&](const std::string& message) { delivered.push_back(json::parse(message)); });
+    EXPECT_TRUE(call(content, *fake.main_loop,
+                     R"({"cmd":"plugin:event|listen","args":{"event":"window://frame","handler":7}})"));
+    answers.push_back(call(content, *fake.main_loop, R"({"cmd":"get_window_frame"})"));
+    answers.push_back(
+        call(content, *fake.main_loop, R"({"cmd":"window_control","args":{"action":"toggle_maximize"}})"));
+    // The window manager maximises it; later the desktop moves the buttons.
+    fake.record.frame_changed({.maximized = true, .button_layout = "menu:minimize,maximize,close"});
+    fake.record.frame_changed({.maximized = true, .button_layout = "close:"});
+  };
+  EXPECT_EQ(run(std::move(platform)), 0);
+
+  ASSERT_EQ(answers.size(), 2u);
+  ASSERT_TRUE(answers[0]) << answers[0].error();
+  EXPECT_EQ(json(answers[0].value()),
+            json::parse(R"({"maximized":false,"start":[],"end":["minimize","maximize","close"]})"));
+  ASSERT_TRUE(answers[1]) << answers[1].error();
+  EXPECT_EQ(fake.record.window_actions, std::vector<WindowAction>{WindowAction::toggle_maximize});
+  EXPECT_EQ(delivered, (std::vector<json>{
+                           json::parse(R"({"event":"window://frame","handlers":[7],
+                             "payload":{"maximized":true,"start":[],"end":["minimize","maximize","close"]}})"),
+                           json::parse(R"({"event":"window://frame","handlers":[7],
+                             "payload":{"maximized":true,"start":["close"],"end":[]}})"),
+                       }));
 }
 
 TEST(Application, FatalStartsSayWhyOnTheErrorStream) {

@@ -41,6 +41,9 @@ class NotifyingShell final : public Shell {
   ShellRun run(int, char**, const ShellContent&, const std::function<Status()>&) override { return {}; }
   void show_main_window(bool) override {}
   void quit(int) override {}
+  WindowFrameState window_frame() const override { return {}; }
+  void control_window(WindowAction) override {}
+  void watch_window_frame(std::function<void(const WindowFrameState&)>) override {}
   void send_notification(const DesktopNotification& notification) override { sent.push_back(notification); }
   std::vector<DesktopNotification> sent;
 };

@@ -91,6 +91,20 @@ class FakeGlobalShortcut final : public GlobalShortcut {
   }
 };
 
+// A shell that is only its window's frame: it keeps the frame's state and
+// records what the caption buttons asked of it.
+class FakeWindowShell final : public Shell {
+ public:
+  WindowFrameState frame;
+  std::vector<WindowAction> actions;
+  ShellRun run(int, char**, const ShellContent&, const std::function<Status()>&) override { return {}; }
+  void show_main_window(bool) override {}
+  void quit(int) override {}
+  WindowFrameState window_frame() const override { return frame; }
+  void control_window(WindowAction action) override { actions.push_back(action); }
+  void watch_window_frame(std::function<void(const WindowFrameState&)>) override {}
+};
+
 // A login item in memory; `refusal`, when set, fails every call with it.
 class FakeAutostart final : public Autostart {
  public:

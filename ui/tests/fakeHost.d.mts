@@ -31,6 +31,19 @@ export interface FakeHostOptions {
   loginItem?: boolean;
   /** The Ask requests the host kept from before the page listened, handed out oldest first. */
   keptAskRequests?: { question: string | null }[];
+  /**
+   * The window's frame at start: GTK's default layout (the three buttons at
+   * the end), not maximised, unless given. get_window_frame and
+   * window_control are played like the host: a toggle_maximize comes back as
+   * a "window://frame" event with the new frame.
+   */
+  windowFrame?: FakeWindowFrame;
+}
+
+export interface FakeWindowFrame {
+  maximized: boolean;
+  start: string[];
+  end: string[];
 }
 
 export interface FakeCall {
@@ -49,6 +62,14 @@ export interface FakeHost {
   preferences(): Record<string, unknown>;
   /** Delivers an event to the page's listeners of it, as the tray does. */
   emit(event: string, payload?: unknown): void;
+  /** The window_control actions asked for, oldest first. */
+  windowActions(): string[];
+  /** Changes the frame as the window manager or the desktop would, and tells the page. */
+  setWindowFrame(frame: FakeWindowFrame): void;
+  /** The window_control actions asked for, oldest first. */
+  windowActions(): string[];
+  /** Changes the frame as the window manager or the desktop would, and tells the page. */
+  setWindowFrame(frame: FakeWindowFrame): void;
   /** Listeners of `event` that the host knows and the page still has a handler for. */
   listenerCount(event: string): number;
   /** Handlers the page has registered on the bridge, whether or not the host knows them. */

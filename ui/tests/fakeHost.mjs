@@ -41,6 +41,15 @@ export function installFakeHost(options = {}) {
   let loginItem = options.loginItem === true;
   // The Ask requests kept before the page listened, each taken once, as the host does.
   const keptAskRequests = copy(options.keptAskRequests ?? []);
+  // The window's frame, GTK's default layout unless given, played like the
+  // host: a maximise or restore comes back as the frame's event; a minimise
+  // and a close are only kept.
+  let windowFrame = copy(options.windowFrame ?? { maximized: false, start: [], end: ['minimize', 'maximize', 'close'] });
+  const windowActions = [];
+  const setWindowFrame = (next) => {
+    windowFrame = copy(next);
+    emit('window://frame', windowFrame);
+  };
   const playedCommands = {
     login_item_status: () => ({ enabled: loginItem }),
     set_login_item: ({ enabled }) => {
@@ -48,6 +57,14 @@ export function installFakeHost(options = {}) {
       return { enabled: loginItem };
     },
     take_ask_request: () => keptAskRequests.shift() ?? null,
+    get_window_frame: () => windowFrame,
+    window_control: ({ action }) => {
+      if (!['minimize', 'toggle_maximize', 'close'].includes(action)) throw 'invalid args `action` for command `window_control`: expected minimize, toggle_maximize or close';
+      windowActions.push(action);
+      // The window manager's word comes on its own, not as the answer.
+      if (action === 'toggle_maximize') queueMicrotask(() => setWindowFrame({ ...windowFrame, maximized: !windowFrame.maximized }));
+      return null;
+    },
     load_preferences: () => preferences,
     save_preferences: ({ changes }) => {
       preferences = { ...preferences, ...changes };
@@ -60,6 +77,9 @@ export function installFakeHost(options = {}) {
   const handlers = new Map();
   const subscriptions = new Map();
   let nextHandler = 1;
+  const emit = (event, payload = null) => {
+    for (const id of subscriptions.get(event) ?? []) handlers.get(id)?.({ event, id, payload });
+  };
 
   // The event facility as the host keeps it: which handler ids listen to which event.
   const eventFacility = {
@@ -87,7 +107,13 @@ export function installFakeHost(options = {}) {
   // older host; a name with none of them fails as the host's own dispatcher does.
   const answer = (name, args, outcome = answers[name]) => {
     if (outcome === undefined && Object.hasOwn(eventFacility, name)) return Promise.resolve(eventFacility[name](args));
-    if (outcome === undefined && Object.hasOwn(playedCommands, name)) return Promise.resolve(copy(playedCommands[name](args)));
+    if (outcome === undefined && Object.hasOwn(playedCommands, name)) {
+      try {
+        return Promise.resolve(copy(playedCommands[name](args)));
+      } catch (error) {
+        return Promise.reject(error);
+      }
+    }
     if (outcome === undefined && name === 'http_exchange' && typeof window.__fakeHostForward === 'function') return forward(args);
     if (outcome === undefined && name === 'take_config_notice') outcome = takeNotice();
     if (outcome === undefined) return Promise.reject(`command ${name} not found`);
@@ -125,9 +151,9 @@ export function installFakeHost(options = {}) {
     },
     heldCount: (name) => held.filter((call) => call.name === name).length,
     preferences: () => copy(preferences),
-    emit: (event, payload = null) => {
-      for (const id of subscriptions.get(event) ?? []) handlers.get(id)?.({ event, id, payload });
-    },
+    emit,
+    windowActions: () => [...windowActions],
+    setWindowFrame,
     listenerCount: (event) => [...(subscriptions.get(event) ?? [])].filter((id) => handlers.has(id)).length,
     handlerCount: () => handlers.size,
     uninstall: () => {

@@ -14,6 +14,7 @@
 #include "platform/linux/glib_ptr.h"
 #include "platform/linux/ipc_channel.h"
 #include "platform/linux/main_window.h"
+#include "platform/linux/window_controls.h"
 
 namespace quorix {
 namespace {
@@ -62,6 +63,18 @@ class GtkShell final : public Shell {
   // The next show_main_window hands `token` to the compositor (see
   // main_window.h): give it right before the show it came for.
   void take_activation_token(std::string token) { activation_token_ = std::move(token); }
+
+  WindowFrameState window_frame() const override {
+    return main_.window ? read_window_frame(main_.window) : WindowFrameState{};
+  }
+
+  void control_window(WindowAction action) override {
+    if (main_.window) apply_window_action(main_.window, action);
+  }
+
+  void watch_window_frame(std::function<void(const WindowFrameState&)> changed) override {
+    frame_changed_ = std::move(changed);
+  }
 
   void send_notification(const DesktopNotification& notification) override {
     if (!app_) return;
@@ -115,6 +128,7 @@ class GtkShell final : public Shell {
                                                     content.events);
         },
         hidden);
+    if (self->frame_changed_) attach_frame_watch(self->main_.window, self->frame_changed_);
     g_signal_connect(self->main_.window, "destroy", G_CALLBACK(+[](GtkWidget*, GtkShell* shell) {
                        shell->ipc_.reset();
                        shell->main_ = MainWindow{};
@@ -145,6 +159,7 @@ class GtkShell final : public Shell {
   std::map<std::string, std::function<void()>> notification_actions_;
   std::string activation_token_;  // for the next show_main_window
   unsigned shows_ = 0;
+  std::function<void(const WindowFrameState&)> frame_changed_;
   MainWindow main_;
   ShellRun outcome_;
 };

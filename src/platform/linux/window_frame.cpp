@@ -7,6 +7,7 @@
 #include "platform/linux/glib_callback.h"
 #include "platform/linux/glib_ptr.h"
 #include "platform/linux/web_view.h"
+#include "platform/linux/window_controls.h"
 
 namespace quorix {
 
@@ -100,10 +101,7 @@ void on_frame_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
   g_autofree char* request = jsc_value_to_string(value);
   const std::string_view action = request;
   if (action == "toggle-maximize") {
-    if (gtk_window_is_maximized(frame->window))
-      gtk_window_unmaximize(frame->window);
-    else
-      gtk_window_maximize(frame->window);
+    toggle_maximized(frame->window);
   } else if (action == "drag" && frame->last_press) {
     auto* press = reinterpret_cast<GdkEventButton*>(frame->last_press.get());
     gtk_window_begin_move_drag(frame->window, static_cast<gint>(press->button), static_cast<gint>(press->x_root),

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { defaultRecord, installFakeHost, type FakeOutcome } from '../../tests/fakeHost.mjs';
 import { NO_HOST_ERROR } from '../bridge';
 import type { HostResult } from '../model';
-import { appVersion, errorText, listenToHost, loadConfig, resetConfig, saveConfig, takeConfigNotice } from './host';
+import { appVersion, controlWindow, errorText, listenToHost, loadConfig, resetConfig, saveConfig, takeConfigNotice, windowFrame } from './host';
 
 afterEach(() => {
   window.__fakeHost?.uninstall();
@@ -18,6 +18,8 @@ const Commands: Array<[string, () => Promise<HostResult<unknown>>, Record<string
   ['reset_config', resetConfig, {}, { value: null }, null],
   ['get_app_version', appVersion, {}, { value: '0.3.0' }, '0.3.0'],
   ['take_config_notice', takeConfigNotice, {}, { value: Notice }, { reason: Notice.reason, keptAt: Notice.kept_at }],
+  ['get_window_frame', windowFrame, {}, { value: { maximized: true, start: ['close'], end: [] } }, { maximized: true, start: ['close'], end: [] }],
+  ['window_control', () => controlWindow('toggle_maximize'), { action: 'toggle_maximize' }, { value: null }, null],
 ];
 
 describe('the configuration commands and the version', () => {
@@ -55,6 +57,19 @@ describe('reading what load_config answers', () => {
       ok: true,
       value: { deployment_mode: 'cloud', workspace_name: '', api_url: 'https://api.example.com', auth_token: null, first_launch: true, tenant_id: 't-1', beta_flag: { on: true } },
     });
+  });
+});
+
+describe('reading what get_window_frame answers', () => {
+  it.each<[string, unknown, HostResult<unknown>]>([
+    ['names it does not draw, which are left out', { maximized: false, start: ['menu', 'close'], end: ['minimize', 7, 'spacer', 'maximize'] }, { ok: true, value: { maximized: false, start: ['close'], end: ['minimize', 'maximize'] } }],
+    ['no buttons at all', { maximized: false, start: [], end: [] }, { ok: true, value: { maximized: false, start: [], end: [] } }],
+    ['a state that is not true or false', { maximized: 'yes', start: [], end: ['close'] }, { ok: false, error: 'get_window_frame answered with an object, not a window frame' }],
+    ['a side that is not a list', { maximized: false, start: 'close', end: [] }, { ok: false, error: 'get_window_frame answered with an object, not a window frame' }],
+    ['null', null, { ok: false, error: 'get_window_frame answered with null, not a window frame' }],
+  ])('%s', async (_, answer, result) => {
+    installFakeHost({ answers: { get_window_frame: { value: answer } } });
+    await expect(windowFrame()).resolves.toEqual(result);
   });
 });
 

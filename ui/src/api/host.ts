@@ -316,3 +316,43 @@ export async function setQuickAskShortcut(keys: string | null): Promise<HostResu
   const status = readQuickAskStatus(answer.value);
   return status ? { ok: true, value: status } : { ok: false, error: `set_quick_ask_shortcut answered with ${describe(answer.value)}, not a status` };
 }
+
+/** A caption button the title bar draws in place of the system frame's. */
+export type CaptionButton = 'minimize' | 'maximize' | 'close';
+
+/** The window's frame as the host tells it: its state, and the desktop's caption buttons on each side, in order. */
+export interface WindowFrame {
+  maximized: boolean;
+  start: CaptionButton[];
+  end: CaptionButton[];
+}
+
+/** What a caption button asks of the window; close is the system close command, which ends the program. */
+export type WindowAction = 'minimize' | 'toggle_maximize' | 'close';
+
+/** The event the host sends whenever the frame changes: the window manager maximised it, the desktop moved the buttons. */
+export const WindowFrameEvent = 'window://frame';
+
+const CaptionButtons: ReadonlySet<string> = new Set(['minimize', 'maximize', 'close']);
+
+/** Reads a frame record; a name it does not know is left out, anything else that is not a frame gives null. */
+export function readWindowFrame(value: unknown): WindowFrame | null {
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) return null;
+  const { maximized, start, end } = value as Record<string, unknown>;
+  if (typeof maximized !== 'boolean' || !Array.isArray(start) || !Array.isArray(end)) return null;
+  const buttons = (side: unknown[]) => side.filter((name): name is CaptionButton => typeof name === 'string' && CaptionButtons.has(name));
+  return { maximized, start: buttons(start), end: buttons(end) };
+}
+
+/** The frame as the host holds it now. */
+export async function windowFrame(): Promise<HostResult<WindowFrame>> {
+  const answer = await call('get_window_frame');
+  if (!answer.ok) return answer;
+  const frame = readWindowFrame(answer.value);
+  return frame ? { ok: true, value: frame } : { ok: false, error: `get_window_frame answered with ${describe(answer.value)}, not a window frame` };
+}
+
+/** Minimises, maximises or restores, or closes the window; the new state comes as a `WindowFrameEvent`. */
+export async function controlWindow(action: WindowAction): Promise<HostResult<null>> {
+  return done(await call('window_control', { action }));
+}

@@ -553,6 +553,41 @@ describe('tray listeners', () => {
   });
 });
 
+describe('caption buttons', () => {
+  const button = (name: string) => screen.queryByRole('button', { name });
+
+  it('follow the window as the host tells it, and each asks the host for its action', async () => {
+    const host = await boot({ load_config: ok(Onboarded) }, [], { windowFrame: { maximized: false, start: [], end: ['minimize', 'maximize', 'close'] } });
+    await act(() => void fireEvent.click(button('Maximize')!));
+    await settle();
+    // The name changes with the host's word of the new state, not with the click.
+    expect(button('Restore')).not.toBeNull();
+    await act(() => host.setWindowFrame({ maximized: false, start: ['close'], end: [] }));
+    expect(button('Maximize')).toBeNull();
+    expect(button('Minimize')).toBeNull();
+    fireEvent.click(button('Close')!);
+    await settle();
+    expect(host.windowActions()).toEqual(['toggle_maximize', 'close']);
+  });
+
+  it('take a change that came before the first answer', async () => {
+    const host = await boot({ load_config: ok(Onboarded) }, ['get_window_frame']);
+    await act(() => host.setWindowFrame({ maximized: true, start: [], end: ['maximize'] }));
+    host.release('get_window_frame', ok({ maximized: false, start: [], end: ['maximize'] }));
+    await settle();
+    expect(button('Restore')).not.toBeNull();
+  });
+
+  it('are not drawn without a host, nor by a host that does not know the window', async () => {
+    render(<AppShell />);
+    await settle();
+    expect(screen.getByRole('banner').querySelectorAll('button')).toHaveLength(0);
+    cleanup();
+    await boot({ load_config: ok(Onboarded), get_window_frame: { error: 'command get_window_frame not found' } });
+    expect(screen.getByRole('banner').querySelectorAll('button')).toHaveLength(0);
+  });
+});
+
 describe('notice of an unreadable configuration', () => {
   const Notice = { reason: 'config.json ends in the middle of a value (line 4, column 17)', kept_at: '/home/ada/.config/com.quorixos.desktop/config.json.unreadable' };
   const noticeTitle = () => screen.queryByRole('heading', { name: 'Your earlier settings could not be read' });
@@ -564,12 +599,13 @@ describe('notice of an unreadable configuration', () => {
 
   it('is asked for after the boot load and shown over the first screen, in a live region that was there before it', async () => {
     const host = await boot({ load_config: ok(Onboarded) }, ['load_config', 'take_config_notice'], { configNotice: Notice });
-    // The quick-ask status and the preferences are asked for at start beside the load.
-    expect(commandNames(host).filter((name) => !['quick_ask_status', 'load_preferences'].includes(name))).toEqual(['load_config']);
+    // The quick-ask status, the window's frame and the preferences are asked for at start beside the load.
+    const besideTheLoad = ['quick_ask_status', 'get_window_frame', 'load_preferences'];
+    expect(commandNames(host).filter((name) => !besideTheLoad.includes(name))).toEqual(['load_config']);
 
     host.release('load_config');
     await settle();
-    expect(commandNames(host).filter((name) => !['take_ask_request', 'quick_ask_status', 'load_preferences'].includes(name))).toEqual([
+    expect(commandNames(host).filter((name) => !['take_ask_request', ...besideTheLoad].includes(name))).toEqual([
       'load_config',
       'get_app_version',
       'take_config_notice',

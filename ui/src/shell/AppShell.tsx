@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import {
   appVersion as hostAppVersion,
+  controlWindow,
   loadConfig,
   resetConfig,
   saveConfig,
@@ -11,6 +12,7 @@ import {
   type AskRequest,
   type ConfigNotice,
   type IngestStatus,
+  type WindowAction,
 } from '../api';
 import type { AskFocusRequest, ConfigObject, ConnectorStates, ViewId } from '../model';
 import { GlobalStyle } from '../theme/GlobalStyle';
@@ -30,10 +32,14 @@ import { useShellKeys } from './useShellKeys';
 import { useTextContrast } from './useTextContrast';
 import { useBriefingNotice } from './useBriefingNotice';
 import { useTrayListeners } from './useTrayListeners';
+import { useWindowFrame } from './useWindowFrame';
 import { ViewHost, type ShellActions } from './ViewHost';
 
 /** The build's own version, shown until the host gives its own, and kept when it gives none. */
 export const InitialAppVersion = __QUORIX_VERSION__;
+
+// The window answers with its new frame as an event; a failed call changes nothing to show.
+const windowAction = (action: WindowAction) => void controlWindow(action);
 
 // The root of the document. It alone talks to the host, changes the view and
 // saves or resets the configuration; the views report back through callbacks.
@@ -69,6 +75,7 @@ export function AppShell() {
   }, [ingest]);
   const docCount = handedOn !== null && handedOn.over === ingest ? handedOn.count : documentTotalOf(ingest);
   const textContrast = useTextContrast();
+  const windowFrame = useWindowFrame();
   useTrayListeners(apiBase, tenantId, setView);
   useBriefingNotice(apiBase, tenantId, config?.onboarding_done === true);
 
@@ -180,7 +187,13 @@ export function AppShell() {
           overflow: 'hidden',
         }}
       >
-        <Titlebar workspaceName={configText(config, 'workspace_name')} health={health} appVersion={appVersion} />
+        <Titlebar
+          workspaceName={configText(config, 'workspace_name')}
+          health={health}
+          appVersion={appVersion}
+          frame={windowFrame}
+          onWindowAction={windowAction}
+        />
         <div style={{ flex: 1, minHeight: 0, display: 'flex', position: 'relative' }}>
           {/* First in the row, so Tab reaches the notice before the sidebar and the view. */}
           <ConfigNoticeCard notice={configNotice} onDismiss={dismissConfigNotice} />

@@ -1,6 +1,7 @@
-import { cleanup, render, screen } from '@testing-library/preact';
+import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { holdStill } from '../../tests/holdStill';
+import type { WindowFrame } from '../api';
 import type { HealthState } from '../model';
 import { Titlebar } from './Titlebar';
 
@@ -14,7 +15,9 @@ function spokenText(element: Element): string {
   return [...element.childNodes].map((node) => (node instanceof Element ? spokenText(node) : (node.textContent ?? ''))).join('');
 }
 
-const bar = (health: HealthState, appVersion = '1.4.2') => <Titlebar workspaceName="Acme" health={health} appVersion={appVersion} />;
+const bar = (health: HealthState, appVersion = '1.4.2') => (
+  <Titlebar workspaceName="Acme" health={health} appVersion={appVersion} frame={null} onWindowAction={() => {}} />
+);
 const status = () => screen.getByRole('status');
 
 beforeEach(holdStill);
@@ -60,4 +63,44 @@ it('the version is text a screen reader reads', () => {
   const version = screen.getByText('v2.0.1');
   expect(version.closest('[aria-hidden="true"]')).toBeNull();
   expect(spokenText(version.closest('header')!)).toContain('v2.0.1');
+});
+
+describe('the caption buttons', () => {
+  const framed = (frame: WindowFrame | null, onWindowAction = vi.fn()) =>
+    render(<Titlebar workspaceName="Acme" health={Online(3)} appVersion="1.4.2" frame={frame} onWindowAction={onWindowAction} />);
+  /** The buttons' names before the product's name and after the version, in the order a user meets them. */
+  const sides = () => {
+    const product = screen.getByText('Quorix Desktop');
+    const names = screen.queryAllByRole('button').map((button) => ({ name: button.getAttribute('aria-label'), before: !!(button.compareDocumentPosition(product) & Node.DOCUMENT_POSITION_FOLLOWING) }));
+    return { start: names.filter((b) => b.before).map((b) => b.name), end: names.filter((b) => !b.before).map((b) => b.name) };
+  };
+
+  it.each<[string, WindowFrame, { start: string[]; end: string[] }]>([
+    ['the three at the end', { maximized: false, start: [], end: ['minimize', 'maximize', 'close'] }, { start: [], end: ['Minimize', 'Maximize', 'Close'] }],
+    ['close alone at the end', { maximized: false, start: [], end: ['close'] }, { start: [], end: ['Close'] }],
+    ['close and minimise at the start', { maximized: false, start: ['close', 'minimize'], end: [] }, { start: ['Close', 'Minimize'], end: [] }],
+    ['both sides, maximised', { maximized: true, start: ['close'], end: ['maximize', 'minimize'] }, { start: ['Close'], end: ['Restore', 'Minimize'] }],
+    ['none', { maximized: false, start: [], end: [] }, { start: [], end: [] }],
+  ])('%s: in the desktop\'s order and on its side', (_, frame, expected) => {
+    framed(frame);
+    expect(sides()).toEqual(expected);
+  });
+
+  it('draws none without a window to act on', () => {
+    framed(null);
+    expect(screen.queryAllByRole('button')).toEqual([]);
+  });
+
+  it('each asks the window for its own action, and maximise names what it will do', () => {
+    const onWindowAction = vi.fn();
+    const { rerender } = framed({ maximized: false, start: [], end: ['minimize', 'maximize', 'close'] }, onWindowAction);
+    for (const name of ['Minimize', 'Maximize', 'Close']) fireEvent.click(screen.getByRole('button', { name }));
+    expect(onWindowAction.mock.calls).toEqual([['minimize'], ['toggle_maximize'], ['close']]);
+
+    rerender(<Titlebar workspaceName="Acme" health={Online(3)} appVersion="1.4.2" frame={{ maximized: true, start: [], end: ['minimize', 'maximize', 'close'] }} onWindowAction={onWindowAction} />);
+    expect(screen.queryByRole('button', { name: 'Maximize' })).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Restore' }));
+    expect(onWindowAction.mock.calls.at(-1)).toEqual(['toggle_maximize']);
+  });
+
 });

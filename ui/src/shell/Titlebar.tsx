@@ -1,15 +1,25 @@
+import type { WindowAction, WindowFrame } from '../api';
 import type { HealthState } from '../model';
 import { Palette } from '../theme/palette';
 import { LogoMark } from '../widgets/LogoMark';
 import { ServiceText } from '../widgets/ServiceText';
 import { StatusDot } from '../widgets/StatusDot';
 import { VisuallyHidden } from '../widgets/VisuallyHidden';
+import { CaptionButtons } from './CaptionButtons';
 
 interface TitlebarProps {
   workspaceName: string;
   health: HealthState;
   appVersion: string;
+  /** The window's frame, or null for none (no host): then no caption buttons. */
+  frame: WindowFrame | null;
+  onWindowAction: (action: WindowAction) => void;
 }
+
+// The bar's own padding; a side with caption buttons keeps only the width of
+// the window's resize edge, so the buttons sit near the corner as a frame's do.
+const ContentPadding = 14;
+const CaptionPadding = 6;
 
 interface Pill {
   color: string;
@@ -36,9 +46,14 @@ function pillOf(health: HealthState): Pill {
 }
 
 // The bar itself is the window's drag region; the host moves the window only
-// for presses on the bar's own surface, so its texts and pill stay inert.
-export function Titlebar({ workspaceName, health, appVersion }: TitlebarProps) {
+// for presses on the bar's own surface, so its texts, pill and buttons stay
+// inert. The gaps between the groups are that surface: no group stretches.
+export function Titlebar({ workspaceName, health, appVersion, frame, onWindowAction }: TitlebarProps) {
   const pill = pillOf(health);
+  const start = frame?.start ?? [];
+  const end = frame?.end ?? [];
+  const captions = (buttons: typeof start) =>
+    buttons.length > 0 && <CaptionButtons buttons={buttons} maximized={frame?.maximized ?? false} onAction={onWindowAction} />;
   return (
     <header
       data-quorix-drag-region=""
@@ -47,27 +62,30 @@ export function Titlebar({ workspaceName, health, appVersion }: TitlebarProps) {
         flexShrink: 0,
         background: Palette.bg1,
         borderBottom: `1px solid ${Palette.line}`,
-        padding: '0 14px',
+        paddingLeft: start.length > 0 ? CaptionPadding : ContentPadding,
+        paddingRight: end.length > 0 ? CaptionPadding : ContentPadding,
         display: 'flex',
         alignItems: 'center',
-        justifyContent: 'space-between',
+        gap: 12,
       }}
     >
-      <div style={{ display: 'flex', alignItems: 'center', gap: 8 }}>
+      {captions(start)}
+      {/* Shrinks before anything else: a long workspace name ends in an ellipsis. */}
+      <div style={{ display: 'flex', alignItems: 'center', gap: 8, minWidth: 0, marginRight: 'auto' }}>
         <LogoMark size={13} />
-        <span style={{ fontSize: 11, fontWeight: 600, color: Palette.ink1, letterSpacing: '0.03em' }}>Quorix Desktop</span>
+        <span style={{ fontSize: 11, fontWeight: 600, color: Palette.ink1, letterSpacing: '0.03em', whiteSpace: 'nowrap' }}>Quorix Desktop</span>
         {workspaceName !== '' && (
           <>
             <span aria-hidden="true" style={{ fontSize: 11, color: Palette.ink3 }}>
               ·
             </span>
-            <span style={{ fontSize: 11, color: Palette.ink2 }}>
+            <span style={{ fontSize: 11, color: Palette.ink2, minWidth: 0, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>
               <ServiceText text={workspaceName} />
             </span>
           </>
         )}
       </div>
-      <div style={{ display: 'flex', alignItems: 'center', gap: 12 }}>
+      <div style={{ display: 'flex', alignItems: 'center', gap: 12, flexShrink: 0 }}>
         {/* A probe every 30 s finds a new latency each time: were it in the
             region's text, a screen reader would say it again every time. So
             the text holds the state alone, and is announced when the state
@@ -96,6 +114,7 @@ export function Titlebar({ workspaceName, health, appVersion }: TitlebarProps) {
         {/* A div, not a span: WebKitGTK drops a flex item's inline text from what screen readers get. */}
         <div style={{ fontSize: 9, color: Palette.ink3, fontFamily: Palette.mono }}>v{appVersion}</div>
       </div>
+      {captions(end)}
     </header>
   );
 }

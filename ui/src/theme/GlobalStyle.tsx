@@ -36,6 +36,16 @@ button:active { transform: scale(.985); }
 /* The host moves the window on presses on these; a drag must not select text. */
 [data-quorix-drag-region] { -webkit-user-select: none; user-select: none; cursor: default; }
 
+/* The title bar's caption buttons answer with their background, as a
+   frame's do, rather than fading like the page's buttons; the ring sits
+   inside them, clear of the bar's edge and of the next button. */
+[data-caption-button] { color: ${Palette.ink1}; border-radius: 8px; }
+[data-caption-button]:hover { opacity: 1; color: ${Palette.ink0}; background: ${Palette.bg4}; }
+[data-caption-button]:active { transform: none; background: ${Palette.lineL}; }
+[data-caption-button="close"]:hover { color: ${Palette.ink0}; background: ${Palette.rose}; }
+[data-caption-button="close"]:active { background: ${Palette.rose}; opacity: .8; }
+[data-caption-button]:focus-visible { outline-offset: -2px; }
+
 ${textContrastCss}
 
 @keyframes fadeUp { from { opacity: 0; transform: translateY(14px); } to { opacity: 1; transform: none; } }

@@ -108,10 +108,10 @@ describe('what a screen reader is told', () => {
     assert.equal(await status.getAttribute('aria-live'), 'polite');
     const latency = Number(/(\d+) ms$/.exec(await status.getAttribute('aria-label'))[1]);
     assert.ok(latency >= 20 && latency < 2_000, `latency ${latency}`);
-    // The tree a screen reader gets: the state as the status's text, the version as plain text.
+    // The tree a screen reader gets: the state as the status's text, the version as plain text, then the window's buttons.
     const tree = await banner.ariaSnapshot();
     assert.match(tree, /- status "Memory service online, \d+ ms": Memory service online\n/);
-    assert.match(tree, /- text: v1\.0\.0\n?$/);
+    assert.match(tree, /- text: v1\.0\.0\n {2}- button "Minimize"\n {2}- button "Maximize"\n {2}- button "Close"$/);
 
     for (const name of ['Ask', 'Briefing', 'Settings', 'Home']) {
       await sidebarEntry(page, name).click();
@@ -149,6 +149,51 @@ describe('what a screen reader is told', () => {
     await save.click();
     await page.getByRole('alert').filter({ hasText: 'Save failed: the disk is full' }).waitFor();
     assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Save changes');
+  });
+});
+
+describe('the caption buttons', () => {
+  it('are reached by Tab with the jade ring, at least 32 × 32, answer hover and press from the palette, and axe finds nothing serious in the bar', TestTimeout, async (t) => {
+    const { page, faults } = await open();
+    const banner = page.getByRole('banner');
+    const names = ['Minimize', 'Maximize', 'Close'];
+    for (const name of names) {
+      const box = await banner.getByRole('button', { name, exact: true }).boundingBox();
+      assert.ok(box.width >= 32 && box.height >= 32, `${name}: ${box.width} × ${box.height}`);
+    }
+    // From the page's start, Tab meets the bar first; Enter asks the window.
+    await page.evaluate(() => document.activeElement?.blur());
+    for (const name of names) {
+      await page.keyboard.press('Tab');
+      assert.deepEqual(await page.evaluate(() => [document.activeElement.getAttribute('aria-label'), getComputedStyle(document.activeElement).outline]), [name, 'rgb(0, 223, 162) solid 2px']);
+    }
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Enter');
+    await banner.getByRole('button', { name: 'Restore', exact: true }).waitFor();
+    assert.deepEqual(await page.evaluate(() => window.__fakeHost.windowActions()), ['toggle_maximize']);
+    await shoot(page, 'titlebar-restore-focused');
+
+    // Read a frame later: the background's transition (cut short by the reduced motion) starts where it was.
+    const look = (name) =>
+      banner.getByRole('button', { name, exact: true }).evaluate(
+        (button) => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve([getComputedStyle(button).backgroundColor, getComputedStyle(button).color])))),
+      );
+    await page.mouse.move(0, 300);
+    assert.deepEqual(await look('Minimize'), ['rgba(0, 0, 0, 0)', 'rgb(169, 179, 201)'], 'at rest: no fill, ink1');
+    await banner.getByRole('button', { name: 'Minimize', exact: true }).hover();
+    assert.deepEqual(await look('Minimize'), ['rgb(26, 33, 53)', 'rgb(242, 245, 252)'], 'hovered: bg4, ink0');
+    await banner.getByRole('button', { name: 'Close', exact: true }).hover();
+    assert.deepEqual(await look('Close'), ['rgb(240, 96, 112)', 'rgb(242, 245, 252)'], 'close hovered: rose');
+    await page.mouse.down();
+    assert.equal((await look('Close'))[0], 'rgb(240, 96, 112)');
+    await page.mouse.move(0, 300);
+    await page.mouse.up();
+
+    const { violations } = await new AxeBuilder({ page }).include('header').options({ rules: { 'target-size': { enabled: true } } }).analyze();
+    const serious = violations.filter((violation) => ['serious', 'critical'].includes(violation.impact) && violation.id !== 'color-contrast');
+    for (const violation of violations) t.diagnostic(`${violation.id} (${violation.impact}): ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`);
+    assert.deepEqual(serious.map((violation) => violation.id), []);
+    assert.deepEqual(await faults(), []);
   });
 });
 

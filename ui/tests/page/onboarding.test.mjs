@@ -83,10 +83,8 @@ describe('mode chooser', () => {
     assert.equal(await setUp.textContent(), 'Set up Quorix Cloud ');
     await checkScreen(page, 'mode');
 
-    // Tab order: the three cards, then the set-up button.
-    await page.keyboard.press('Tab');
-    await page.keyboard.press('Tab');
-    await page.keyboard.press('Tab');
+    // Tab order: the title bar's three caption buttons, the three cards, then the set-up button.
+    for (let stop = 0; stop < 6; stop++) await page.keyboard.press('Tab');
     assert.match(await page.evaluate(() => document.activeElement.textContent), /^EnterpriseFully Local/);
     assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineColor), 'rgb(0, 223, 162)');
     await page.keyboard.press('Space');

@@ -101,6 +101,37 @@ describe('boot and titlebar', () => {
     assert.doesNotMatch(text, /·(?! \d)/);
   });
 
+  it('holds its groups and the caption buttons side by side at 1100 and 900 px wide, a long workspace name giving way', TestTimeout, async () => {
+    const longName = 'Pellmar Works Construction and Civil Engineering Holdings of the North West, Scotland and the Islands: Regional Office';
+    const { page } = await open({ config: onboarded({ workspace_name: longName }) });
+    await view(page, 'Home').waitFor();
+    await titlebar(page).getByRole('button', { name: 'Close', exact: true }).waitFor();
+    await page.evaluate(() => document.fonts.ready);
+    for (const [width, height] of [
+      [1100, 720],
+      [900, 600],
+    ]) {
+      await page.setViewportSize({ width, height });
+      // The bar's own children (the groups) in a row, none past the bar or over the next.
+      const faults = await titlebar(page).evaluate((bar) => {
+        const found = [];
+        const edge = bar.getBoundingClientRect();
+        const groups = [...bar.children].map((group) => group.getBoundingClientRect());
+        groups.forEach((box, index) => {
+          if (box.left < edge.left || box.right > edge.right) found.push(`group ${index} spans ${box.left}–${box.right} outside ${edge.left}–${edge.right}`);
+          if (index > 0 && box.left < groups[index - 1].right) found.push(`group ${index} starts at ${box.left}, over the one ending at ${groups[index - 1].right}`);
+        });
+        const product = [...bar.querySelectorAll('span')].find((span) => span.textContent === 'Quorix Desktop');
+        if (product.scrollWidth > product.clientWidth) found.push('the product name is cut');
+        return found;
+      });
+      assert.deepEqual(faults, [], `at ${width}×${height}`);
+      await screenshot(page, `titlebar-long-name-${width}x${height}`);
+    }
+    const name = titlebar(page).locator('[data-service-text]').locator('..');
+    assert.ok(await name.evaluate((span) => span.scrollWidth > span.clientWidth && getComputedStyle(span).textOverflow === 'ellipsis'), 'the name ends in an ellipsis');
+  });
+
   it('the version comes from the host, the titlebar is the drag region and nothing leaves loopback', TestTimeout, async () => {
     const { page, requests } = await open({ config: onboarded() });
     await titlebar(page).getByText(`v${HostVersion}`).waitFor();
@@ -299,7 +330,8 @@ describe('notice of an unreadable configuration', () => {
       await screenshot(page, `config-notice-${width}x${height}`);
     }
 
-    await page.keyboard.press('Tab');
+    // The title bar's caption buttons come first, then the notice, before the sidebar and the view.
+    for (let stop = 0; stop < 4; stop++) await page.keyboard.press('Tab');
     assert.deepEqual(await page.evaluate(() => [document.activeElement.textContent, getComputedStyle(document.activeElement).outline]), [
       'Dismiss',
       'rgb(0, 223, 162) solid 2px',
