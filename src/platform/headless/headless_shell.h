@@ -33,6 +33,10 @@ class HeadlessShell final : public Shell {
   explicit HeadlessShell(HeadlessLoop& loop) : loop_(loop) {}
   ShellRun run(int argc, char** argv, const ShellContent& content, const std::function<Status()>& setup) override;
   void show_main_window(bool) override {}  // there is no window
+  // Nobody to tell: the notification is never delivered.
+  void send_notification(const DesktopNotification&, std::function<void(NotificationDelivery)> done) override {
+    done({NotificationOutcome::no_service, "there is no desktop in a headless start"});
+  }
   void quit(int status) override;
 
  private:

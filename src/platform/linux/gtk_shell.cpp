@@ -2,20 +2,18 @@
 
 #include <gtk/gtk.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "manifest/manifest.h"
+#include "platform/linux/desktop_notifications.h"
 #include "platform/linux/glib_ptr.h"
 #include "platform/linux/ipc_channel.h"
 #include "platform/linux/main_window.h"
 
 namespace quorix {
 namespace {
-
-constexpr char kNotificationAction[] = "app.notification";
 
 class GtkShell final : public Shell {
  public:
@@ -30,11 +28,6 @@ class GtkShell final : public Shell {
     app_ = glib_adopt(gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
     GApplication* app = G_APPLICATION(app_.get());
     g_signal_connect(app, "command-line", G_CALLBACK(on_command_line), this);
-    // A click on one of our notifications comes back as this action, with the
-    // notification's id.
-    g_autoptr(GSimpleAction) clicked = g_simple_action_new("notification", G_VARIANT_TYPE_STRING);
-    g_signal_connect(clicked, "activate", G_CALLBACK(on_notification_clicked), this);
-    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(clicked));
 
     // Registering finds out whether another instance runs; a second start
     // then only forwards its command line and working directory.
@@ -46,6 +39,7 @@ class GtkShell final : public Shell {
       return outcome_;
     }
     int status = g_application_run(app, argc, argv);
+    notifications_.reset();
     ipc_.reset();
     app_.reset();
     if (!outcome_.setup_error && !quit_status_) outcome_.exit_status = status;
@@ -55,13 +49,16 @@ class GtkShell final : public Shell {
 
   void show_main_window(bool restore) override { quorix::show_main_window(main_, restore); }
 
-  void send_notification(const DesktopNotification& notification) override {
-    if (!app_) return;
-    notification_actions_[notification.id] = notification.on_activate;
-    g_autoptr(GNotification) shown = g_notification_new(notification.title.c_str());
-    g_notification_set_body(shown, notification.body.c_str());
-    g_notification_set_default_action_and_target(shown, kNotificationAction, "s", notification.id.c_str());
-    g_application_send_notification(G_APPLICATION(app_.get()), notification.id.c_str(), shown);
+  void send_notification(const DesktopNotification& notification,
+                         std::function<void(NotificationDelivery)> done) override {
+    if (!app_) return done({NotificationOutcome::no_service, "the program is not running"});
+    if (!notifications_) {
+      // The application's own connection: registered, so asking for it never waits.
+      notifications_ = std::make_unique<DesktopNotifications>(
+          g_application_get_dbus_connection(G_APPLICATION(app_.get())),
+          [this](std::string token) { take_activation_token(std::move(token)); });
+    }
+    notifications_->send(notification, std::move(done));
   }
 
   void quit(int status) override {
@@ -76,10 +73,9 @@ class GtkShell final : public Shell {
     return {given, given + count};
   }
 
-  static void on_notification_clicked(GSimpleAction*, GVariant* id, GtkShell* self) {
-    auto it = self->notification_actions_.find(g_variant_get_string(id, nullptr));
-    if (it != self->notification_actions_.end() && it->second) it->second();
-  }
+  // The activation token that came with a click on a notification: the
+  // desktop's leave for the window's next show to take the focus.
+  void take_activation_token(std::string token) { activation_token_ = std::move(token); }
 
   static int on_command_line(GApplication* app, GApplicationCommandLine* command_line, GtkShell* self) {
     // The hand-over from a second start: the running window comes forward,
@@ -121,7 +117,8 @@ class GtkShell final : public Shell {
   GlibPtr<GtkApplication> app_;  // while run() runs
   std::unique_ptr<IpcChannel> ipc_;
   std::optional<int> quit_status_;
-  std::map<std::string, std::function<void()>> notification_actions_;
+  std::unique_ptr<DesktopNotifications> notifications_;  // from the first notification until run() ends
+  std::string activation_token_;
   MainWindow main_;
   ShellRun outcome_;
 };
