@@ -21,6 +21,10 @@ export {
   readQuickAskStatus,
   AskRequestEvent,
   QuickAskStatusEvent,
+  BriefingNoticeClickedEvent,
+  briefingOpened,
+  notifyBriefingReady,
+  type BriefingNoticeDelivery,
   type AskRequest,
   type QuickAskState,
   type QuickAskStatus,
@@ -97,6 +101,5 @@ export {
   type KeptQuestion,
   type Preferences,
 } from './preferences';
-export { BriefingNoticeClickedEvent, notifyBriefingReady } from './notifications';
 export { briefingKey } from './briefingKey';
 export { loginItemStatus, setLoginItem } from './loginItem';

@@ -70,7 +70,7 @@ export function AppShell() {
   const docCount = handedOn !== null && handedOn.over === ingest ? handedOn.count : documentTotalOf(ingest);
   const textContrast = useTextContrast();
   useTrayListeners(apiBase, tenantId, setView);
-  useBriefingNotice(apiBase, tenantId, config?.onboarding_done === true);
+  useBriefingNotice(apiBase, tenantId, config?.onboarding_done === true, view === 'briefing');
 
   // Ask with the focus in its input, and a question to ask at once when one
   // is given: the keys, and the host's requests (`--ask`, the global
