@@ -14,14 +14,10 @@ constexpr long long kMostAttention = 100000;
 
 const char* reason_of(NotificationOutcome outcome) {
   switch (outcome) {
-    case NotificationOutcome::delivered:
-      return "";
-    case NotificationOutcome::no_service:
-      return "no-service";
-    case NotificationOutcome::refused:
-      return "refused";
-    case NotificationOutcome::timed_out:
-      return "timeout";
+    case NotificationOutcome::delivered: return "";
+    case NotificationOutcome::no_service: return "no-service";
+    case NotificationOutcome::refused: return "refused";
+    case NotificationOutcome::timed_out: return "timeout";
   }
   return "no-service";
 }

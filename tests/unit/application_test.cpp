@@ -168,20 +168,19 @@ TEST(Application, ABriefingNoticeNobodySawMakesTheTrayAskAndItsClickOpensBriefin
     answers.push_back(call(content, *fake.main_loop, R"({"cmd":"notify_briefing_ready","args":{"attention":4}})"));
     fake.tray->handlers.activate();  // while the briefing waits: opens it
     answers.push_back(call(content, *fake.main_loop, R"({"cmd":"briefing_opened","args":{}})"));
-    fake.tray->handlers.activate();  // then: the window only
+    fake.tray->handlers.activate();    // then: the window only
     attention = fake.tray->attention;  // the tray host goes with the program
   };
   EXPECT_EQ(run(std::move(platform)), 0);
 
   ASSERT_EQ(answers.size(), 2u);
   ASSERT_TRUE(answers[0]) << answers[0].error();
-  EXPECT_EQ(json(answers[0].value()), json({{"delivered", false},
-                                            {"reason", "no-service"},
-                                            {"message", "nobody owns org.freedesktop.Notifications"}}));
+  EXPECT_EQ(
+      json(answers[0].value()),
+      json({{"delivered", false}, {"reason", "no-service"}, {"message", "nobody owns org.freedesktop.Notifications"}}));
   ASSERT_EQ(fake.record.notifications.size(), 1u);
   EXPECT_EQ(fake.record.notifications[0].icon_pngs.size(), 1u) << "the program's icon goes with the notice";
-  EXPECT_EQ(attention,
-            (std::vector<std::optional<std::string>>{"Your morning briefing is waiting", std::nullopt}));
+  EXPECT_EQ(attention, (std::vector<std::optional<std::string>>{"Your morning briefing is waiting", std::nullopt}));
   EXPECT_EQ(events, std::vector<std::string>{"notification://briefing"});
   EXPECT_EQ(fake.record.shown, (std::vector<bool>{true, false})) << "restored for Briefing; shown only after";
 }

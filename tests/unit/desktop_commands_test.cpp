@@ -66,7 +66,8 @@ struct NoticeFixture {
   CommandRegistry registry;
   NoticeFixture() {
     add_notification_commands(
-        registry, {.shell = shell, .attention = attention, .icon_pngs = {kIcon}, .open_briefing = [this] { ++opened; }});
+        registry,
+        {.shell = shell, .attention = attention, .icon_pngs = {kIcon}, .open_briefing = [this] { ++opened; }});
   }
   static constexpr unsigned char kIcon[] = {0x89, 'P', 'N', 'G'};
 };
@@ -107,11 +108,17 @@ TEST(NotificationCommands, AnUnseenNoticeLeavesTheBriefingWaitingUntilBriefingIs
     bool expires;
     nlohmann::json answer;
   } cases[] = {
-      {"no service", {NotificationOutcome::no_service, "nobody owns the name"}, false,
+      {"no service",
+       {NotificationOutcome::no_service, "nobody owns the name"},
+       false,
        {{"delivered", false}, {"reason", "no-service"}, {"message", "nobody owns the name"}}},
-      {"refused", {NotificationOutcome::refused, "too many"}, false,
+      {"refused",
+       {NotificationOutcome::refused, "too many"},
+       false,
        {{"delivered", false}, {"reason", "refused"}, {"message", "too many"}}},
-      {"no answer in time", {NotificationOutcome::timed_out, "timed out"}, false,
+      {"no answer in time",
+       {NotificationOutcome::timed_out, "timed out"},
+       false,
        {{"delivered", false}, {"reason", "timeout"}, {"message", "timed out"}}},
       {"expired unread", {NotificationOutcome::delivered, {}}, true, {{"delivered", true}}},
   };

@@ -46,7 +46,8 @@ GVariant* hints_of(const DesktopNotification& notification) {
   g_variant_builder_add(&hints, "{sv}", "desktop-entry",
                         g_variant_new_string(std::string(manifest::kIdentifier).c_str()));
   g_variant_builder_add(&hints, "{sv}", "urgency", g_variant_new_byte(kNormalUrgency));
-  if (GVariant* image = image_data_of(notification.icon_pngs)) g_variant_builder_add(&hints, "{sv}", "image-data", image);
+  if (GVariant* image = image_data_of(notification.icon_pngs))
+    g_variant_builder_add(&hints, "{sv}", "image-data", image);
   return g_variant_builder_end(&hints);
 }
 
@@ -68,8 +69,7 @@ NotificationOutcome notification_outcome_of(const GError* error) {
   switch (error->code) {
     case G_DBUS_ERROR_TIMEOUT:
     case G_DBUS_ERROR_TIMED_OUT:
-    case G_DBUS_ERROR_NO_REPLY:
-      return NotificationOutcome::timed_out;
+    case G_DBUS_ERROR_NO_REPLY: return NotificationOutcome::timed_out;
     case G_DBUS_ERROR_SERVICE_UNKNOWN:
     case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
     case G_DBUS_ERROR_DISCONNECTED:
@@ -88,10 +88,8 @@ NotificationOutcome notification_outcome_of(const GError* error) {
     case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
     case G_DBUS_ERROR_SPAWN_PERMISSIONS_INVALID:
     case G_DBUS_ERROR_SPAWN_FILE_INVALID:
-    case G_DBUS_ERROR_SPAWN_NO_MEMORY:
-      return NotificationOutcome::no_service;
-    default:
-      return NotificationOutcome::refused;
+    case G_DBUS_ERROR_SPAWN_NO_MEMORY: return NotificationOutcome::no_service;
+    default: return NotificationOutcome::refused;
   }
 }
 
@@ -121,23 +119,22 @@ void DesktopNotifications::send(const DesktopNotification& notification,
   const auto replaced = ids_.find(notification.id);
   const guint32 replaces_id = replaced == ids_.end() ? 0 : replaced->second;
   const char* actions[] = {"default", "View Morning Briefing", nullptr};
-  GVariant* parameters =
-      g_variant_new("(susss^as@a{sv}i)", std::string(manifest::kProductName).c_str(), replaces_id,
-                    notification.icon_name.c_str(), notification.title.c_str(), notification.body.c_str(), actions,
-                    hints_of(notification), kServerDefaultExpiry);
-  auto finished = glib_callback_once([this, notification, done = std::move(done)](GObject* source,
-                                                                                  GAsyncResult* result) {
-    g_autoptr(GError) error = nullptr;
-    g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    // Cancelled: this object is gone with the program.
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
-    if (!reply) return done({notification_outcome_of(error), words_of(error)});
-    guint32 server_id = 0;
-    g_variant_get(reply, "(u)", &server_id);
-    if (server_id == 0) return done({NotificationOutcome::refused, "the notification service gave it no id"});
-    taken(notification, server_id);
-    done({NotificationOutcome::delivered, {}});
-  });
+  GVariant* parameters = g_variant_new(
+      "(susss^as@a{sv}i)", std::string(manifest::kProductName).c_str(), replaces_id, notification.icon_name.c_str(),
+      notification.title.c_str(), notification.body.c_str(), actions, hints_of(notification), kServerDefaultExpiry);
+  auto finished =
+      glib_callback_once([this, notification, done = std::move(done)](GObject* source, GAsyncResult* result) {
+        g_autoptr(GError) error = nullptr;
+        g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        // Cancelled: this object is gone with the program.
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+        if (!reply) return done({notification_outcome_of(error), words_of(error)});
+        guint32 server_id = 0;
+        g_variant_get(reply, "(u)", &server_id);
+        if (server_id == 0) return done({NotificationOutcome::refused, "the notification service gave it no id"});
+        taken(notification, server_id);
+        done({NotificationOutcome::delivered, {}});
+      });
   g_dbus_connection_call(bus_.get(), kService, kPath, kService, "Notify", parameters, G_VARIANT_TYPE("(u)"),
                          G_DBUS_CALL_FLAGS_NONE, kNotifyTimeoutMs, cancellable_.get(), finished.function,
                          finished.data);

@@ -46,7 +46,7 @@ class DesktopNotifications {
   GlibPtr<GCancellable> cancellable_;
   std::function<void(std::string)> take_activation_token_;
   guint subscription_ = 0;
-  std::map<std::uint32_t, Shown> shown_;       // the service's id → ours
+  std::map<std::uint32_t, Shown> shown_;      // the service's id → ours
   std::map<std::string, std::uint32_t> ids_;  // ours → the service's, to replace it
 };
 

@@ -87,7 +87,8 @@ void draw_attention_dot(std::vector<guint8>& argb, int size) {
       guint8* p = argb.data() + (static_cast<size_t>(y) * size + x) * 4;
       const double under = p[0] / 255.0 * (1.0 - cover);
       const double alpha = cover + under;
-      for (int c = 0; c < 3; ++c) p[c + 1] = static_cast<guint8>(std::lround((kDot[c] * cover + p[c + 1] * under) / alpha));
+      for (int c = 0; c < 3; ++c)
+        p[c + 1] = static_cast<guint8>(std::lround((kDot[c] * cover + p[c + 1] * under) / alpha));
       p[0] = static_cast<guint8>(std::lround(alpha * 255.0));
     }
   }
