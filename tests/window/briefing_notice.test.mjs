@@ -7,34 +7,27 @@
 // and from minimised.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { createInterface } from 'node:readline';
-import { join } from 'node:path';
 import { readConfig, startSession, waitFor, windowsNamed, writeReturningUserConfig, x } from './lib/harness.mjs';
+import { startNotificationService } from './lib/notification_service.mjs';
 import { startTrayHost } from './lib/tray_host.mjs';
 import { isMinimised, startWindowManager } from './lib/window_manager.mjs';
 import { startFakeMemoryService } from '../fixtures/fake-memory-service/server.mjs';
 
 let fake;
 let notices;
-const events = [];
 before(async () => {
   fake = await startFakeMemoryService({ demo: true });
   writeReturningUserConfig(fake.url);
-  notices = spawn('/usr/bin/python3', [join(import.meta.dirname, 'lib', 'notification_service.py')], {
-    stdio: ['pipe', 'pipe', 'inherit'],
-  });
-  createInterface({ input: notices.stdout }).on('line', (line) => events.push(JSON.parse(line)));
-  await waitFor(() => events.some((e) => e.event === 'ready'), { what: 'the stand-in notification service' });
+  notices = await startNotificationService();
 });
 after(async () => {
-  notices?.stdin.end();
+  await notices?.stop();
   await fake?.close();
 });
 
-const notified = () => events.filter((e) => e.event === 'notify');
+const notified = () => notices.notified();
 const told = () => JSON.parse(readConfig()).quorix_preferences?.seen_briefing ?? '';
-const click = (id) => notices.stdin.write(JSON.stringify({ cmd: 'click', id }) + '\n');
+const click = (id) => notices.click(id);
 const shownView = (session) =>
   session.execute('return document.querySelector("main section")?.getAttribute("aria-label") ?? ""');
 
