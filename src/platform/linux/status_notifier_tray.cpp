@@ -75,7 +75,7 @@ GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nu
 // mark panels use for "look here". `argb` is one size, `size` px square.
 void draw_attention_dot(std::vector<guint8>& argb, int size) {
   constexpr guint8 kDot[3] = {0xE5, 0x48, 0x4D};
-  const double radius = std::max(3.0, size * 0.22);
+  const double radius = std::max(3.0, size * 0.18);
   const double centre_x = size - radius;
   const double centre_y = radius;
   for (int y = 0; y < size; ++y) {
