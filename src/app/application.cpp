@@ -25,6 +25,7 @@
 #include "manifest/manifest.h"
 #include "quickask/quick_ask.h"
 #include "quickask/quick_ask_commands.h"
+#include "tray/briefing_attention.h"
 
 namespace quorix {
 namespace {
@@ -81,10 +82,20 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
     shell.show_main_window(restore);
   };
   QuickAsk quick_ask(events, *platform.shortcut, [&show_window] { show_window(/*restore=*/true); });
-  add_notification_commands(registry, shell, [&show_window, &events] {
+  // The window comes forward first (restored, from hidden or minimised), so
+  // the view the event opens is seen.
+  auto open_briefing = [&show_window, &events] {
     show_window(/*restore=*/true);
     events.emit("notification://briefing", nullptr);
+  };
+  std::unique_ptr<TrayIcon> tray;
+  BriefingAttention briefing_attention([&tray](bool waiting) {
+    if (tray) tray->set_attention(waiting ? std::optional<std::string>(kBriefingWaitingReason) : std::nullopt);
   });
+  add_notification_commands(registry, {.shell = shell,
+                                       .attention = briefing_attention,
+                                       .icon_pngs = embedded.icon_pngs,
+                                       .open_briefing = open_briefing});
   add_quick_ask_commands(registry, quick_ask, store);
   // The caption buttons the page draws follow the window, whoever changed it.
   add_window_commands(registry, shell);
@@ -94,7 +105,6 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   Bridge bridge(registry, runners);
   AssetService assets(embedded.document, configured_document_policy());
 
-  std::unique_ptr<TrayIcon> tray;
   SetupContext setup{
       .tray_host = *platform.tray,
       .tray_icon_pngs = embedded.icon_pngs,
@@ -103,6 +113,8 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
           .emit_event_with_null_payload = [&events](const std::string& event) { events.emit(event, nullptr); },
           .quit = [&shell] { shell.quit(0); },
           .shown_by_host = [&login_start](bool shown) { login_start.on_tray_shown(shown); },
+          .briefing_waiting = [&briefing_attention] { return briefing_attention.waiting(); },
+          .open_briefing = open_briefing,
       },
       .store = store,
       .tray = tray,

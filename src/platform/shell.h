@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/asset_service.h"
+#include "assets/icon_pngs.h"
 #include "bridge/bridge.h"
 #include "bridge/event_hub.h"
 #include "common/result.h"
@@ -40,7 +41,23 @@ struct DesktopNotification {
   std::string id;
   std::string title;
   std::string body;
+  std::string icon_name;              // the installed themed icon
+  IconPngs icon_pngs;                 // the same icon as images, for a program not installed
   std::function<void()> on_activate;  // the user clicked it; on the event loop
+  std::function<void()> on_expired;   // the service let it go unread at its time-out; on the event loop
+};
+
+// Whether the desktop's notification service took a notification.
+enum class NotificationOutcome {
+  delivered,
+  no_service,  // none on the bus, none could start, or no bus
+  refused,     // the service answered with an error
+  timed_out,   // the service did not answer in time
+};
+
+struct NotificationDelivery {
+  NotificationOutcome outcome = NotificationOutcome::no_service;
+  std::string detail;  // why not, in the bus's words; empty when delivered
 };
 
 // How the window `main` stands, for the caption buttons its document draws.
@@ -88,9 +105,11 @@ class Shell {
   // event loop. Called once, before run().
   virtual void watch_window_frame(std::function<void(const WindowFrameState&)> changed) = 0;
 
-  // Shows a notification through the desktop's own notification service.
-  // Does nothing where the desktop has none, or before run() has started.
-  virtual void send_notification(const DesktopNotification& /*notification*/) {}
+  // Shows a notification through the desktop's own notification service and
+  // answers once on the event loop whether the service took it. Without one
+  // (or before run() has started) the answer is no_service.
+  virtual void send_notification(const DesktopNotification& notification,
+                                 std::function<void(NotificationDelivery)> done) = 0;
 };
 
 }  // namespace quorix

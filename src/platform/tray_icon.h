@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct TrayHandlers {
 class TrayIcon {
  public:
   virtual ~TrayIcon() = default;  // the icon disappears with the object, on the event loop
+  // With a reason, the icon asks for the user's attention (the tray host
+  // shows its attention form) and its tooltip adds the reason; with none, it
+  // is as it was made. On the event loop.
+  virtual void set_attention(const std::optional<std::string>& /*reason*/) {}
 };
 
 // The desktop's notification area.

@@ -20,7 +20,11 @@ TraySpec quorix_tray_spec(IconPngs icon_pngs) {
   return spec;
 }
 
-void on_tray_activate(TrayTarget& target) { target.show_main_window(/*restore=*/false); }
+void on_tray_activate(TrayTarget& target) {
+  // The icon asks for attention because of the briefing: the click is the way to it.
+  if (target.briefing_waiting && target.briefing_waiting() && target.open_briefing) return target.open_briefing();
+  target.show_main_window(/*restore=*/false);
+}
 
 void on_tray_menu_item(const std::string& id, TrayTarget& target) {
   if (id == "open") {

@@ -28,13 +28,19 @@ struct TrayTarget {
   // Whether a tray host shows the icon, when that is known and when it
   // changes (see TrayHandlers::shown_by_host). May be empty.
   std::function<void(bool shown)> shown_by_host;
+  // Whether a briefing waits unseen (BriefingAttention); while one does, a
+  // click on the icon opens it. May be empty.
+  std::function<bool()> briefing_waiting;
+  // Brings the window forward on Briefing, as a click on its notice does.
+  std::function<void()> open_briefing;
 };
 
 // The icon and its menu: open, ask, briefing, sync, a separator, quit; the icon is
 // the program's, by its installed name and as images.
 TraySpec quorix_tray_spec(IconPngs icon_pngs);
 
-// A left click on the icon: show and focus, without restoring.
+// A left click on the icon: show and focus, without restoring; while a
+// briefing waits, open it instead.
 void on_tray_activate(TrayTarget& target);
 
 // A chosen menu entry; an id that is not in the menu does nothing.

@@ -29,6 +29,7 @@ struct ShellRecord {
   WindowFrameState frame;
   std::vector<WindowAction> window_actions;
   std::function<void(const WindowFrameState&)> frame_changed;
+  std::vector<DesktopNotification> notifications;
 };
 
 // Runs the setup hook, then whatever the test's document does, then ends.
@@ -55,6 +56,13 @@ class FakeShell final : public Shell {
   void watch_window_frame(std::function<void(const WindowFrameState&)> changed) override {
     record_.frame_changed = std::move(changed);
   }
+  // Answers each notification at once with `delivery`.
+  void send_notification(const DesktopNotification& notification,
+                         std::function<void(NotificationDelivery)> done) override {
+    record_.notifications.push_back(notification);
+    done(delivery);
+  }
+  NotificationDelivery delivery{NotificationOutcome::no_service, "nobody owns org.freedesktop.Notifications"};
 
  private:
   ShellRecord& record_;
@@ -187,6 +195,35 @@ TEST(Application, TheWindowsFrameReachesThePageOnEveryChangeAndItsButtonsReachTh
                            json::parse(R"({"event":"window://frame","handlers":[7],
                              "payload":{"maximized":true,"start":["close"],"end":[]}})"),
                        }));
+}
+
+TEST(Application, ABriefingNoticeNobodySawMakesTheTrayAskAndItsClickOpensBriefingUntilItIsOpened) {
+  FakePlatform fake;
+  Platform platform = fake.build();
+  std::vector<std::string> events;
+  std::vector<CommandResult> answers;
+  std::vector<std::optional<std::string>> attention;
+  fake.shell->document = [&](const ShellContent& content) {
+    content.events.set_delivery([&](const std::string& message) { events.push_back(json::parse(message)["event"]); });
+    content.events.listen("notification://briefing", 1);
+    answers.push_back(call(content, *fake.main_loop, R"({"cmd":"notify_briefing_ready","args":{"attention":4}})"));
+    fake.tray->handlers.activate();  // while the briefing waits: opens it
+    answers.push_back(call(content, *fake.main_loop, R"({"cmd":"briefing_opened","args":{}})"));
+    fake.tray->handlers.activate();    // then: the window only
+    attention = fake.tray->attention;  // the tray host goes with the program
+  };
+  EXPECT_EQ(run(std::move(platform)), 0);
+
+  ASSERT_EQ(answers.size(), 2u);
+  ASSERT_TRUE(answers[0]) << answers[0].error();
+  EXPECT_EQ(
+      json(answers[0].value()),
+      json({{"delivered", false}, {"reason", "no-service"}, {"message", "nobody owns org.freedesktop.Notifications"}}));
+  ASSERT_EQ(fake.record.notifications.size(), 1u);
+  EXPECT_EQ(fake.record.notifications[0].icon_pngs.size(), 1u) << "the program's icon goes with the notice";
+  EXPECT_EQ(attention, (std::vector<std::optional<std::string>>{"Your morning briefing is waiting", std::nullopt}));
+  EXPECT_EQ(events, std::vector<std::string>{"notification://briefing"});
+  EXPECT_EQ(fake.record.shown, (std::vector<bool>{true, false})) << "restored for Briefing; shown only after";
 }
 
 TEST(Application, FatalStartsSayWhyOnTheErrorStream) {

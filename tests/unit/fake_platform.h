@@ -36,18 +36,30 @@ class FakeOpener final : public Opener {
   }
 };
 
-// Keeps the icon's spec and handlers instead of putting it on a desktop.
+// Keeps the icon's spec and handlers instead of putting it on a desktop, and
+// each attention its icon was set to, in order.
 class FakeTrayHost final : public TrayHost {
  public:
   std::optional<TraySpec> spec;
   TrayHandlers handlers;
   std::optional<std::string> failure;
+  std::vector<std::optional<std::string>> attention;
   Result<std::unique_ptr<TrayIcon>> create_icon(const TraySpec& given, TrayHandlers given_handlers) override {
     if (failure) return Error{*failure};
     spec = given;
     handlers = std::move(given_handlers);
-    return std::make_unique<TrayIcon>();
+    return std::unique_ptr<TrayIcon>(std::make_unique<Icon>(attention));
   }
+
+ private:
+  class Icon final : public TrayIcon {
+   public:
+    explicit Icon(std::vector<std::optional<std::string>>& attention) : attention_(attention) {}
+    void set_attention(const std::optional<std::string>& reason) override { attention_.push_back(reason); }
+
+   private:
+    std::vector<std::optional<std::string>>& attention_;
+  };
 };
 
 // Tasks wait until run_pending(), as on a real event loop.

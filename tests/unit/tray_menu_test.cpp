@@ -14,12 +14,15 @@ namespace {
 // What the shell was asked to do, in order.
 struct RecordingTarget {
   std::vector<std::string> calls;
+  bool briefing_waiting = false;
   TrayTarget target() {
     return TrayTarget{
         .show_main_window = [this](bool restore) { calls.push_back(restore ? "show+restore" : "show"); },
         .emit_event_with_null_payload = [this](const std::string& event) { calls.push_back("emit " + event); },
         .quit = [this] { calls.push_back("quit"); },
         .shown_by_host = nullptr,
+        .briefing_waiting = [this] { return briefing_waiting; },
+        .open_briefing = [this] { calls.push_back("open briefing"); },
     };
   }
 };
@@ -48,11 +51,14 @@ TEST(TrayMenu, EachEntryDoesItsEffectInOrder) {
   }
 }
 
-TEST(TrayMenu, ClickOnTheIconShowsWithoutRestoring) {
-  RecordingTarget recorder;
-  auto target = recorder.target();
-  on_tray_activate(target);
-  EXPECT_EQ(recorder.calls, std::vector<std::string>{"show"});
+TEST(TrayMenu, ClickOnTheIconShowsWithoutRestoringOrOpensAWaitingBriefing) {
+  for (const bool waiting : {false, true}) {
+    RecordingTarget recorder;
+    recorder.briefing_waiting = waiting;
+    auto target = recorder.target();
+    on_tray_activate(target);
+    EXPECT_EQ(recorder.calls, std::vector<std::string>{waiting ? "open briefing" : "show"});
+  }
 }
 
 TEST(TrayMenu, EveryEntryOfTheMenuHasAnEffect) {

@@ -36,6 +36,10 @@ class HeadlessShell final : public Shell {
   WindowFrameState window_frame() const override { return {}; }
   void control_window(WindowAction) override {}
   void watch_window_frame(std::function<void(const WindowFrameState&)>) override {}
+  // Nobody to tell: the notification is never delivered.
+  void send_notification(const DesktopNotification&, std::function<void(NotificationDelivery)> done) override {
+    done({NotificationOutcome::no_service, "there is no desktop in a headless start"});
+  }
   void quit(int status) override;
 
  private:

@@ -2,7 +2,6 @@
 
 #include <gtk/gtk.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "manifest/manifest.h"
 #include "platform/linux/activation_handover.h"
 #include "platform/linux/activation_token.h"
+#include "platform/linux/desktop_notifications.h"
 #include "platform/linux/glib_ptr.h"
 #include "platform/linux/ipc_channel.h"
 #include "platform/linux/main_window.h"
@@ -18,8 +18,6 @@
 
 namespace quorix {
 namespace {
-
-constexpr char kNotificationAction[] = "app.notification";
 
 class GtkShell final : public Shell {
  public:
@@ -35,11 +33,6 @@ class GtkShell final : public Shell {
                                                        take_activation_token_from_environment()));
     GApplication* app = G_APPLICATION(app_.get());
     g_signal_connect(app, "command-line", G_CALLBACK(on_command_line), this);
-    // A click on one of our notifications comes back as this action, with the
-    // notification's id.
-    g_autoptr(GSimpleAction) clicked = g_simple_action_new("notification", G_VARIANT_TYPE_STRING);
-    g_signal_connect(clicked, "activate", G_CALLBACK(on_notification_clicked), this);
-    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(clicked));
 
     // Registering finds out whether another instance runs; a second start
     // then only forwards its command line and working directory.
@@ -51,6 +44,7 @@ class GtkShell final : public Shell {
       return outcome_;
     }
     int status = g_application_run(app, argc, argv);
+    notifications_.reset();
     ipc_.reset();
     app_.reset();
     if (!outcome_.setup_error && !quit_status_) outcome_.exit_status = status;
@@ -76,13 +70,16 @@ class GtkShell final : public Shell {
     frame_changed_ = std::move(changed);
   }
 
-  void send_notification(const DesktopNotification& notification) override {
-    if (!app_) return;
-    notification_actions_[notification.id] = notification.on_activate;
-    g_autoptr(GNotification) shown = g_notification_new(notification.title.c_str());
-    g_notification_set_body(shown, notification.body.c_str());
-    g_notification_set_default_action_and_target(shown, kNotificationAction, "s", notification.id.c_str());
-    g_application_send_notification(G_APPLICATION(app_.get()), notification.id.c_str(), shown);
+  void send_notification(const DesktopNotification& notification,
+                         std::function<void(NotificationDelivery)> done) override {
+    if (!app_) return done({NotificationOutcome::no_service, "the program is not running"});
+    if (!notifications_) {
+      // The application's own connection: registered, so asking for it never waits.
+      notifications_ = std::make_unique<DesktopNotifications>(
+          g_application_get_dbus_connection(G_APPLICATION(app_.get())),
+          [this](std::string token) { take_activation_token(std::move(token)); });
+    }
+    notifications_->send(notification, std::move(done));
   }
 
   void quit(int status) override {
@@ -95,11 +92,6 @@ class GtkShell final : public Shell {
     int count = 0;
     g_auto(GStrv) given = g_application_command_line_get_arguments(command_line, &count);
     return {given, given + count};
-  }
-
-  static void on_notification_clicked(GSimpleAction*, GVariant* id, GtkShell* self) {
-    auto it = self->notification_actions_.find(g_variant_get_string(id, nullptr));
-    if (it != self->notification_actions_.end() && it->second) it->second();
   }
 
   static int on_command_line(GApplication* app, GApplicationCommandLine* command_line, GtkShell* self) {
@@ -156,10 +148,10 @@ class GtkShell final : public Shell {
   GlibPtr<GtkApplication> app_;  // while run() runs
   std::unique_ptr<IpcChannel> ipc_;
   std::optional<int> quit_status_;
-  std::map<std::string, std::function<void()>> notification_actions_;
   std::string activation_token_;  // for the next show_main_window
   unsigned shows_ = 0;
   std::function<void(const WindowFrameState&)> frame_changed_;
+  std::unique_ptr<DesktopNotifications> notifications_;  // from the first notification until run() ends
   MainWindow main_;
   ShellRun outcome_;
 };

@@ -10,7 +10,9 @@
 #include <libdbusmenu-glib/server.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,8 +71,32 @@ GDBusInterfaceInfo* item_interface() {
 
 GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
 
-// One size of the icon as IconPixmap wants it: ARGB32 pixels, network byte order.
-Status add_pixmap(GVariantBuilder& builder, std::span<const unsigned char> png) {
+// The attention form of the icon: a red dot over its top right corner, the
+// mark panels use for "look here". `argb` is one size, `size` px square.
+void draw_attention_dot(std::vector<guint8>& argb, int size) {
+  constexpr guint8 kDot[3] = {0xE5, 0x48, 0x4D};
+  const double radius = std::max(3.0, size * 0.18);
+  const double centre_x = size - radius;
+  const double centre_y = radius;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const double distance = std::hypot(x + 0.5 - centre_x, y + 0.5 - centre_y);
+      // Edge pixels are covered in part, so the dot is round at 16 px too.
+      const double cover = std::clamp(radius + 0.5 - distance, 0.0, 1.0);
+      if (cover == 0.0) continue;
+      guint8* p = argb.data() + (static_cast<size_t>(y) * size + x) * 4;
+      const double under = p[0] / 255.0 * (1.0 - cover);
+      const double alpha = cover + under;
+      for (int c = 0; c < 3; ++c)
+        p[c + 1] = static_cast<guint8>(std::lround((kDot[c] * cover + p[c + 1] * under) / alpha));
+      p[0] = static_cast<guint8>(std::lround(alpha * 255.0));
+    }
+  }
+}
+
+// One size of the icon as IconPixmap wants it: ARGB32 pixels, network byte
+// order; with `attention`, its attention form.
+Status add_pixmap(GVariantBuilder& builder, std::span<const unsigned char> png, bool attention) {
   g_autoptr(GInputStream) stream =
       g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr);
   g_autoptr(GError) error = nullptr;
@@ -90,6 +116,7 @@ Status add_pixmap(GVariantBuilder& builder, std::span<const unsigned char> png) 
       argb.insert(argb.end(), {alpha ? p[3] : guint8{255}, p[0], p[1], p[2]});
     }
   }
+  if (attention && width == height) draw_attention_dot(argb, width);
   GVariant* data = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
   g_variant_builder_add(&builder, "(ii@ay)", width, height, data);
   return ok_status();
@@ -97,11 +124,11 @@ Status add_pixmap(GVariantBuilder& builder, std::span<const unsigned char> png) 
 
 // Every size of the icon, so each panel takes the one that fits it instead of
 // scaling one up.
-Result<GlibPtr<GVariant>> icon_pixmaps(const IconPngs& pngs) {
+Result<GlibPtr<GVariant>> icon_pixmaps(const IconPngs& pngs, bool attention = false) {
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("a(iiay)"));
   for (const auto& png : pngs) {
-    if (auto added = add_pixmap(builder, png); !added) {
+    if (auto added = add_pixmap(builder, png, attention); !added) {
       g_variant_builder_clear(&builder);
       return Error{added.error()};
     }
@@ -128,7 +155,8 @@ std::string next_bus_name() {
 
 class StatusNotifierItem final : public TrayIcon {
  public:
-  StatusNotifierItem(const TraySpec& spec, TrayHandlers handlers, GlibPtr<GVariant> pixmaps)
+  StatusNotifierItem(const TraySpec& spec, TrayHandlers handlers, GlibPtr<GVariant> pixmaps,
+                     GlibPtr<GVariant> attention_pixmaps)
       : id_(spec.id),
         title_(spec.title),
         tooltip_(spec.tooltip),
@@ -136,6 +164,7 @@ class StatusNotifierItem final : public TrayIcon {
         icon_theme_path_(icon_theme_path_beside_program()),
         handlers_(std::move(handlers)),
         pixmaps_(std::move(pixmaps)),
+        attention_pixmaps_(std::move(attention_pixmaps)),
         bus_name_(next_bus_name()),
         cancellable_(glib_adopt(g_cancellable_new())),
         menu_root_(build_menu(spec.menu)) {
@@ -164,7 +193,23 @@ class StatusNotifierItem final : public TrayIcon {
   StatusNotifierItem(const StatusNotifierItem&) = delete;
   StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 
+  void set_attention(const std::optional<std::string>& reason) override {
+    if (attention_ == reason) return;
+    attention_ = reason;
+    if (!registration_) return;  // a host reads the properties when it finds the item
+    emit("NewStatus", g_variant_new("(s)", status()));
+    emit("NewAttentionIcon", nullptr);
+    emit("NewToolTip", nullptr);
+  }
+
  private:
+  const char* status() const { return attention_ ? "NeedsAttention" : "Active"; }
+
+  void emit(const char* signal, GVariant* parameters) {
+    g_dbus_connection_emit_signal(bus_.get(), nullptr, kItemPath, "org.kde.StatusNotifierItem", signal, parameters,
+                                  nullptr);
+  }
+
   GlibPtr<DbusmenuMenuitem> build_menu(const std::vector<TrayMenuEntry>& entries) {
     auto root = glib_adopt(dbusmenu_menuitem_new());
     for (const auto& entry : entries) {
@@ -302,13 +347,17 @@ class StatusNotifierItem final : public TrayIcon {
     if (name == "Category") return g_variant_new_string("ApplicationStatus");
     if (name == "Id") return g_variant_new_string(self->id_.c_str());
     if (name == "Title") return g_variant_new_string(self->title_.c_str());
-    if (name == "Status") return g_variant_new_string("Active");
+    if (name == "Status") return g_variant_new_string(self->status());
     if (name == "WindowId") return g_variant_new_int32(0);
     if (name == "IconPixmap") return g_variant_ref(self->pixmaps_.get());
-    if (name == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), self->tooltip_.c_str(), "");
+    if (name == "ToolTip") {
+      return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), self->tooltip_.c_str(),
+                           self->attention_ ? self->attention_->c_str() : "");
+    }
+    if (name == "AttentionIconPixmap") return g_variant_ref(self->attention_pixmaps_.get());
     if (name == "ItemIsMenu") return g_variant_new_boolean(false);
     if (name == "Menu") return g_variant_new_object_path(kMenuPath);
-    if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return no_pixmaps();
+    if (name == "OverlayIconPixmap") return no_pixmaps();
     if (name == "IconName") return g_variant_new_string(self->icon_name_.c_str());
     if (name == "IconThemePath") return g_variant_new_string(self->icon_theme_path_.c_str());
     if (name == "OverlayIconName" || name == "AttentionIconName" || name == "AttentionMovieName") {
@@ -331,6 +380,7 @@ class StatusNotifierItem final : public TrayIcon {
   const std::string icon_theme_path_;
   const TrayHandlers handlers_;
   const GlibPtr<GVariant> pixmaps_;
+  const GlibPtr<GVariant> attention_pixmaps_;
   const std::string bus_name_;
   const GlibPtr<GCancellable> cancellable_;
   // Declared before the server that shows it, so it outlives the server.
@@ -344,6 +394,7 @@ class StatusNotifierItem final : public TrayIcon {
   std::string watcher_owner_;
   std::string registered_with_;
   std::optional<bool> told_shown_;
+  std::optional<std::string> attention_;  // why the icon asks for attention, while it does
   guint grace_timer_ = 0;
 };
 
@@ -352,8 +403,10 @@ class StatusNotifierItem final : public TrayIcon {
 Result<std::unique_ptr<TrayIcon>> StatusNotifierTray::create_icon(const TraySpec& spec, TrayHandlers handlers) {
   auto pixmaps = icon_pixmaps(spec.icon_pngs);
   if (!pixmaps) return Error{pixmaps.error()};
-  return std::unique_ptr<TrayIcon>(
-      std::make_unique<StatusNotifierItem>(spec, std::move(handlers), std::move(pixmaps.value())));
+  auto attention_pixmaps = icon_pixmaps(spec.icon_pngs, /*attention=*/true);
+  if (!attention_pixmaps) return Error{attention_pixmaps.error()};
+  return std::unique_ptr<TrayIcon>(std::make_unique<StatusNotifierItem>(
+      spec, std::move(handlers), std::move(pixmaps.value()), std::move(attention_pixmaps.value())));
 }
 
 }  // namespace quorix

@@ -1,7 +1,7 @@
 // The document's one door to the host: the configuration commands, the
 // notice about an unreadable configuration, the version, the requests the
 // host sends for the page, the folder picker, the system's default handler,
-// and the host's events. Every call settles with a value, the host's answer
+// the briefing notice, and the host's events. Every call settles with a value, the host's answer
 // or the reason it failed in the host's own words; nothing here throws.
 import { invoke, listen, NO_HOST_ERROR, openDialog, type HostEvent, type UnlistenFn } from '../bridge';
 import type { ConfigObject, DocumentSettings, HostResult, QuorixConfig } from '../model';
@@ -356,3 +356,31 @@ export async function windowFrame(): Promise<HostResult<WindowFrame>> {
 export async function controlWindow(action: WindowAction): Promise<HostResult<null>> {
   return done(await call('window_control', { action }));
 }
+
+/**
+ * Whether the desktop's notification service took the briefing notice; when
+ * it did not (none runs, it refused, it did not answer in time), the host's
+ * tray icon asks for attention instead.
+ */
+export type BriefingNoticeDelivery = { delivered: true } | { delivered: false; reason: string };
+
+/**
+ * The desktop notice of a new briefing, through the host, which writes its
+ * words: the page says only how many items need attention.
+ */
+export async function notifyBriefingReady(attention: number): Promise<HostResult<BriefingNoticeDelivery>> {
+  const answer = await call('notify_briefing_ready', { attention: Math.max(0, Math.floor(attention)) });
+  if (!answer.ok) return answer;
+  const { delivered, reason } = (typeof answer.value === 'object' && answer.value !== null ? answer.value : {}) as { delivered?: unknown; reason?: unknown };
+  if (delivered === true) return { ok: true, value: { delivered: true } };
+  if (delivered === false) return { ok: true, value: { delivered: false, reason: typeof reason === 'string' ? reason : '' } };
+  return { ok: false, error: `notify_briefing_ready answered with ${describe(answer.value)}, not a delivery` };
+}
+
+/** Tells the host that Briefing is shown, so nothing waits behind its tray icon any more. */
+export async function briefingOpened(): Promise<HostResult<null>> {
+  return done(await call('briefing_opened'));
+}
+
+/** The host's event when the user clicks the briefing notice, or the tray icon while a briefing waits: open Briefing. */
+export const BriefingNoticeClickedEvent = 'notification://briefing';

@@ -28,6 +28,10 @@ export {
   type CaptionButton,
   type WindowAction,
   type WindowFrame,
+  BriefingNoticeClickedEvent,
+  briefingOpened,
+  notifyBriefingReady,
+  type BriefingNoticeDelivery,
   type AskRequest,
   type QuickAskState,
   type QuickAskStatus,
@@ -104,6 +108,5 @@ export {
   type KeptQuestion,
   type Preferences,
 } from './preferences';
-export { BriefingNoticeClickedEvent, notifyBriefingReady } from './notifications';
 export { briefingKey } from './briefingKey';
 export { loginItemStatus, setLoginItem } from './loginItem';

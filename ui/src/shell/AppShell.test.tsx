@@ -588,6 +588,20 @@ describe('caption buttons', () => {
   });
 });
 
+describe('briefing notice', () => {
+  it('tells the host each time Briefing opens, also when the notice is clicked while it is shown', async () => {
+    const host = await boot({ load_config: ok(Onboarded), briefing_opened: ok(null) });
+    expect(host.callsOf('briefing_opened')).toHaveLength(0);
+    await act(() => host.emit('tray://briefing'));
+    await settle();
+    expect(shownView()).toEqual(['BriefingView']);
+    expect(host.callsOf('briefing_opened')).toHaveLength(1);
+    await act(() => host.emit('notification://briefing'));
+    await settle();
+    expect(host.callsOf('briefing_opened')).toHaveLength(2);
+  });
+});
+
 describe('notice of an unreadable configuration', () => {
   const Notice = { reason: 'config.json ends in the middle of a value (line 4, column 17)', kept_at: '/home/ada/.config/com.quorixos.desktop/config.json.unreadable' };
   const noticeTitle = () => screen.queryByRole('heading', { name: 'Your earlier settings could not be read' });

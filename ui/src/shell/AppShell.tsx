@@ -77,7 +77,7 @@ export function AppShell() {
   const textContrast = useTextContrast();
   const windowFrame = useWindowFrame();
   useTrayListeners(apiBase, tenantId, setView);
-  useBriefingNotice(apiBase, tenantId, config?.onboarding_done === true);
+  useBriefingNotice(apiBase, tenantId, config?.onboarding_done === true, view === 'briefing');
 
   // Ask with the focus in its input, and a question to ask at once when one
   // is given: the keys, and the host's requests (`--ask`, the global
