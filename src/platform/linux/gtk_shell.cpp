@@ -98,7 +98,9 @@ class GtkShell final : public Shell {
           self->ipc_ = std::make_unique<IpcChannel>(view, std::string(manifest::kMainWindow.label), content.bridge,
                                                     content.events);
         },
-        hidden);
+        hidden, {.kept = content.kept_placement, .changed = [self](const WindowPlacement& placement) {
+                   self->outcome_.placement = placement;
+                 }});
     g_signal_connect(self->main_.window, "destroy", G_CALLBACK(+[](GtkWidget*, GtkShell* shell) {
                        shell->ipc_.reset();
                        shell->main_ = MainWindow{};
