@@ -109,4 +109,13 @@ WindowPlacement fit_to_screen(const WindowPlacement& kept, std::span<const Scree
   return fitted;
 }
 
+bool fills_a_monitor(const WindowPlacement& placement, std::span<const ScreenMonitor> monitors) {
+  auto fills = [&](const WindowRect& area) {
+    return placement.width == area.width && placement.height == area.height &&
+           (!placement.position || (placement.position->x == area.x && placement.position->y == area.y));
+  };
+  return std::any_of(monitors.begin(), monitors.end(),
+                     [&](const ScreenMonitor& m) { return fills(m.work_area) || fills(m.geometry); });
+}
+
 }  // namespace quorix

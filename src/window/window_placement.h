@@ -57,4 +57,9 @@ std::string serialise_window_placement(const WindowPlacement& placement);
 // With no monitors known, only the minimum size applies.
 WindowPlacement fit_to_screen(const WindowPlacement& kept, std::span<const ScreenMonitor> monitors);
 
+// True when `placement`'s size, and its position where it has one, are
+// those of a monitor's work area or of the whole monitor: the geometry a
+// maximised window is given.
+bool fills_a_monitor(const WindowPlacement& placement, std::span<const ScreenMonitor> monitors);
+
 }  // namespace quorix

@@ -132,5 +132,14 @@ TEST(WindowPlacement, AKeptPlacementIsFittedToTheMonitorsOfTheStart) {
   }
 }
 
+TEST(WindowPlacement, AWindowFillsAMonitorWhenItHasItsWorkAreaOrAllOfIt) {
+  const std::vector<ScreenMonitor> monitors{kLaptop, kRight};
+  EXPECT_TRUE(fills_a_monitor({1920, 1048, WindowPoint{0, 32}, false}, monitors));
+  EXPECT_TRUE(fills_a_monitor({1280, 1024, WindowPoint{1920, 0}, false}, monitors));
+  EXPECT_TRUE(fills_a_monitor({1920, 1080, std::nullopt, false}, monitors)) << "no position: by its size";
+  EXPECT_FALSE(fills_a_monitor({1920, 1048, WindowPoint{0, 0}, false}, monitors)) << "the size, not the place";
+  EXPECT_FALSE(fills_a_monitor({1300, 820, WindowPoint{40, 32}, false}, monitors));
+}
+
 }  // namespace
 }  // namespace quorix

@@ -18,6 +18,7 @@ constexpr auto kNotRestoreGeometry = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STA
 struct Follower {
   bool positions;
   WindowPlacement current;
+  WindowPlacement before_last_change;  // `current` before its last move or resize
   std::function<void(const WindowPlacement&)> changed;
 
   void update(WindowPlacement next) {
@@ -75,14 +76,24 @@ gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, Follower* follower)
     gtk_window_get_position(GTK_WINDOW(widget), &at.x, &at.y);
     next.position = at;
   }
+  if (next == follower->current) return FALSE;
+  follower->before_last_change = follower->current;
   follower->update(std::move(next));
   return FALSE;
 }
 
-gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, Follower* follower) {
+gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, Follower* follower) {
   if (!(event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED)) return FALSE;
   WindowPlacement next = follower->current;
   next.maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  // Some window managers (xfwm4) give the window the screen's size before
+  // they say it is maximised: that is not the size to restore to.
+  const auto monitors = monitors_of(gtk_widget_get_display(widget));
+  if (next.maximized && fills_a_monitor(next, monitors)) {
+    next.width = follower->before_last_change.width;
+    next.height = follower->before_last_change.height;
+    next.position = follower->before_last_change.position;
+  }
   follower->update(std::move(next));
   return FALSE;
 }
@@ -92,8 +103,8 @@ gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, Follower* follo
 void attach_window_geometry(GtkWindow* window, const WindowGeometry& geometry) {
   const bool positions = is_x11_display(gtk_widget_get_display(GTK_WIDGET(window)));
   // Until the user changes it, the placement to keep is the one applied.
-  Follower* follower =
-      keep_with_object(window, "quorix-geometry", Follower{positions, apply(window, geometry.kept, positions), {}});
+  const WindowPlacement applied = apply(window, geometry.kept, positions);
+  Follower* follower = keep_with_object(window, "quorix-geometry", Follower{positions, applied, applied, {}});
   follower->changed = geometry.changed;
   g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), follower);
   g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), follower);
