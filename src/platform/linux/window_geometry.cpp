@@ -1,6 +1,5 @@
 #include "platform/linux/window_geometry.h"
 
-#include <utility>
 #include <vector>
 
 #include "manifest/manifest.h"
@@ -21,9 +20,9 @@ struct Follower {
   WindowPlacement before_last_change;  // `current` before its last move or resize
   std::function<void(const WindowPlacement&)> changed;
 
-  void update(WindowPlacement next) {
+  void update(const WindowPlacement& next) {
     if (next == current) return;
-    current = std::move(next);
+    current = next;
     if (changed) changed(current);
   }
 };
@@ -78,7 +77,7 @@ gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, Follower* follower)
   }
   if (next == follower->current) return FALSE;
   follower->before_last_change = follower->current;
-  follower->update(std::move(next));
+  follower->update(next);
   return FALSE;
 }
 
@@ -94,7 +93,7 @@ gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, Follower
     next.height = follower->before_last_change.height;
     next.position = follower->before_last_change.position;
   }
-  follower->update(std::move(next));
+  follower->update(next);
   return FALSE;
 }
 
@@ -104,8 +103,8 @@ void attach_window_geometry(GtkWindow* window, const WindowGeometry& geometry) {
   const bool positions = is_x11_display(gtk_widget_get_display(GTK_WIDGET(window)));
   // Until the user changes it, the placement to keep is the one applied.
   const WindowPlacement applied = apply(window, geometry.kept, positions);
-  Follower* follower = keep_with_object(window, "quorix-geometry", Follower{positions, applied, applied, {}});
-  follower->changed = geometry.changed;
+  Follower* follower =
+      keep_with_object(window, "quorix-geometry", Follower{positions, applied, applied, geometry.changed});
   g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), follower);
   g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), follower);
 }
