@@ -46,7 +46,10 @@ async function hasGeometry(id, expected, what) {
   });
 }
 
-const isMaximised = async (id) => MAXIMISED.every((state) => netWmState(id).then((s) => s.includes(state)));
+async function isMaximised(id) {
+  const states = await netWmState(id);
+  return MAXIMISED.every((state) => states.includes(state));
+}
 
 async function start(t, args = []) {
   const program = startProgram(undefined, { args });
@@ -104,7 +107,7 @@ test('a maximised window comes back maximised, and restores to the size it was l
   await changeNetWmState(second.id, 'remove', ...MAXIMISED);
   await hasGeometry(second.id, { x: 40, y: 30, width: 1300, height: 820 }, 'the restored window');
   await closeAndWait(second);
-  assert.equal(kept().maximized, false);
+  assert.deepEqual(kept(), { width: 1300, height: 820, x: 40, y: 30, maximized: false });
 });
 
 test('a start behind the tray opens where the window was left, and the tray Quit keeps it too', async (t) => {
