@@ -21,8 +21,8 @@ struct ShellRun {
   std::optional<std::string> build_error;
   // Set when the setup hook failed; the window is gone again.
   std::optional<std::string> setup_error;
-  // How the user left the window `main`, when they moved, resized,
-  // maximised or restored it: to keep for the next start.
+  // How the window `main` was left, once it has been shown (none when it
+  // never was): to keep for the next start.
   std::optional<WindowPlacement> placement;
 };
 
