@@ -2,7 +2,9 @@
 // size and position, its maximised state over the size to restore to, fitted
 // to the screen it finds; a file the program cannot use gives the first-start
 // window. It is the device's state, kept apart from the workspace's file,
-// and kept however the program ends: closed, or quit from the tray.
+// and kept however the program ends: closed, or quit from the tray. On
+// Wayland, where a client has no say in its position, the size and the
+// maximised state come back.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -10,6 +12,7 @@ import { dirname, join } from 'node:path';
 import { closeWindow, configFile, readConfig, startProgram, waitFor, windowOf, withTimeout, x } from './lib/harness.mjs';
 import { changeNetWmState, netWmState, startWindowManager } from './lib/window_manager.mjs';
 import { startTrayHost } from './lib/tray_host.mjs';
+import { desktopColour, pixelsOf, startWeston } from './lib/weston.mjs';
 
 const stateFile = join(process.env.XDG_STATE_HOME, 'com.quorixos.desktop', 'window.json');
 const MAXIMISED = ['_NET_WM_STATE_MAXIMIZED_VERT', '_NET_WM_STATE_MAXIMIZED_HORZ'];
@@ -135,5 +138,47 @@ test('a kept window larger than the screen is fitted to it; a file that cannot b
     const started = await start(t);
     await hasGeometry(started.id, expected, `the window for a file ${what}`);
     await closeAndWait(started);
+  }
+});
+
+// The part of a Weston screenshot the window covers (the rest is the desktop's colour).
+async function shownArea(png) {
+  const { width, height, rgb } = await pixelsOf(png);
+  let [left, top, right, bottom] = [width, height, -1, -1];
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const i = (y * width + x) * 3;
+      if (rgb[i] === desktopColour[0] && rgb[i + 1] === desktopColour[1] && rgb[i + 2] === desktopColour[2]) continue;
+      [left, top, right, bottom] = [Math.min(left, x), Math.min(top, y), Math.max(right, x), Math.max(bottom, y)];
+    }
+  }
+  return right < 0 ? null : { width: right - left + 1, height: bottom - top + 1 };
+}
+
+test('on Wayland the kept size and the maximised state come back, and the kept position is left to the compositor', async (t) => {
+  const weston = await startWeston({ width: 1600, height: 1000 });
+  t.after(() => weston.stop());
+  const host = await startTrayHost();
+  t.after(() => host.stop());
+  for (const [file, expected] of [
+    [{ width: 1000, height: 650, x: 40, y: 30, maximized: false }, { width: 1000, height: 650 }],
+    [{ width: 1000, height: 650, x: null, y: null, maximized: true }, { width: 1600, height: 1000 }],
+  ]) {
+    keep(file);
+    const since = host.events.length;
+    const program = startProgram(undefined, { env: weston.env });
+    t.after(() => program.stop());
+    let shown;
+    await waitFor(async () => {
+      shown = await shownArea(await weston.screenshot());
+      return JSON.stringify(shown) === JSON.stringify(expected);
+    }, { timeout: 30000, interval: 250, what: `the window at ${JSON.stringify(expected)}` }).catch((error) => {
+      error.message += ` (shown: ${JSON.stringify(shown)})\n${program.stderr()}`;
+      throw error;
+    });
+    const { service } = await host.event('registered', { since });
+    await host.click(service, 'Quit Quorix');
+    await ended(program);
+    assert.equal(kept().maximized, file.maximized);
   }
 });
