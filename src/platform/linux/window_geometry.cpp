@@ -65,16 +65,29 @@ WindowPlacement apply(GtkWindow* window, const std::optional<WindowPlacement>& k
   return fitted;
 }
 
+// `current` with the window's size and, where the display server tells it,
+// its position as they are now.
+WindowPlacement as_shown(GtkWindow* window, const Follower& follower) {
+  WindowPlacement shown = follower.current;
+  gtk_window_get_size(window, &shown.width, &shown.height);
+  if (follower.positions) {
+    WindowPoint at;
+    gtk_window_get_position(window, &at.x, &at.y);
+    shown.position = at;
+  }
+  return shown;
+}
+
+void take_geometry(WindowPlacement& placement, const WindowPlacement& from) {
+  placement.width = from.width;
+  placement.height = from.height;
+  placement.position = from.position;
+}
+
 gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, Follower* follower) {
   GdkWindow* gdk = gtk_widget_get_window(widget);
   if (!gdk || (gdk_window_get_state(gdk) & kNotRestoreGeometry)) return FALSE;
-  WindowPlacement next = follower->current;
-  gtk_window_get_size(GTK_WINDOW(widget), &next.width, &next.height);
-  if (follower->positions) {
-    WindowPoint at;
-    gtk_window_get_position(GTK_WINDOW(widget), &at.x, &at.y);
-    next.position = at;
-  }
+  const WindowPlacement next = as_shown(GTK_WINDOW(widget), *follower);
   if (next == follower->current) return FALSE;
   follower->before_last_change = follower->current;
   follower->update(next);
@@ -85,13 +98,16 @@ gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, Follower
   if (!(event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED)) return FALSE;
   WindowPlacement next = follower->current;
   next.maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-  // Some window managers (xfwm4) give the window the screen's size before
-  // they say it is maximised: that is not the size to restore to.
+  // Window managers differ in whether they resize the window before or
+  // after they tell its new state (xfwm4: before). Either way the size to
+  // restore to is never the one that fills the screen.
   const auto monitors = monitors_of(gtk_widget_get_display(widget));
   if (next.maximized && fills_a_monitor(next, monitors)) {
-    next.width = follower->before_last_change.width;
-    next.height = follower->before_last_change.height;
-    next.position = follower->before_last_change.position;
+    take_geometry(next, follower->before_last_change);
+  } else if (!next.maximized) {
+    // Restored: the size it came back to, once it has it.
+    const WindowPlacement shown = as_shown(GTK_WINDOW(widget), *follower);
+    if (!fills_a_monitor(shown, monitors)) take_geometry(next, shown);
   }
   follower->update(next);
   return FALSE;
