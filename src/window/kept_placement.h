@@ -3,6 +3,7 @@
 // folder, beside nothing of the workspace, so a reset of the workspace or a
 // new configuration file leaves it as it is.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 
@@ -27,8 +28,6 @@ class KeptPlacement {
 
   // Replaces the file atomically; an error says why it could not.
   Status keep(const WindowPlacement& placement);
-
-  const std::optional<std::filesystem::path>& file() const { return file_; }
 
  private:
   Files& files_;
