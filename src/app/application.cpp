@@ -26,6 +26,7 @@
 #include "quickask/quick_ask.h"
 #include "quickask/quick_ask_commands.h"
 #include "tray/briefing_attention.h"
+#include "window/kept_placement.h"
 
 namespace quorix {
 namespace {
@@ -52,6 +53,9 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   auto settings_folder = platform.files->settings_folder();
   if (!settings_folder) return fail_to_start(settings_folder.error());
   ConfigStore store(config_file_in(settings_folder.value()), *platform.files);
+  // Where the window was left belongs to the device, not the workspace.
+  KeptPlacement kept_placement(*platform.files);
+  const auto kept = kept_placement.read();
 
   // Configuration work has a thread of its own, so it runs in the order it
   // was asked for and never waits behind a slow network.
@@ -126,6 +130,7 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
       .command_line = [&quick_ask](const std::vector<std::string>& arguments) { quick_ask.on_command_line(arguments); },
       .start_hidden =
           [&login_start](const std::vector<std::string>& arguments) { return login_start.starts_hidden(arguments); },
+      .kept_placement = kept,
   };
   ShellRun run = shell.run(argc, argv, content, [&] {
     auto ready = run_setup_hook(setup);
@@ -144,6 +149,14 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   config_thread.drop_queued();
   store.close();
   tray.reset();
+  // Written once, at the end, however the program ends (the window closed,
+  // the tray's Quit): not on every move.
+  if (run.placement && run.placement != kept) {
+    if (auto kept_now = kept_placement.keep(*run.placement); !kept_now) {
+      std::cerr << manifest::kProductName << ": where the window was could not be kept: " << kept_now.error()
+                << std::endl;
+    }
+  }
   int status = run.exit_status;
   if (run.build_error) status = fail_to_start(*run.build_error);
   if (run.setup_error) {

@@ -1,6 +1,7 @@
 #pragma once
-// The user's files as the configuration store needs them: where settings
-// live, and writing a file so that a reader never sees half of it.
+// The user's files as the program needs them: where settings and the
+// device's own state live, and writing a file so that a reader never sees
+// half of it.
 
 #include <cstddef>
 #include <filesystem>
@@ -17,6 +18,9 @@ class Files {
   virtual ~Files() = default;
   // The user's folder for application settings ($XDG_CONFIG_HOME on Linux).
   virtual Result<std::filesystem::path> settings_folder() = 0;
+  // The user's folder for state that belongs to this device and may be lost
+  // without harm, such as where the window was ($XDG_STATE_HOME on Linux).
+  virtual Result<std::filesystem::path> state_folder() = 0;
   // Replaces `path` with `bytes` so that a reader sees either the old file or
   // the new one, never a half-written mix. Creates missing parent folders;
   // a new file is readable by its owner only.

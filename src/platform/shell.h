@@ -12,6 +12,7 @@
 #include "bridge/bridge.h"
 #include "bridge/event_hub.h"
 #include "common/result.h"
+#include "window/window_placement.h"
 
 namespace quorix {
 
@@ -21,6 +22,9 @@ struct ShellRun {
   std::optional<std::string> build_error;
   // Set when the setup hook failed; the window is gone again.
   std::optional<std::string> setup_error;
+  // How the window `main` was left, once it has been shown (none when it
+  // never was): to keep for the next start.
+  std::optional<WindowPlacement> placement;
 };
 
 // What the window shows and whom its document talks to.
@@ -34,6 +38,9 @@ struct ShellContent {
   // Whether the first start's window waits hidden until show_main_window
   // (a start at login, with the tray to come back by); may be empty.
   std::function<bool(const std::vector<std::string>& arguments)> start_hidden;
+  // Where the last run left the window: it opens there, fitted to the
+  // screens it finds, instead of at its first-start size, centred.
+  std::optional<WindowPlacement> kept_placement;
 };
 
 // A desktop notification; a later one with the same id replaces it.

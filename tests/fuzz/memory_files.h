@@ -13,6 +13,7 @@ class MemoryFiles final : public Files {
   std::map<std::filesystem::path, std::string> files;
 
   Result<std::filesystem::path> settings_folder() override { return std::filesystem::path("/settings"); }
+  Result<std::filesystem::path> state_folder() override { return std::filesystem::path("/state"); }
   Status replace_atomically(const std::filesystem::path& path, std::string_view bytes) override {
     files[path] = std::string(bytes);
     return ok_status();

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -30,6 +32,8 @@ struct ShellRecord {
   std::vector<WindowAction> window_actions;
   std::function<void(const WindowFrameState&)> frame_changed;
   std::vector<DesktopNotification> notifications;
+  std::optional<WindowPlacement> kept_placement;  // what the start was given
+  std::optional<WindowPlacement> left;            // how the user leaves the window
 };
 
 // Runs the setup hook, then whatever the test's document does, then ends.
@@ -40,6 +44,7 @@ class FakeShell final : public Shell {
 
   ShellRun run(int, char**, const ShellContent& content, const std::function<Status()>& setup) override {
     ShellRun outcome;
+    record_.kept_placement = content.kept_placement;
     if (auto done = setup(); !done) {
       outcome.exit_status = 1;
       outcome.setup_error = done.error();
@@ -47,6 +52,7 @@ class FakeShell final : public Shell {
     }
     if (document) document(content);
     outcome.exit_status = record_.quit_status.value_or(0);
+    outcome.placement = record_.left;
     return outcome;
   }
   void show_main_window(bool restore) override { record_.shown.push_back(restore); }
@@ -95,10 +101,15 @@ struct FakePlatform {
     platform.opener = std::make_unique<FakeOpener>();
     platform.folder_picker = std::make_unique<FakeFolderPicker>();
     platform.shortcut = std::make_unique<FakeGlobalShortcut>();
-    platform.files = std::make_unique<FakeFiles>([this]() -> std::optional<fs::path> {
-      if (has_home) return home / ".config";
-      return std::nullopt;
-    });
+    platform.files = std::make_unique<FakeFiles>(
+        [this]() -> std::optional<fs::path> {
+          if (has_home) return home / ".config";
+          return std::nullopt;
+        },
+        [this]() -> std::optional<fs::path> {
+          if (has_home) return home / ".local/state";
+          return std::nullopt;
+        });
     return platform;
   }
 };
@@ -224,6 +235,39 @@ TEST(Application, ABriefingNoticeNobodySawMakesTheTrayAskAndItsClickOpensBriefin
   EXPECT_EQ(attention, (std::vector<std::optional<std::string>>{"Your morning briefing is waiting", std::nullopt}));
   EXPECT_EQ(events, std::vector<std::string>{"notification://briefing"});
   EXPECT_EQ(fake.record.shown, (std::vector<bool>{true, false})) << "restored for Briefing; shown only after";
+}
+
+std::string text_of(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Application, WhereTheWindowWasLeftIsKeptOnTheDeviceAndSurvivesAReset) {
+  FakePlatform fake;
+  const fs::path kept = fake.home / ".local/state/com.quorixos.desktop/window.json";
+  const WindowPlacement left{1300, 820, WindowPoint{40, 30}, true};
+  fake.record.left = left;
+  ASSERT_EQ(run(fake.build()), 0);
+  ASSERT_TRUE(fs::exists(kept));
+  EXPECT_EQ(text_of(fake.home / ".config/com.quorixos.desktop/config.json").find("maximized"), std::string::npos);
+
+  // The next start is given it; a reset of the workspace and an exit that
+  // changed nothing leave the file as it is.
+  fake.record.left.reset();
+  Platform platform = fake.build();
+  fake.shell->document = [&](const ShellContent& content) {
+    auto reset = call(content, *fake.main_loop, R"({"cmd":"reset_config"})");
+    EXPECT_TRUE(reset) << reset.error();
+  };
+  const auto before = text_of(kept);
+  ASSERT_EQ(run(std::move(platform)), 0);
+  EXPECT_EQ(fake.record.kept_placement, left);
+  EXPECT_EQ(text_of(kept), before);
+
+  // A file the program cannot use is a first start, not a failed one.
+  std::ofstream(kept) << R"({"width": 1300, "height": )";
+  ASSERT_EQ(run(fake.build()), 0);
+  EXPECT_EQ(fake.record.kept_placement, std::nullopt);
 }
 
 TEST(Application, FatalStartsSayWhyOnTheErrorStream) {

@@ -156,6 +156,7 @@ TEST_F(ConfigStoreTest, EmptyFilesReadAsEmptyWithNothingToTell) {
 class FilesThatCannotKeepAside final : public Files {
  public:
   Result<fs::path> settings_folder() override { return Error{"unused"}; }
+  Result<fs::path> state_folder() override { return Error{"unused"}; }
   Status replace_atomically(const fs::path& path, std::string_view bytes) override {
     return write_file_atomically(path, bytes);
   }

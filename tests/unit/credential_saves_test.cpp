@@ -81,6 +81,7 @@ class DyingFiles final : public Files {
  public:
   DyingFiles(Files& real, KillSwitch& kill) : real_(real), kill_(kill) {}
   Result<fs::path> settings_folder() override { return real_.settings_folder(); }
+  Result<fs::path> state_folder() override { return real_.state_folder(); }
   bool refuse_writes = false;  // a full disk
 
   Status replace_atomically(const fs::path& path, std::string_view bytes) override {

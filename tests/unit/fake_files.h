@@ -1,6 +1,7 @@
 #pragma once
 // Files for the core's tests: the portable implementation from the headless
-// backend, with the settings folder the test chooses (none when it says so).
+// backend, with the settings and state folders the test chooses (none when
+// it says so).
 
 #include <filesystem>
 #include <functional>
@@ -14,11 +15,17 @@ namespace quorix {
 class FakeFiles final : public Files {
  public:
   using FolderLookup = std::function<std::optional<std::filesystem::path>()>;
-  explicit FakeFiles(FolderLookup folder = [] { return std::nullopt; }) : folder_(std::move(folder)) {}
+  explicit FakeFiles(
+      FolderLookup folder = [] { return std::nullopt; }, FolderLookup state = [] { return std::nullopt; })
+      : folder_(std::move(folder)), state_(std::move(state)) {}
 
   Result<std::filesystem::path> settings_folder() override {
     if (auto folder = folder_()) return *folder;
     return Error{"cannot find the configuration folder: neither XDG_CONFIG_HOME nor HOME is set"};
+  }
+  Result<std::filesystem::path> state_folder() override {
+    if (auto folder = state_()) return *folder;
+    return Error{"cannot find the state folder: neither XDG_STATE_HOME nor HOME is set"};
   }
   Status replace_atomically(const std::filesystem::path& path, std::string_view bytes) override {
     return plain_.replace_atomically(path, bytes);
@@ -34,6 +41,7 @@ class FakeFiles final : public Files {
 
  private:
   FolderLookup folder_;
+  FolderLookup state_;
   PlainFiles plain_;
 };
 

@@ -10,25 +10,35 @@ namespace quorix {
 namespace {
 
 struct PathCase {
-  std::optional<std::string> xdg_config_home, home;
+  const char* variable;  // the folder's own: XDG_CONFIG_HOME or XDG_STATE_HOME
+  std::optional<std::string> xdg, home;
   std::optional<std::string> expected;
 };
 
-TEST(PosixFiles, TheSettingsFolderFollowsTheXdgRules) {
+TEST(PosixFiles, TheSettingsAndStateFoldersFollowTheXdgRules) {
   for (const auto& c : std::vector<PathCase>{
-           {"/x/conf", "/home/u", "/x/conf"},
-           {std::nullopt, "/home/u", "/home/u/.config"},
-           {"", "/home/u", "/home/u/.config"},
-           {"relative/conf", "/home/u", "/home/u/.config"},
-           {std::nullopt, std::nullopt, std::nullopt},
+           {"XDG_CONFIG_HOME", "/x/conf", "/home/u", "/x/conf"},
+           {"XDG_CONFIG_HOME", std::nullopt, "/home/u", "/home/u/.config"},
+           {"XDG_CONFIG_HOME", "", "/home/u", "/home/u/.config"},
+           {"XDG_CONFIG_HOME", "relative/conf", "/home/u", "/home/u/.config"},
+           {"XDG_CONFIG_HOME", std::nullopt, std::nullopt, std::nullopt},
+           {"XDG_STATE_HOME", "/x/state", "/home/u", "/x/state"},
+           {"XDG_STATE_HOME", std::nullopt, "/home/u", "/home/u/.local/state"},
+           {"XDG_STATE_HOME", "relative/state", "/home/u", "/home/u/.local/state"},
+           {"XDG_STATE_HOME", std::nullopt, std::nullopt, std::nullopt},
        }) {
-    auto path = xdg_config_home(
-        [&](const char* name) { return std::string(name) == "XDG_CONFIG_HOME" ? c.xdg_config_home : c.home; });
+    const auto folder_of = std::string(c.variable) == "XDG_CONFIG_HOME" ? xdg_config_home : xdg_state_home;
+    // Every other variable points elsewhere: each folder reads its own.
+    auto path = folder_of([&](const char* name) -> std::optional<std::string> {
+      if (std::string(name) == c.variable) return c.xdg;
+      if (std::string(name) == "HOME") return c.home;
+      return "/the/other/folder";
+    });
     if (c.expected) {
-      ASSERT_TRUE(path);
+      ASSERT_TRUE(path) << c.variable;
       EXPECT_EQ(path.value(), *c.expected);
     } else {
-      EXPECT_FALSE(path);
+      EXPECT_FALSE(path) << c.variable;
     }
   }
 }

@@ -23,6 +23,12 @@ Result<fs::path> PlainFiles::settings_folder() {
   return Error{"neither XDG_CONFIG_HOME nor HOME is set"};
 }
 
+Result<fs::path> PlainFiles::state_folder() {
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) return fs::path(state);
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "state";
+  return Error{"neither XDG_STATE_HOME nor HOME is set"};
+}
+
 Status PlainFiles::replace_atomically(const fs::path& path, std::string_view bytes) {
   std::error_code error;
   fs::create_directories(path.parent_path(), error);

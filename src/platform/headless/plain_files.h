@@ -11,6 +11,8 @@ class PlainFiles final : public Files {
  public:
   // $XDG_CONFIG_HOME, else $HOME/.config.
   Result<std::filesystem::path> settings_folder() override;
+  // $XDG_STATE_HOME, else $HOME/.local/state.
+  Result<std::filesystem::path> state_folder() override;
   Status replace_atomically(const std::filesystem::path& path, std::string_view bytes) override;
   Result<std::optional<std::string>> read_regular_file(const std::filesystem::path& path,
                                                        std::size_t max_bytes) override;

@@ -119,7 +119,9 @@ class GtkShell final : public Shell {
           self->ipc_ = std::make_unique<IpcChannel>(view, std::string(manifest::kMainWindow.label), content.bridge,
                                                     content.events);
         },
-        hidden);
+        hidden, {.kept = content.kept_placement, .changed = [self](const WindowPlacement& placement) {
+                   self->outcome_.placement = placement;
+                 }});
     if (self->frame_changed_) attach_frame_watch(self->main_.window, self->frame_changed_);
     g_signal_connect(self->main_.window, "destroy", G_CALLBACK(+[](GtkWidget*, GtkShell* shell) {
                        shell->ipc_.reset();

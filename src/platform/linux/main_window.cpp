@@ -49,19 +49,19 @@ void paint_background(GtkWindow* window, std::string_view colour) {
 }  // namespace
 
 MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener,
-                              const std::function<void(WebKitWebView*)>& connect, bool hidden) {
+                              const std::function<void(WebKitWebView*)>& connect, bool hidden,
+                              const WindowGeometry& geometry) {
   const auto& settings = manifest::kMainWindow;
   MainWindow main;
   main.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_application_add_window(app, main.window);
   gtk_window_set_title(main.window, std::string(settings.title).c_str());
   gtk_window_set_role(main.window, std::string(settings.label).c_str());
-  gtk_window_set_default_size(main.window, settings.width, settings.height);
   GdkGeometry limits{};
   limits.min_width = settings.min_width;
   limits.min_height = settings.min_height;
   gtk_window_set_geometry_hints(main.window, nullptr, &limits, GDK_HINT_MIN_SIZE);
-  gtk_window_set_position(main.window, GTK_WIN_POS_CENTER);
+  attach_window_geometry(main.window, geometry);
   gtk_window_set_decorated(main.window, FALSE);
   gtk_window_set_resizable(main.window, TRUE);
   paint_background(main.window, settings.background);

@@ -19,6 +19,15 @@ Error system_error(const std::string& what, const std::filesystem::path& path, i
   return Error{what + " " + path.string() + ": " + std::strerror(code)};
 }
 
+// An XDG base folder: the variable when it holds an absolute path (a relative
+// one is invalid and must be ignored), else its default under $HOME.
+Result<std::filesystem::path> xdg_base_folder(const EnvironmentLookup& env, const char* variable,
+                                              const char* under_home, const char* what) {
+  if (auto xdg = env(variable); xdg && xdg->starts_with('/')) return std::filesystem::path(*xdg);
+  if (auto home = env("HOME"); home && !home->empty()) return std::filesystem::path(*home) / under_home;
+  return Error{std::string("cannot find the ") + what + " folder: neither " + variable + " nor HOME is set"};
+}
+
 }  // namespace
 
 std::optional<std::string> process_environment(const char* name) {
@@ -27,10 +36,11 @@ std::optional<std::string> process_environment(const char* name) {
 }
 
 Result<std::filesystem::path> xdg_config_home(const EnvironmentLookup& env) {
-  // A relative XDG_CONFIG_HOME is invalid and must be ignored.
-  if (auto xdg = env("XDG_CONFIG_HOME"); xdg && xdg->starts_with('/')) return std::filesystem::path(*xdg);
-  if (auto home = env("HOME"); home && !home->empty()) return std::filesystem::path(*home) / ".config";
-  return Error{"cannot find the configuration folder: neither XDG_CONFIG_HOME nor HOME is set"};
+  return xdg_base_folder(env, "XDG_CONFIG_HOME", ".config", "configuration");
+}
+
+Result<std::filesystem::path> xdg_state_home(const EnvironmentLookup& env) {
+  return xdg_base_folder(env, "XDG_STATE_HOME", ".local/state", "state");
 }
 
 std::filesystem::path through_symlinks(const std::filesystem::path& path) {

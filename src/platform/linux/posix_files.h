@@ -21,6 +21,9 @@ std::optional<std::string> process_environment(const char* name);
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
 Result<std::filesystem::path> xdg_config_home(const EnvironmentLookup& env);
 
+// $XDG_STATE_HOME when it is an absolute path, else $HOME/.local/state.
+Result<std::filesystem::path> xdg_state_home(const EnvironmentLookup& env);
+
 // Writes a temporary file beside `path`, flushes it to disk and renames it
 // over `path`; see Files::replace_atomically.
 Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
@@ -36,6 +39,7 @@ class PosixFiles final : public Files {
  public:
   explicit PosixFiles(EnvironmentLookup env = process_environment) : env_(std::move(env)) {}
   Result<std::filesystem::path> settings_folder() override { return xdg_config_home(env_); }
+  Result<std::filesystem::path> state_folder() override { return xdg_state_home(env_); }
   Status replace_atomically(const std::filesystem::path& path, std::string_view bytes) override {
     return write_file_atomically(path, bytes);
   }

@@ -1,7 +1,9 @@
 // A real window manager in the test's session: Xfce's xfwm4, without its
 // compositor, so minimise, maximise, stacking and focus are decided as on a
 // user's desktop and reported through the EWMH properties a test reads.
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { waitFor, withTimeout, x } from './harness.mjs';
 
 async function managedBy() {
@@ -41,6 +43,16 @@ export async function startWindowManager() {
 export async function netWmState(windowId) {
   const reply = await x('xprop', '-id', windowId, '_NET_WM_STATE');
   return [...reply.matchAll(/_NET_WM_STATE_[A-Z_]+/g)].map((m) => m[0]);
+}
+
+/**
+ * Asks the window manager to add or remove up to two states, as its own
+ * buttons do: changeNetWmState(id, 'add', '_NET_WM_STATE_MAXIMIZED_VERT', '_NET_WM_STATE_MAXIMIZED_HORZ').
+ */
+export function changeNetWmState(windowId, action, ...states) {
+  return promisify(execFile)('/usr/bin/python3', [join(import.meta.dirname, 'change_net_wm_state.py'), windowId, action, ...states], {
+    env: process.env,
+  });
 }
 
 /** Whether the window manager shows the window minimised (iconic). */
