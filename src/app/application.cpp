@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "app/kept_placement.h"
 #include "app/login_start.h"
 #include "app/setup_hook.h"
 #include "assets/asset_service.h"
@@ -26,7 +27,6 @@
 #include "quickask/quick_ask.h"
 #include "quickask/quick_ask_commands.h"
 #include "tray/briefing_attention.h"
-#include "window/kept_placement.h"
 
 namespace quorix {
 namespace {

@@ -1,4 +1,4 @@
-#include "window/kept_placement.h"
+#include "app/kept_placement.h"
 
 #include "manifest/manifest.h"
 
