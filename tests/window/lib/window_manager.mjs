@@ -15,6 +15,17 @@ async function managedBy() {
 }
 
 export async function startWindowManager() {
+  // A display that was busy for a moment at the start is tried again.
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await startOnce();
+    } catch (error) {
+      if (attempt === 3 || !/cannot open display/.test(error.message)) throw error;
+    }
+  }
+}
+
+async function startOnce() {
   const child = spawn('xfwm4', ['--compositor=off', '--sm-client-disable'], {
     env: process.env,
     stdio: ['ignore', 'ignore', 'pipe'],
