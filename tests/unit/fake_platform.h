@@ -115,6 +115,9 @@ class FakeWindowShell final : public Shell {
   WindowFrameState window_frame() const override { return frame; }
   void control_window(WindowAction action) override { actions.push_back(action); }
   void watch_window_frame(std::function<void(const WindowFrameState&)>) override {}
+  void send_notification(const DesktopNotification&, std::function<void(NotificationDelivery)> done) override {
+    done({NotificationOutcome::no_service, {}});
+  }
 };
 
 // A login item in memory; `refusal`, when set, fails every call with it.
