@@ -26,6 +26,8 @@ using nlohmann::json;
 struct ShellRecord {
   std::optional<int> quit_status;
   std::vector<bool> shown;
+  // Each token the shell was given, with how many shows came before it.
+  std::vector<std::pair<std::string, size_t>> activation_tokens;
   WindowFrameState frame;
   std::vector<WindowAction> window_actions;
   std::function<void(const WindowFrameState&)> frame_changed;
@@ -50,6 +52,9 @@ class FakeShell final : public Shell {
     return outcome;
   }
   void show_main_window(bool restore) override { record_.shown.push_back(restore); }
+  void use_activation_token(std::string token) override {
+    record_.activation_tokens.emplace_back(std::move(token), record_.shown.size());
+  }
   void quit(int status) override { record_.quit_status = status; }
   WindowFrameState window_frame() const override { return record_.frame; }
   void control_window(WindowAction action) override { record_.window_actions.push_back(action); }
@@ -224,6 +229,24 @@ TEST(Application, ABriefingNoticeNobodySawMakesTheTrayAskAndItsClickOpensBriefin
   EXPECT_EQ(attention, (std::vector<std::optional<std::string>>{"Your morning briefing is waiting", std::nullopt}));
   EXPECT_EQ(events, std::vector<std::string>{"notification://briefing"});
   EXPECT_EQ(fake.record.shown, (std::vector<bool>{true, false})) << "restored for Briefing; shown only after";
+}
+
+TEST(Application, ATokenFromTheTrayHostReachesTheShellBeforeTheShowItsClickMakes) {
+  FakePlatform fake;
+  Platform platform = fake.build();
+  fake.shell->document = [&](const ShellContent&) {
+    fake.tray->handlers.activation_token("for-ask");
+    fake.tray->handlers.menu_item("ask");
+    fake.tray->handlers.activation_token("for-the-click");
+    fake.tray->handlers.activate();
+    fake.tray->handlers.menu_item("open");  // the host gave none this time
+  };
+  EXPECT_EQ(run(std::move(platform)), 0);
+
+  EXPECT_EQ(fake.record.shown, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(fake.record.activation_tokens,
+            (std::vector<std::pair<std::string, size_t>>{{"for-ask", 0}, {"for-the-click", 1}}))
+      << "each token right before its own show, none for the last";
 }
 
 TEST(Application, FatalStartsSayWhyOnTheErrorStream) {
