@@ -119,6 +119,7 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
           .shown_by_host = [&login_start](bool shown) { login_start.on_tray_shown(shown); },
           .briefing_waiting = [&briefing_attention] { return briefing_attention.waiting(); },
           .open_briefing = open_briefing,
+          .use_activation_token = [&shell](const std::string& token) { shell.use_activation_token(token); },
       },
       .store = store,
       .tray = tray,

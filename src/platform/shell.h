@@ -95,6 +95,12 @@ class Shell {
   // minimised window is restored first. Does nothing without a window.
   virtual void show_main_window(bool restore) = 0;
 
+  // The next show_main_window comes forward with `token`, the activation token
+  // the desktop gave for it (a tray host's, on Wayland), so that the
+  // compositor lets the window take the focus. A token that cannot serve
+  // there (not Wayland, not a usable token) is ignored.
+  virtual void use_activation_token(std::string token) = 0;
+
   // Ends the event loop; run() then returns `status`.
   virtual void quit(int status) = 0;
 

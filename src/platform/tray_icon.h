@@ -33,6 +33,10 @@ struct TrayHandlers {
   // Whether a tray host shows the icon: called once that is known, and again
   // whenever it changes. May be empty.
   std::function<void(bool shown)> shown_by_host;
+  // A token the tray host gives before a click (or a menu entry) so that a
+  // window the click brings forward may take the focus: an xdg_activation_v1
+  // token on Wayland. As the host gave it, unchecked. May be empty.
+  std::function<void(const std::string& token)> activation_token;
 };
 
 class TrayIcon {

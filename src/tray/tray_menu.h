@@ -33,6 +33,9 @@ struct TrayTarget {
   std::function<bool()> briefing_waiting;
   // Brings the window forward on Briefing, as a click on its notice does.
   std::function<void()> open_briefing;
+  // Hands the tray host's activation token to the show that follows (see
+  // Shell::use_activation_token). May be empty.
+  std::function<void(const std::string& token)> use_activation_token;
 };
 
 // The icon and its menu: open, ask, briefing, sync, a separator, quit; the icon is
@@ -40,14 +43,18 @@ struct TrayTarget {
 TraySpec quorix_tray_spec(IconPngs icon_pngs);
 
 // A left click on the icon: show and focus, without restoring; while a
-// briefing waits, open it instead.
-void on_tray_activate(TrayTarget& target);
+// briefing waits, open it instead. The tray host's `activation_token` for the
+// click, if any, goes to that show.
+void on_tray_activate(TrayTarget& target, const std::string& activation_token = {});
 
-// A chosen menu entry; an id that is not in the menu does nothing.
-void on_tray_menu_item(const std::string& id, TrayTarget& target);
+// A chosen menu entry; an id that is not in the menu does nothing. The tray
+// host's `activation_token`, if any, goes to the show the entry makes, and
+// nowhere when it makes none.
+void on_tray_menu_item(const std::string& id, TrayTarget& target, const std::string& activation_token = {});
 
 // Builds the icon with its menu and handlers in `host`. The icon stays on the
-// desktop while the returned object lives.
+// desktop while the returned object lives. A token the host gives is for the
+// click or entry that follows it alone.
 Result<std::unique_ptr<TrayIcon>> create_tray(TrayHost& host, IconPngs icon_pngs, TrayTarget target);
 
 }  // namespace quorix

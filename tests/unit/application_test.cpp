@@ -28,6 +28,8 @@ using nlohmann::json;
 struct ShellRecord {
   std::optional<int> quit_status;
   std::vector<bool> shown;
+  // Each token the shell was given, with how many shows came before it.
+  std::vector<std::pair<std::string, size_t>> activation_tokens;
   WindowFrameState frame;
   std::vector<WindowAction> window_actions;
   std::function<void(const WindowFrameState&)> frame_changed;
@@ -56,6 +58,9 @@ class FakeShell final : public Shell {
     return outcome;
   }
   void show_main_window(bool restore) override { record_.shown.push_back(restore); }
+  void use_activation_token(std::string token) override {
+    record_.activation_tokens.emplace_back(std::move(token), record_.shown.size());
+  }
   void quit(int status) override { record_.quit_status = status; }
   WindowFrameState window_frame() const override { return record_.frame; }
   void control_window(WindowAction action) override { record_.window_actions.push_back(action); }
@@ -268,6 +273,24 @@ TEST(Application, WhereTheWindowWasLeftIsKeptOnTheDeviceAndSurvivesAReset) {
   std::ofstream(kept) << R"({"width": 1300, "height": )";
   ASSERT_EQ(run(fake.build()), 0);
   EXPECT_EQ(fake.record.kept_placement, std::nullopt);
+}
+
+TEST(Application, ATokenFromTheTrayHostReachesTheShellBeforeTheShowItsClickMakes) {
+  FakePlatform fake;
+  Platform platform = fake.build();
+  fake.shell->document = [&](const ShellContent&) {
+    fake.tray->handlers.activation_token("for-ask");
+    fake.tray->handlers.menu_item("ask");
+    fake.tray->handlers.activation_token("for-the-click");
+    fake.tray->handlers.activate();
+    fake.tray->handlers.menu_item("open");  // the host gave none this time
+  };
+  EXPECT_EQ(run(std::move(platform)), 0);
+
+  EXPECT_EQ(fake.record.shown, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(fake.record.activation_tokens,
+            (std::vector<std::pair<std::string, size_t>>{{"for-ask", 0}, {"for-the-click", 1}}))
+      << "each token right before its own show, none for the last";
 }
 
 TEST(Application, FatalStartsSayWhyOnTheErrorStream) {

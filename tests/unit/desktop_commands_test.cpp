@@ -41,6 +41,7 @@ class NotifyingShell final : public Shell {
  public:
   ShellRun run(int, char**, const ShellContent&, const std::function<Status()>&) override { return {}; }
   void show_main_window(bool) override {}
+  void use_activation_token(std::string) override {}
   void quit(int) override {}
   WindowFrameState window_frame() const override { return {}; }
   void control_window(WindowAction) override {}

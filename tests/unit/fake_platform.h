@@ -111,6 +111,7 @@ class FakeWindowShell final : public Shell {
   std::vector<WindowAction> actions;
   ShellRun run(int, char**, const ShellContent&, const std::function<Status()>&) override { return {}; }
   void show_main_window(bool) override {}
+  void use_activation_token(std::string) override {}
   void quit(int) override {}
   WindowFrameState window_frame() const override { return frame; }
   void control_window(WindowAction action) override { actions.push_back(action); }

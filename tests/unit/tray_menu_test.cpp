@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct RecordingTarget {
         .shown_by_host = nullptr,
         .briefing_waiting = [this] { return briefing_waiting; },
         .open_briefing = [this] { calls.push_back("open briefing"); },
+        .use_activation_token = [this](const std::string& token) { calls.push_back("token " + token); },
     };
   }
 };
@@ -86,6 +88,44 @@ TEST(TrayMenu, CreateTrayWiresTheIconToTheTarget) {
   host.handlers.menu_item("briefing");
   host.handlers.menu_item("quit");
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"show", "show+restore", "emit tray://briefing", "quit"}));
+}
+
+TEST(TrayMenu, TheHostsTokenGoesToTheShowItsClickMakesAndNoFurther) {
+  // The host gives a token, then the click; a later "Open Quorix" comes
+  // without one, and must not get the first click's.
+  const struct {
+    std::string what;
+    bool briefing_waiting;
+    std::function<void(TrayHandlers&)> click;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"the icon", false, [](TrayHandlers& h) { h.activate(); }, {"token t1", "show"}},
+      {"the icon, a briefing waiting", true, [](TrayHandlers& h) { h.activate(); }, {"token t1", "open briefing"}},
+      {"Open Quorix", false, [](TrayHandlers& h) { h.menu_item("open"); }, {"token t1", "show+restore"}},
+      {"Ask Quorix",
+       false,
+       [](TrayHandlers& h) { h.menu_item("ask"); },
+       {"token t1", "show+restore", "emit tray://ask"}},
+      {"View Morning Briefing",
+       false,
+       [](TrayHandlers& h) { h.menu_item("briefing"); },
+       {"token t1", "show+restore", "emit tray://briefing"}},
+      {"Sync Now, which shows nothing", false, [](TrayHandlers& h) { h.menu_item("sync"); }, {"emit tray://sync"}},
+      {"an entry not in the menu", false, [](TrayHandlers& h) { h.menu_item("tray://open"); }, {}},
+  };
+  for (const auto& c : cases) {
+    RecordingTarget recorder;
+    recorder.briefing_waiting = c.briefing_waiting;
+    FakeTrayHost host;
+    ASSERT_TRUE(create_tray(host, {kIcon}, recorder.target()).ok());
+    host.handlers.activation_token("t1");
+    c.click(host.handlers);
+    recorder.briefing_waiting = false;
+    host.handlers.menu_item("open");
+    auto expected = c.calls;
+    expected.emplace_back("show+restore");
+    EXPECT_EQ(recorder.calls, expected) << c.what;
+  }
 }
 
 }  // namespace

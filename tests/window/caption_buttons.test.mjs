@@ -12,6 +12,7 @@ import { promisify } from 'node:util';
 import { program, startProgram, startSession, waitFor, windowOf, windowsNamed, withTimeout, x } from './lib/harness.mjs';
 import { geometryOf, pixelsOf } from './lib/pixels.mjs';
 import { screenshots } from './lib/journey.mjs';
+import { captionButtons, hasCaptionButton, waitForCaptionSides } from './lib/caption_buttons.mjs';
 import { isMinimised, netWmState, startWindowManager } from './lib/window_manager.mjs';
 
 const run = async (tool, args) => (await promisify(execFile)(tool, args, { env: process.env, encoding: 'buffer', maxBuffer: 64 << 20 })).stdout;
@@ -50,30 +51,8 @@ after(async () => {
   await windowManager?.stop();
 });
 
-/** The caption buttons as the page shows them: name and box, and on which side of the product's name. */
-const buttons = () =>
-  session.execute(`
-    const product = [...document.querySelectorAll('header span')].find((span) => span.textContent === 'Quorix Desktop').getBoundingClientRect();
-    return [...document.querySelectorAll('[data-caption-button]')].map((button) => {
-      const box = button.getBoundingClientRect();
-      return { name: button.getAttribute('aria-label'), side: box.right <= product.left ? 'start' : 'end', x: box.x, y: box.y, width: box.width, height: box.height };
-    });`);
-
-const sides = async () => {
-  const shown = await buttons();
-  return { start: shown.filter((b) => b.side === 'start').map((b) => b.name), end: shown.filter((b) => b.side === 'end').map((b) => b.name) };
-};
-
-async function waitForSides(expected, what) {
-  let last;
-  await waitFor(async () => {
-    last = await sides();
-    return JSON.stringify(last) === JSON.stringify(expected);
-  }, { what, timeout: 10000 }).catch((error) => {
-    error.message += `; the page showed ${JSON.stringify(last)}`;
-    throw error;
-  });
-}
+const buttons = () => captionButtons(session);
+const waitForSides = (expected, what) => waitForCaptionSides(session, expected, what);
 
 /** The screen point at the centre of the button named `name`. */
 async function centreOf(name) {
@@ -89,7 +68,7 @@ async function clickAt({ x: px, y: py }, repeat = 1) {
 
 const maximised = async () => (await netWmState(windowId)).filter((atom) => Maximised.includes(atom)).length === Maximised.length;
 const notMaximised = async () => (await netWmState(windowId)).every((atom) => !Maximised.includes(atom));
-const hasButton = (name) => session.execute('return !!document.querySelector(`[data-caption-button][aria-label="${arguments[0]}"]`)', name);
+const hasButton = (name) => hasCaptionButton(session, name);
 
 test('the buttons are where the desktop puts them, and follow its layout while the program runs', async () => {
   await waitForSides({ start: [], end: ['Minimize', 'Maximize', 'Close'] }, 'the three at the end');

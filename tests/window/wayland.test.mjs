@@ -14,11 +14,10 @@
 // be tried here.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { connect } from 'node:net';
 import { copyFileSync, mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { automationProgram, freePort, program, startProgram, waitFor, withTimeout, writeReturningUserConfig } from './lib/harness.mjs';
+import { automationProgram, program, startProgram, waitFor, withTimeout, writeReturningUserConfig } from './lib/harness.mjs';
+import { attachDriver, inspectorAddress } from './lib/inspector_driver.mjs';
 import { desktopColour, pixelsOf, startWeston } from './lib/weston.mjs';
 import { startTrayHost } from './lib/tray_host.mjs';
 import { startFakeMemoryService } from '../fixtures/fake-memory-service/server.mjs';
@@ -33,48 +32,6 @@ let tray;
 let started;
 let page;
 let recording;
-
-// Resolves once something listens on host:port.
-const listening = (host, port) =>
-  new Promise((resolve) => {
-    const socket = connect({ host, port }, () => (socket.end(), resolve(true)));
-    socket.once('error', () => resolve(false));
-  });
-
-// WebKitWebDriver attached to the program's inspector server. A driver asked
-// for a session before that server listens waits for it without end, so it
-// starts once the server is there.
-async function attachDriver(inspector, env) {
-  const [host, inspectorPort] = inspector.split(':');
-  await waitFor(
-    () => {
-      if (started.child.exitCode !== null) throw new Error(`the program ended:\n${started.stderr()}`);
-      return listening(host, Number(inspectorPort));
-    },
-    { timeout: 20000, what: "the program's inspector server" },
-  );
-  const port = await freePort();
-  const child = spawn('WebKitWebDriver', [`--port=${port}`, `--target=${inspector}`], { env, stdio: ['ignore', 'ignore', 'inherit'] });
-  const call = async (method, path, body) => {
-    const response = await fetch(`http://127.0.0.1:${port}${path}`, {
-      method,
-      headers: { 'content-type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-      signal: AbortSignal.timeout(20000),
-    });
-    const { value } = await response.json();
-    if (value?.error) throw new Error(`${value.error}: ${value.message}`);
-    return value;
-  };
-  await waitFor(() => call('GET', '/status').then((s) => s.ready !== undefined), { what: 'WebKitWebDriver' });
-  const { sessionId } = await call('POST', '/session', { capabilities: { alwaysMatch: {} } });
-  return {
-    child,
-    execute: (script, ...args) => call('POST', `/session/${sessionId}/execute/sync`, { script, args }),
-    executeAsync: (script, ...args) => call('POST', `/session/${sessionId}/execute/async`, { script, args }),
-    title: () => call('GET', `/session/${sessionId}/title`),
-  };
-}
 
 // Screenshots, one after another as fast as the compositor gives them,
 // until stopped.
@@ -131,10 +88,10 @@ before(async () => {
   // A panel's tray, for the way out of the program.
   tray = await startTrayHost();
 
-  const inspector = `127.0.0.1:${await freePort()}`;
+  const inspector = await inspectorAddress();
   recording = recordFrames();
   started = startProgram(automationProgram, { env: { ...weston.env, WEBKIT_INSPECTOR_SERVER: inspector } });
-  page = await attachDriver(inspector, weston.env);
+  page = await attachDriver(started, inspector, weston.env);
 });
 
 after(async () => {

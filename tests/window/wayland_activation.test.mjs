@@ -7,14 +7,20 @@
 // of its own, with no input serial behind it, and sway refuses it: "unknown
 // token" in its log, and the window stays behind.
 //
+// A tray host does as a launcher does: it gives the icon a token before a
+// click or a menu entry (the StatusNotifierItem ProvideXdgActivationToken),
+// and the window the click brings forward takes the focus with it.
+//
 // Headless sway has no input devices, so the token comes from a small
 // client that asks for one without a serial, as a launcher with no input of
-// its own would; sway 1.7's own `exec` gives none.
+// its own would; sway 1.7's own `exec` gives none. The tray host is the
+// stand-in of the tray tests, on the bus of sway's user.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { program, waitFor, withTimeout } from './lib/harness.mjs';
 import { startSway } from './lib/sway.mjs';
+import { startTrayHost } from './lib/tray_host.mjs';
 
 const ours = 'com.quorixos.desktop';
 const other = 'org.freedesktop.weston.flower';
@@ -24,6 +30,7 @@ let sway;
 let binary;
 let first;
 let flower;
+let tray;
 
 const record = {
   quorix_config: {
@@ -92,9 +99,11 @@ before(async () => {
     },
     { timeout: 30000, what: 'the window on sway' },
   );
+  tray = await startTrayHost({ launch: (script) => sway.spawn('/usr/bin/python3', [sway.share(script)], { stdio: ['pipe', 'pipe', 'inherit'] }) });
 });
 
 after(async () => {
+  await tray?.stop();
   first?.stop();
   if (first) await withTimeout(first.exited, 5000, 'the program to end').catch(() => first.child.kill('SIGKILL'));
   flower?.stop();
@@ -126,6 +135,41 @@ test('a second start with the launcher\'s token raises and focuses the running w
     // One activation, with the launcher's token: none of the program's own.
     assert.doesNotMatch(since(), refused, what);
   }
+});
+
+test("the tray host's token raises and focuses the window from the icon and from its menu", async () => {
+  const { service } = await tray.event('registered');
+  const cases = [
+    { what: 'a click on the icon', click: (token) => tray.activate(service, { token }) },
+    { what: '"Open Quorix"', click: (token) => tray.click(service, 'Open Quorix', { token }) },
+    { what: '"Ask Quorix"', click: (token) => tray.click(service, 'Ask Quorix', { token }) },
+    { what: '"View Morning Briefing"', click: (token) => tray.click(service, 'View Morning Briefing', { token }) },
+  ];
+  for (const { what, click } of cases) {
+    await focusOther();
+    const from = sway.log().length;
+    await click(await sway.activationToken());
+    const since = () => sway.log().slice(from);
+    await waitFor(async () => (await sway.window(ours)).focused, { what: `the window to take the focus (${what}):\n${since()}` });
+    assert.equal((await sway.window(other)).focused, false, what);
+    assert.doesNotMatch(since(), refused, what);
+  }
+});
+
+test('a token the tray host gave for an entry that shows nothing is not used by a later click', async () => {
+  const { service } = await tray.event('registered');
+  await focusOther();
+  const from = sway.log().length;
+  const since = () => sway.log().slice(from);
+  await tray.click(service, 'Sync Now', { token: await sway.activationToken() });
+  // The host gives none for this click: the window comes forward as a start
+  // without one does, and sway keeps it behind.
+  await tray.activate(service);
+  await waitFor(() => refused.test(since()), { what: `"unknown token" in sway's log:\n${since()}` });
+  assert.deepEqual(
+    { ours: (await sway.window(ours)).focused, other: (await sway.window(other)).focused },
+    { ours: false, other: true },
+  );
 });
 
 test('with the window on a workspace not shown, the token marks it urgent instead', async () => {

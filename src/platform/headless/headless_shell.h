@@ -33,6 +33,7 @@ class HeadlessShell final : public Shell {
   explicit HeadlessShell(HeadlessLoop& loop) : loop_(loop) {}
   ShellRun run(int argc, char** argv, const ShellContent& content, const std::function<Status()>& setup) override;
   void show_main_window(bool) override {}  // there is no window
+  void use_activation_token(std::string) override {}
   WindowFrameState window_frame() const override { return {}; }
   void control_window(WindowAction) override {}
   void watch_window_frame(std::function<void(const WindowFrameState&)>) override {}

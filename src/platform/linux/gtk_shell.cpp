@@ -1,5 +1,6 @@
 #include "platform/linux/gtk_shell.h"
 
+#include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
 
 #include <optional>
@@ -57,6 +58,14 @@ class GtkShell final : public Shell {
   // The next show_main_window hands `token` to the compositor (see
   // main_window.h): give it right before the show it came for.
   void take_activation_token(std::string token) { activation_token_ = std::move(token); }
+
+  // An xdg_activation_v1 token is nothing to an X window manager; and one
+  // that cannot go in a Wayland message would cost the display.
+  void use_activation_token(std::string token) override {
+    GdkDisplay* display = gdk_display_get_default();
+    const bool wayland = display && GDK_IS_WAYLAND_DISPLAY(display);
+    if (wayland && usable_activation_token(token)) take_activation_token(std::move(token));
+  }
 
   WindowFrameState window_frame() const override {
     return main_.window ? read_window_frame(main_.window) : WindowFrameState{};

@@ -55,6 +55,7 @@ constexpr char kItemInterfaceXml[] = R"xml(
     <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <method name="ProvideXdgActivationToken"><arg name="token" type="s" direction="in"/></method>
     <signal name="NewTitle"/>
     <signal name="NewIcon"/>
     <signal name="NewAttentionIcon"/>
@@ -330,14 +331,23 @@ class StatusNotifierItem final : public TrayIcon {
     if (handlers_.shown_by_host) handlers_.shown_by_host(shown);
   }
 
-  static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
-                             GDBusMethodInvocation* invocation, gpointer data) {
+  static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<StatusNotifierItem*>(data);
+    const std::string_view name(method);
+    // On Wayland the host sends a token before Activate or a menu entry's
+    // event, so that the window the click brings forward may take the focus.
+    // The bus checked its type against the interface.
+    if (name == "ProvideXdgActivationToken" && self->handlers_.activation_token) {
+      const gchar* token = nullptr;
+      g_variant_get(parameters, "(&s)", &token);
+      self->handlers_.activation_token(token);
+    }
     g_dbus_method_invocation_return_value(invocation, nullptr);
     // Only the primary click acts. The host opens the menu itself from
     // `Menu`, so ContextMenu, SecondaryActivate and Scroll are accepted and
     // ignored.
-    if (std::string_view(method) == "Activate" && self->handlers_.activate) self->handlers_.activate();
+    if (name == "Activate" && self->handlers_.activate) self->handlers_.activate();
   }
 
   static GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,

@@ -199,6 +199,11 @@ export function closeWindow(windowId) {
 // the memory service at `apiUrl`.
 export function writeReturningUserConfig(apiUrl, fields = {}) {
   mkdirSync(dirname(configFile), { recursive: true });
+  writeFileSync(configFile, JSON.stringify(returningUserConfig(apiUrl, fields), null, 2));
+}
+
+// The file's content for a returning user, for a home elsewhere.
+export function returningUserConfig(apiUrl, fields = {}) {
   const record = {
     api_url: apiUrl,
     auth_token: null,
@@ -210,7 +215,7 @@ export function writeReturningUserConfig(apiUrl, fields = {}) {
     workspace_name: 'Acme Corp',
     ...fields,
   };
-  writeFileSync(configFile, JSON.stringify({ quorix_config: record }, null, 2));
+  return { quorix_config: record };
 }
 
 export function readConfig() {

@@ -96,6 +96,12 @@ export async function startSway({ config = [], files = {} } = {}) {
     env: null,
     /** Starts a client of the desktop (as its user); `env` is added to its environment. */
     start: (command, args = [], env = {}) => started(command, args, { ...desktop.env, ...env }),
+    /** Spawns a client of the desktop (as its user) with `options` as spawn takes them; answers the child. */
+    spawn(command, args = [], options = {}) {
+      const child = spawnAsUser(command, args, { ...options, env: { ...desktop.env, ...options.env } });
+      children.push(child);
+      return child;
+    },
     /** Runs a command as the desktop's user and answers its output. */
     async run(command, args = [], env = {}) {
       const [first, ...rest] = [...dropToUser, command, ...args];

@@ -5,10 +5,12 @@ import { join } from 'node:path';
 import { waitFor, withTimeout } from './harness.mjs';
 import { jsonLineRequests } from './json_lines.mjs';
 
-export async function startTrayHost() {
-  const child = spawn('/usr/bin/python3', [join(import.meta.dirname, 'tray_host.py')], {
-    stdio: ['pipe', 'pipe', 'inherit'],
-  });
+// `launch(script)` starts the host's process (stdin and stdout piped), for a
+// host on another desktop's bus; by default it runs on this session's.
+const launchHere = (script) => spawn('/usr/bin/python3', [script], { stdio: ['pipe', 'pipe', 'inherit'] });
+
+export async function startTrayHost({ launch = launchHere } = {}) {
+  const child = launch(join(import.meta.dirname, 'tray_host.py'));
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
   const events = [];
   const request = jsonLineRequests(child, { what: 'the tray host', onEvent: (event) => events.push(event) });
@@ -25,8 +27,9 @@ export async function startTrayHost() {
       ),
     properties: (service) => request('properties', { service }),
     layout: (service) => request('layout', { service }),
-    activate: (service) => request('activate', { service }),
-    click: (service, label) => request('click', { service, label }),
+    // With `token`, the host first gives it to the item (ProvideXdgActivationToken).
+    activate: (service, { token } = {}) => request('activate', { service, token }),
+    click: (service, label, { token } = {}) => request('click', { service, label, token }),
     hasOwner: (name) => request('has_owner', { name }),
     async stop() {
       if (child.exitCode !== null || child.signalCode !== null) return;

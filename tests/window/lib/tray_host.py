@@ -11,6 +11,8 @@ One JSON object per line on both sides.
   in  {"id": n, "cmd": "layout", "service": s}        its menu, as a tree
   in  {"id": n, "cmd": "activate", "service": s}      a left click on the icon
   in  {"id": n, "cmd": "click", "service": s, "label": l}  a menu entry chosen
+      either with "token": t first gives the item the activation token t
+      (ProvideXdgActivationToken), as a host on Wayland does before a click
   in  {"id": n, "cmd": "has_owner", "name": s}        is the name on the bus?
   out {"reply": n, "value": v} or {"reply": n, "error": text}
 """
@@ -154,6 +156,11 @@ class Host:
                 fail(f"no item {service}")
                 return
             name, path, _ = self.items[service]
+            if "token" in request and cmd in ("activate", "click"):
+                token = request.pop("token")
+                self.call(name, path, ITEM_INTERFACE, "ProvideXdgActivationToken", GLib.Variant("(s)", (token,)),
+                          None, lambda _: self.command(request), fail)
+                return
             if cmd == "properties":
                 def got(value):
                     (properties,) = value
