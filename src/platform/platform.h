@@ -14,6 +14,7 @@
 #include "platform/global_shortcut.h"
 #include "platform/main_loop.h"
 #include "platform/opener.h"
+#include "platform/proxy_resolver.h"
 #include "platform/shell.h"
 #include "platform/tray_icon.h"
 
@@ -29,6 +30,7 @@ struct Platform {
   std::unique_ptr<TrayHost> tray;
   std::unique_ptr<GlobalShortcut> shortcut;
   std::unique_ptr<Files> files;
+  std::unique_ptr<ProxyResolver> proxy_resolver;  // called off the event loop only
   std::unique_ptr<Shell> shell;  // the window, the document and the event loop
 };
 

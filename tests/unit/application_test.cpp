@@ -101,6 +101,7 @@ struct FakePlatform {
     platform.opener = std::make_unique<FakeOpener>();
     platform.folder_picker = std::make_unique<FakeFolderPicker>();
     platform.shortcut = std::make_unique<FakeGlobalShortcut>();
+    platform.proxy_resolver = std::make_unique<FakeProxyResolver>();
     platform.files = std::make_unique<FakeFiles>(
         [this]() -> std::optional<fs::path> {
           if (has_home) return home / ".config";

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -60,6 +61,28 @@ class FakeTrayHost final : public TrayHost {
    private:
     std::vector<std::optional<std::string>>& attention_;
   };
+};
+
+// Answers every address with `choice` (by default: directly), unless
+// `by_address` has one of its own, and keeps what it was asked, in order.
+class FakeProxyResolver final : public ProxyResolver {
+ public:
+  ProxyChoice choice;
+  std::map<std::string, ProxyChoice> by_address;
+  ProxyChoice resolve(const std::string& url) override {
+    std::lock_guard lock(mutex_);
+    asked_.push_back(url);
+    const auto found = by_address.find(url);
+    return found == by_address.end() ? choice : found->second;
+  }
+  std::vector<std::string> asked() const {
+    std::lock_guard lock(mutex_);
+    return asked_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> asked_;
 };
 
 // Tasks wait until run_pending(), as on a real event loop.
