@@ -29,8 +29,7 @@ CommandResult run_open_oauth(Opener& opener, const nlohmann::json& args) {
 
 void add_service_commands(CommandRegistry& registry, Opener& opener, ProxyResolver* proxies,
                           const std::atomic<bool>& closing) {
-  registry.add("check_service_health",
-               command(RunsOn::network_thread, [proxies, &closing](const nlohmann::json& args) {
+  registry.add("check_service_health", command(RunsOn::network_thread, [proxies, &closing](const nlohmann::json& args) {
                  return run_check_service_health(proxies, closing, args);
                }));
   // The opener is the desktop's, called on the event loop like every port.

@@ -221,8 +221,7 @@ void to_json(nlohmann::ordered_json& json, const ServiceHealth& health) {
   json["message"] = health.message;
 }
 
-ServiceHealth check_service_health(const std::string& api_url, const std::atomic<bool>* stop,
-                                   ProxyResolver* proxies) {
+ServiceHealth check_service_health(const std::string& api_url, const std::atomic<bool>* stop, ProxyResolver* proxies) {
   Curl curl(curl_ready() ? curl_easy_init() : nullptr);
   Probe probe;
   probe.curl = curl.get();

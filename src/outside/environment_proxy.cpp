@@ -123,7 +123,8 @@ ProxyChoice environment_proxy_choice(const std::string& url) {
 std::string proxy_display_name(const std::string& proxy) {
   // libcurl takes "host:port" as an http proxy; so does this.
   CurlUrl url(curl_url());
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, proxy.c_str(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, proxy.c_str(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) !=
+                  CURLUE_OK) {
     return "the proxy";
   }
   std::string name = url_part(url.get(), CURLUPART_HOST);

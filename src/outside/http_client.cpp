@@ -292,9 +292,7 @@ bool is_tls_error(CURLcode result) {
   }
 }
 
-HttpFailure proxy_asks_for_a_password() {
-  return {failure_reason::proxy_auth, "the proxy asks for a password (407)"};
-}
+HttpFailure proxy_asks_for_a_password() { return {failure_reason::proxy_auth, "the proxy asks for a password (407)"}; }
 HttpFailure proxy_not_answering() { return {failure_reason::proxy_unreachable, "the proxy is not answering"}; }
 
 // With a proxy, libcurl connects to the proxy, not to the service: a failure
@@ -401,9 +399,9 @@ struct HttpClient::State {
   // Waiting for their proxy, by id: a lookup's answer finds its transfer
   // here, or finds it gone (timed out, closing).
   std::map<std::uint64_t, std::unique_ptr<Transfer>> looking_up;  // under mutex
-  std::uint64_t last_id = 0;                                        // under mutex
-  bool closing = false;                                             // under mutex
-  bool stopped = true;                                              // under mutex: no thread takes the queue
+  std::uint64_t last_id = 0;                                      // under mutex
+  bool closing = false;                                           // under mutex
+  bool stopped = true;                                            // under mutex: no thread takes the queue
 
   CURLM* multi = nullptr;
   std::thread thread;

@@ -31,7 +31,7 @@ struct Platform {
   std::unique_ptr<GlobalShortcut> shortcut;
   std::unique_ptr<Files> files;
   std::unique_ptr<ProxyResolver> proxy_resolver;  // called off the event loop only
-  std::unique_ptr<Shell> shell;  // the window, the document and the event loop
+  std::unique_ptr<Shell> shell;                   // the window, the document and the event loop
 };
 
 // The ports of the backend the program is built with; each backend defines it.

@@ -4,8 +4,8 @@
 #include <map>
 #include <mutex>
 
-#include "platform/headless/headless_shell.h"
 #include "outside/environment_proxy.h"
+#include "platform/headless/headless_shell.h"
 #include "platform/headless/plain_files.h"
 #include "platform/platform.h"
 

@@ -57,7 +57,8 @@ GioProxyResolver::GioProxyResolver() {
   // glib-networking's type name: the one resolver that reads GNOME's settings
   // (and not the environment).
   gnome_resolver_ = resolver && std::strcmp(G_OBJECT_TYPE_NAME(resolver), "GProxyResolverGnome") == 0;
-  if (gnome_resolver_ && has_schema(kGnomeProxySchema)) settings_ = GlibPtr<GSettings>::adopt(g_settings_new(kGnomeProxySchema));
+  if (gnome_resolver_ && has_schema(kGnomeProxySchema))
+    settings_ = GlibPtr<GSettings>::adopt(g_settings_new(kGnomeProxySchema));
 }
 
 DesktopProxyMode GioProxyResolver::mode() {
