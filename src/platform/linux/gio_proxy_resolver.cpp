@@ -73,7 +73,7 @@ DesktopProxyMode GioProxyResolver::mode() {
 }
 
 ProxyChoice GioProxyResolver::resolve(const std::string& url) {
-  const ProxyChoice environment = environment_proxy_choice(url);
+  ProxyChoice environment = environment_proxy_choice(url);
   const DesktopProxyMode desktop_mode = mode();
   // GNOME's resolver with its mode "none" answers "direct://" whatever the
   // environment says: not worth a lookup.
