@@ -163,11 +163,12 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
     std::cerr << "Failed to setup app: error encountered during setup hook: " << *run.setup_error << std::endl;
     status = 1;
   }
-  // A call stuck in a stalled keyring may take many seconds to give up, and
-  // may not be waited for: everything is on disk (the store refuses saves),
+  // A call stuck in a stalled keyring (or a proxy lookup in a PAC file) may
+  // take many seconds to give up, and may not be waited for: everything is on disk (the store refuses saves),
   // so the process ends now rather than linger after its window.
   const auto deadline = std::chrono::steady_clock::now() + kExitGrace;
-  if (!config_thread.wait_idle_until(deadline) || !network_threads.wait_idle_until(deadline)) {
+  if (!config_thread.wait_idle_until(deadline) || !network_threads.wait_idle_until(deadline) ||
+      !http_client.wait_idle_until(deadline)) {
     std::cout.flush();
     std::cerr.flush();
     std::_Exit(status);

@@ -584,6 +584,10 @@ void HttpClient::send(HttpRequest request, std::function<void(HttpOutcome)> done
                           : HttpFailure{failure_reason::unreachable, "the HTTP client could not start"});
 }
 
+bool HttpClient::wait_idle_until(std::chrono::steady_clock::time_point deadline) {
+  return !state_->lookups || state_->lookups->wait_idle_until(deadline);
+}
+
 void HttpClient::close() {
   {
     const std::lock_guard lock(state_->mutex);

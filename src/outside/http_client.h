@@ -100,16 +100,22 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Starts the request at once and returns. `done` is called exactly once,
-  // on the client's own thread, with the outcome; it must not block, nor
-  // destroy the client. May be called from any thread. After close(), `done`
-  // gets the closing failure at once: on the client's thread while that
-  // thread winds down, or from within send() itself once it has ended.
+  // Starts the request (its proxy lookup first, with a resolver) and returns
+  // at once. `done` is called exactly once, on the client's own thread, with
+  // the outcome; it must not block, nor destroy the client. May be called
+  // from any thread. After close(), `done` gets the closing failure at
+  // once: on the client's thread while that thread winds down, or from
+  // within send() itself once it has ended.
   void send(HttpRequest request, std::function<void(HttpOutcome)> done);
 
   // The program is closing: transfers in flight end within about a second
   // and their `done` calls get the closing failure; later sends do too.
   void close();
+
+  // After close(): waits for the proxy lookups still running (a PAC file's),
+  // at most until `deadline`; false when one still runs then. The client's
+  // destructor waits for them, as the resolver must outlive them.
+  bool wait_idle_until(std::chrono::steady_clock::time_point deadline);
 
  private:
   struct State;
