@@ -2,14 +2,15 @@
 // logging every request it carries. `names` are host names that only the
 // proxy can resolve: it runs in a mount namespace of its own whose
 // /etc/hosts lists them, so a request for one of them can only succeed
-// through the proxy.
+// through the proxy. With `password` ([user, password]) it asks every
+// request for them (407), as a company proxy does.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { freePort, waitFor } from './harness.mjs';
 
-export async function startTinyproxy({ names = [] } = {}) {
+export async function startTinyproxy({ names = [], password } = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'quorix-proxy-'));
   const port = await freePort();
   const log = join(folder, 'tinyproxy.log');
@@ -17,7 +18,18 @@ export async function startTinyproxy({ names = [] } = {}) {
   const hosts = join(folder, 'hosts');
   writeFileSync(
     config,
-    [`Port ${port}`, 'Listen 127.0.0.1', 'Timeout 30', `LogFile "${log}"`, 'LogLevel Info', 'MaxClients 20', 'Allow 127.0.0.1', 'DisableViaHeader Yes', ''].join('\n'),
+    [
+      `Port ${port}`,
+      'Listen 127.0.0.1',
+      'Timeout 30',
+      `LogFile "${log}"`,
+      'LogLevel Info',
+      'MaxClients 20',
+      'Allow 127.0.0.1',
+      'DisableViaHeader Yes',
+      ...(password ? [`BasicAuth ${password[0]} ${password[1]}`] : []),
+      '',
+    ].join('\n'),
   );
   writeFileSync(hosts, ['127.0.0.1 localhost', ...names.map((name) => `127.0.0.1 ${name}`), ''].join('\n'));
   // Root (the window tests' own network namespace) may make a mount
