@@ -3,7 +3,6 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -63,17 +62,15 @@ class FakeTrayHost final : public TrayHost {
   };
 };
 
-// Answers every address with `choice` (by default: directly), unless
-// `by_address` has one of its own, and keeps what it was asked, in order.
+// Answers every address with `choice` (by default: directly) and keeps
+// what it was asked, in order.
 class FakeProxyResolver final : public ProxyResolver {
  public:
   ProxyChoice choice;
-  std::map<std::string, ProxyChoice> by_address;
   ProxyChoice resolve(const std::string& url) override {
     std::lock_guard lock(mutex_);
     asked_.push_back(url);
-    const auto found = by_address.find(url);
-    return found == by_address.end() ? choice : found->second;
+    return choice;
   }
   std::vector<std::string> asked() const {
     std::lock_guard lock(mutex_);
