@@ -63,7 +63,7 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   WorkerPool config_thread(1);
   WorkerPool network_threads(4);
   // The page's requests to the memory service and the AI provider.
-  HttpClient http_client;
+  HttpClient http_client(platform.proxy_resolver.get());
   EventHub events;
   MainLoop& main_loop = *platform.main_loop;
   const TaskRunners runners{
@@ -75,7 +75,7 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   add_config_commands(registry, store, *platform.credentials);
   add_preference_commands(registry, store);
   add_login_item_commands(registry, *platform.autostart);
-  add_service_commands(registry, *platform.opener, closing);
+  add_service_commands(registry, *platform.opener, platform.proxy_resolver.get(), closing);
   add_http_exchange(registry, http_client, store, runners);
   add_facility_commands(registry, events, *platform.folder_picker, *platform.opener);
   Shell& shell = *platform.shell;
@@ -164,11 +164,12 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
     std::cerr << "Failed to setup app: error encountered during setup hook: " << *run.setup_error << std::endl;
     status = 1;
   }
-  // A call stuck in a stalled keyring may take many seconds to give up, and
-  // may not be waited for: everything is on disk (the store refuses saves),
+  // A call stuck in a stalled keyring (or a proxy lookup in a PAC file) may
+  // take many seconds to give up, and may not be waited for: everything is on disk (the store refuses saves),
   // so the process ends now rather than linger after its window.
   const auto deadline = std::chrono::steady_clock::now() + kExitGrace;
-  if (!config_thread.wait_idle_until(deadline) || !network_threads.wait_idle_until(deadline)) {
+  if (!config_thread.wait_idle_until(deadline) || !network_threads.wait_idle_until(deadline) ||
+      !http_client.wait_idle_until(deadline)) {
     std::cout.flush();
     std::cerr.flush();
     std::_Exit(status);

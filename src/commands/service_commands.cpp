@@ -6,10 +6,11 @@
 namespace quorix {
 namespace {
 
-CommandResult run_check_service_health(const std::atomic<bool>& closing, const nlohmann::json& args) {
+CommandResult run_check_service_health(ProxyResolver* proxies, const std::atomic<bool>& closing,
+                                       const nlohmann::json& args) {
   auto api_url = text_argument(args, "apiUrl", "check_service_health");
   if (!api_url) return Error{api_url.error()};
-  return nlohmann::ordered_json(check_service_health(api_url.value(), &closing));
+  return nlohmann::ordered_json(check_service_health(api_url.value(), &closing, proxies));
 }
 
 CommandResult run_open_oauth(Opener& opener, const nlohmann::json& args) {
@@ -26,9 +27,10 @@ CommandResult run_open_oauth(Opener& opener, const nlohmann::json& args) {
 
 }  // namespace
 
-void add_service_commands(CommandRegistry& registry, Opener& opener, const std::atomic<bool>& closing) {
-  registry.add("check_service_health", command(RunsOn::network_thread, [&closing](const nlohmann::json& args) {
-                 return run_check_service_health(closing, args);
+void add_service_commands(CommandRegistry& registry, Opener& opener, ProxyResolver* proxies,
+                          const std::atomic<bool>& closing) {
+  registry.add("check_service_health", command(RunsOn::network_thread, [proxies, &closing](const nlohmann::json& args) {
+                 return run_check_service_health(proxies, closing, args);
                }));
   // The opener is the desktop's, called on the event loop like every port.
   registry.add("open_oauth", command(RunsOn::event_loop,

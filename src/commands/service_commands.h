@@ -5,10 +5,13 @@
 
 #include "bridge/command_registry.h"
 #include "platform/opener.h"
+#include "platform/proxy_resolver.h"
 
 namespace quorix {
 
 // Setting `closing` ends health probes in flight within about a second.
-void add_service_commands(CommandRegistry& registry, Opener& opener, const std::atomic<bool>& closing);
+// Probes go through the proxy `proxies` chooses (null: the environment's).
+void add_service_commands(CommandRegistry& registry, Opener& opener, ProxyResolver* proxies,
+                          const std::atomic<bool>& closing);
 
 }  // namespace quorix

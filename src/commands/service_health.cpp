@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include "outside/curl_support.h"
+#include "outside/environment_proxy.h"
 
 namespace quorix {
 
@@ -220,7 +221,7 @@ void to_json(nlohmann::ordered_json& json, const ServiceHealth& health) {
   json["message"] = health.message;
 }
 
-ServiceHealth check_service_health(const std::string& api_url, const std::atomic<bool>* stop) {
+ServiceHealth check_service_health(const std::string& api_url, const std::atomic<bool>* stop, ProxyResolver* proxies) {
   Curl curl(curl_ready() ? curl_easy_init() : nullptr);
   Probe probe;
   probe.curl = curl.get();
@@ -242,6 +243,11 @@ ServiceHealth check_service_health(const std::string& api_url, const std::atomic
   const CurlUrl url = address ? parse_http_url(*address) : nullptr;
   if (!url || !set(curl.get(), CURLOPT_CURLU, url.get())) {
     return offline(kUnreachable);
+  }
+  // The chosen proxy is the whole answer, as in the HTTP client.
+  const ProxyChoice proxy = proxies ? proxies->resolve(*address) : environment_proxy_choice(*address);
+  if (!set(curl.get(), CURLOPT_PROXY, proxy.proxy.c_str()) || !set(curl.get(), CURLOPT_NOPROXY, "")) {
+    return offline(kNoClient);
   }
   if (stop && !(set(curl.get(), CURLOPT_NOPROGRESS, 0L) && set(curl.get(), CURLOPT_XFERINFOFUNCTION, &on_progress) &&
                 set(curl.get(), CURLOPT_XFERINFODATA, stop))) {

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/proxy_resolver.h"
+
 namespace quorix {
 
 // The health report of check_service_health. Every network outcome ends up
@@ -30,9 +32,13 @@ std::optional<std::string> health_probe_address(const std::string& api_url);
 
 // Sends one GET to health_probe_address(api_url) with a fresh client and a
 // 5-second total time-out, and reports the outcome. Blocks for up to those 5
-// seconds, so run it off the main loop; any number of probes may run at once
+// seconds (after the proxy lookup, which a PAC file may draw out), so run it
+// off the main loop; any number of probes may run at once
 // from different threads. Setting `*stop` ends a probe within about a second
-// (as offline): the program is closing.
-ServiceHealth check_service_health(const std::string& api_url, const std::atomic<bool>* stop = nullptr);
+// (as offline): the program is closing. It goes through the proxy `proxies`
+// chooses for the address (asked on the probe's own thread), or without one,
+// the environment's.
+ServiceHealth check_service_health(const std::string& api_url, const std::atomic<bool>* stop = nullptr,
+                                   ProxyResolver* proxies = nullptr);
 
 }  // namespace quorix

@@ -16,7 +16,9 @@
 #include <curl/curl.h>
 
 #include "common/json_limits.h"
+#include "common/worker_pool.h"
 #include "outside/curl_support.h"
+#include "outside/environment_proxy.h"
 
 namespace quorix {
 
@@ -27,6 +29,8 @@ using Clock = std::chrono::steady_clock;
 // The longest the client's thread sleeps between looks at its transfers;
 // send() and close() wake it at once anyway.
 constexpr int kPollMs = 1000;
+// Proxy lookups that may run at once; a PAC file may keep one busy.
+constexpr unsigned kLookupThreads = 4;
 
 HttpFailure closing_failure() { return {failure_reason::closing, "the program is closing"}; }
 
@@ -93,6 +97,9 @@ struct Transfer {
   // The trust store as the environment names it when the request was sent.
   std::string ca_file;
   std::string ca_folder;
+  // The proxy the resolver chose for this request; empty: directly.
+  ProxyChoice proxy;
+  std::uint64_t id = 0;  // names it while its proxy is looked up
 
   // Declared before the handle, which points at them until it is cleaned up.
   CurlUrl url;
@@ -244,6 +251,17 @@ std::optional<HttpFailure> configure(Transfer& transfer) {
   if (configured && !transfer.ca_folder.empty()) {
     configured = set(curl, CURLOPT_CAPATH, transfer.ca_folder.c_str());
   }
+  // The choice is the whole answer: "" turns libcurl's own reading of the
+  // environment off, and so does an empty no_proxy.
+  if (configured) {
+    configured = set(curl, CURLOPT_PROXY, transfer.proxy.proxy.c_str()) && set(curl, CURLOPT_NOPROXY, "");
+  }
+  if (configured && !transfer.proxy.proxy.empty() && !transfer.ca_file.empty()) {
+    configured = set(curl, CURLOPT_PROXY_CAINFO, transfer.ca_file.c_str());
+  }
+  if (configured && !transfer.proxy.proxy.empty() && !transfer.ca_folder.empty()) {
+    configured = set(curl, CURLOPT_PROXY_CAPATH, transfer.ca_folder.c_str());
+  }
   if (!configured) return HttpFailure{failure_reason::unreachable, "the request could not be prepared"};
   return std::nullopt;
 }
@@ -274,9 +292,38 @@ bool is_tls_error(CURLcode result) {
   }
 }
 
+HttpFailure proxy_asks_for_a_password() { return {failure_reason::proxy_auth, "the proxy asks for a password (407)"}; }
+HttpFailure proxy_not_answering() { return {failure_reason::proxy_unreachable, "the proxy is not answering"}; }
+
+// With a proxy, libcurl connects to the proxy, not to the service: a failure
+// to connect or to be let through is the proxy's.
+std::optional<HttpFailure> proxy_failure(const Transfer& transfer, CURLcode result) {
+  if (transfer.proxy.proxy.empty()) return std::nullopt;
+  long connect_code = 0;
+  curl_easy_getinfo(transfer.curl.get(), CURLINFO_HTTP_CONNECTCODE, &connect_code);
+  if (connect_code == 407) return proxy_asks_for_a_password();
+  if (connect_code >= 300) return HttpFailure{failure_reason::proxy_refused, "the proxy refused the connection"};
+  switch (result) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return HttpFailure{failure_reason::proxy_unreachable,
+                         "cannot find the proxy " + proxy_display_name(transfer.proxy.proxy)};
+    case CURLE_COULDNT_CONNECT: return proxy_not_answering();
+    case CURLE_PROXY: return HttpFailure{failure_reason::proxy_refused, "the proxy refused the connection"};
+    case CURLE_OPERATION_TIMEDOUT: {
+      // Not even connected to the proxy in all that time.
+      curl_off_t connected = 0;
+      curl_easy_getinfo(transfer.curl.get(), CURLINFO_CONNECT_TIME_T, &connected);
+      if (connected == 0) return proxy_not_answering();
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
 // A transfer that ended before its final head: why, in plain words. The
 // words come from here, never from libcurl's error text or the reply.
 HttpFailure failure_before_reply(const Transfer& transfer, CURLcode result) {
+  if (auto failure = proxy_failure(transfer, result)) return std::move(*failure);
   if (is_certificate_error(result)) return {failure_reason::certificate, "certificate not trusted"};
   if (is_tls_error(result)) return {failure_reason::unreachable, "secure connection failed"};
   switch (result) {
@@ -308,6 +355,15 @@ HttpOutcome outcome_of(Transfer& transfer, CURLcode result) {
   if (result == CURLE_OK && !transfer.final_head) settle_on_last_response(transfer);
 
   const bool answered = transfer.final_head && transfer.code >= 100 && transfer.code <= 999;
+  // Through an http proxy a plain-http request is the proxy's to answer, and
+  // 407 is its own: the service never saw the request.
+  if (answered && transfer.code == 407 && !transfer.proxy.proxy.empty() &&
+      url_part(transfer.url.get(), CURLUPART_SCHEME) == "http") {
+    return proxy_asks_for_a_password();
+  }
+  if (result == CURLE_OPERATION_TIMEDOUT && !transfer.final_head) {
+    if (auto failure = proxy_failure(transfer, result)) return std::move(*failure);
+  }
   if (answered && (result == CURLE_OK || transfer.stop == Transfer::Stop::at_head)) {
     HttpReply reply;
     reply.status = transfer.code;
@@ -330,11 +386,22 @@ HttpOutcome outcome_of(Transfer& transfer, CURLcode result) {
 
 }  // namespace
 
+HttpFailure timed_out(const HttpRequest& request) {
+  return {failure_reason::timeout, "timed out after " + seconds_text(*request.timeout) + " s"};
+}
+
 struct HttpClient::State {
+  ProxyResolver* proxies = nullptr;
+  std::unique_ptr<WorkerPool> lookups;  // only with a resolver
+
   std::mutex mutex;
   std::vector<std::unique_ptr<Transfer>> queued;  // under mutex
-  bool closing = false;                           // under mutex
-  bool stopped = true;                            // under mutex: no thread takes the queue
+  // Waiting for their proxy, by id: a lookup's answer finds its transfer
+  // here, or finds it gone (timed out, closing).
+  std::map<std::uint64_t, std::unique_ptr<Transfer>> looking_up;  // under mutex
+  std::uint64_t last_id = 0;                                      // under mutex
+  bool closing = false;                                           // under mutex
+  bool stopped = true;                                            // under mutex: no thread takes the queue
 
   CURLM* multi = nullptr;
   std::thread thread;
@@ -342,6 +409,10 @@ struct HttpClient::State {
   std::map<CURL*, std::unique_ptr<Transfer>> running;
 
   void run();
+  void look_up_proxy(std::uint64_t id, const std::string& url);
+  // Under mutex: ends the lookups whose request ran out of time; returns how
+  // long the thread may sleep before the next one does.
+  int end_late_lookups(std::vector<std::unique_ptr<Transfer>>& late);
   void start(std::unique_ptr<Transfer> transfer);
   void finish_completed();
   void end_all();
@@ -350,18 +421,58 @@ struct HttpClient::State {
 void HttpClient::State::run() {
   for (;;) {
     std::vector<std::unique_ptr<Transfer>> arrived;
+    std::vector<std::unique_ptr<Transfer>> late;
+    int sleep_ms = kPollMs;
     {
       const std::lock_guard lock(mutex);
       if (closing) break;
       arrived.swap(queued);
+      sleep_ms = end_late_lookups(late);
     }
+    for (auto& transfer : late) transfer->finish(timed_out(transfer->request));
     for (auto& transfer : arrived) start(std::move(transfer));
     int still_running = 0;
     curl_multi_perform(multi, &still_running);
     finish_completed();
-    curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    curl_multi_poll(multi, nullptr, 0, sleep_ms, nullptr);
   }
   end_all();
+}
+
+int HttpClient::State::end_late_lookups(std::vector<std::unique_ptr<Transfer>>& late) {
+  const auto now = Clock::now();
+  auto sleep = std::chrono::milliseconds(kPollMs);
+  for (auto it = looking_up.begin(); it != looking_up.end();) {
+    const auto& request = it->second->request;
+    if (!request.timeout) {
+      ++it;
+      continue;
+    }
+    const auto deadline = it->second->sent + *request.timeout;
+    if (deadline <= now) {
+      late.push_back(std::move(it->second));
+      it = looking_up.erase(it);
+      continue;
+    }
+    sleep = std::min(sleep, std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
+    ++it;
+  }
+  return static_cast<int>(sleep.count());
+}
+
+// On a lookup thread: the answer goes with its transfer to the client's
+// thread, unless the transfer has ended meanwhile.
+void HttpClient::State::look_up_proxy(std::uint64_t id, const std::string& url) {
+  ProxyChoice choice = proxies->resolve(url);
+  {
+    const std::lock_guard lock(mutex);
+    auto found = looking_up.find(id);
+    if (found == looking_up.end()) return;
+    found->second->proxy = std::move(choice);
+    queued.push_back(std::move(found->second));
+    looking_up.erase(found);
+  }
+  curl_multi_wakeup(multi);
 }
 
 void HttpClient::State::start(std::unique_ptr<Transfer> transfer) {
@@ -406,12 +517,16 @@ void HttpClient::State::end_all() {
     const std::lock_guard lock(mutex);
     std::move(queued.begin(), queued.end(), std::back_inserter(ended));
     queued.clear();
+    for (auto& [id, transfer] : looking_up) ended.push_back(std::move(transfer));
+    looking_up.clear();
     stopped = true;
   }
   for (auto& transfer : ended) transfer->finish(closing_failure());
 }
 
-HttpClient::HttpClient() : state_(std::make_unique<State>()) {
+HttpClient::HttpClient(ProxyResolver* proxies) : state_(std::make_unique<State>()) {
+  state_->proxies = proxies;
+  if (proxies) state_->lookups = std::make_unique<WorkerPool>(kLookupThreads);
   state_->multi = curl_ready() ? curl_multi_init() : nullptr;
   if (state_->multi) {
     state_->stopped = false;
@@ -422,6 +537,9 @@ HttpClient::HttpClient() : state_(std::make_unique<State>()) {
 HttpClient::~HttpClient() {
   close();
   if (state_->thread.joinable()) state_->thread.join();
+  // A lookup still running (a PAC file) finds its transfer gone; it is
+  // waited for here, as the resolver it calls must outlive the client.
+  state_->lookups.reset();
   if (state_->multi) curl_multi_cleanup(state_->multi);
 }
 
@@ -432,16 +550,30 @@ void HttpClient::send(HttpRequest request, std::function<void(HttpOutcome)> done
   transfer->ca_folder = environment("SSL_CERT_DIR");
   transfer->request = std::move(request);
   transfer->done = std::move(done);
+  // The environment is read at once: it never blocks.
+  if (!state_->proxies) transfer->proxy = environment_proxy_choice(transfer->request.url);
   std::unique_ptr<Transfer> refused;
   bool closing = false;
+  std::optional<std::uint64_t> lookup;
+  const std::string url = transfer->request.url;
   {
     const std::lock_guard lock(state_->mutex);
     if (state_->stopped) {
       refused = std::move(transfer);
       closing = state_->closing;
+    } else if (state_->proxies) {
+      transfer->id = ++state_->last_id;
+      lookup = transfer->id;
+      state_->looking_up.emplace(transfer->id, std::move(transfer));
     } else {
       state_->queued.push_back(std::move(transfer));
     }
+  }
+  if (lookup) {
+    state_->lookups->run([state = state_.get(), id = *lookup, url] { state->look_up_proxy(id, url); });
+    // The client's thread keeps the request's time-out while it waits.
+    curl_multi_wakeup(state_->multi);
+    return;
   }
   if (!refused) {
     curl_multi_wakeup(state_->multi);
@@ -452,11 +584,16 @@ void HttpClient::send(HttpRequest request, std::function<void(HttpOutcome)> done
                           : HttpFailure{failure_reason::unreachable, "the HTTP client could not start"});
 }
 
+bool HttpClient::wait_idle_until(std::chrono::steady_clock::time_point deadline) {
+  return !state_->lookups || state_->lookups->wait_idle_until(deadline);
+}
+
 void HttpClient::close() {
   {
     const std::lock_guard lock(state_->mutex);
     state_->closing = true;
   }
+  if (state_->lookups) state_->lookups->drop_queued();
   if (state_->multi) curl_multi_wakeup(state_->multi);
 }
 

@@ -10,9 +10,11 @@
 //   (but for connecting, which libcurl gives up after 300 s);
 // - redirects followed (up to 10, http and https only) for GET, never for a
 //   request with a body or a DELETE;
-// - proxies as the desktop session sets them in the environment (http_proxy,
-//   https_proxy, all_proxy, no_proxy, and their upper-case forms where libcurl
-//   reads them);
+// - the proxy its ProxyResolver chooses for the request's address (the
+//   desktop's settings, a PAC file, the environment), asked on a lookup
+//   thread before the transfer starts, so a slow PAC file holds up only its
+//   own request and counts against that request's time-out; without a
+//   resolver, the environment's (http_proxy, https_proxy, all_proxy, no_proxy);
 // - HTTPS checked against the system's trust store, or the file and folder
 //   that SSL_CERT_FILE and SSL_CERT_DIR name, as OpenSSL and GnuTLS read them;
 // - no cookies, no credentials, no headers but the request's own;
@@ -31,6 +33,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/proxy_resolver.h"
 
 namespace quorix {
 
@@ -75,6 +79,10 @@ inline constexpr const char* broken_off = "broken-off";    // the reply broke of
 inline constexpr const char* too_large = "too-large";      // "reply too large" (over kMaxReplyBytes)
 inline constexpr const char* not_json = "not-json";        // a body that had to be read was not JSON
 inline constexpr const char* closing = "closing";          // the program is closing
+// The proxy's failures, kept apart from the service's: the service was never asked.
+inline constexpr const char* proxy_unreachable = "proxy-unreachable";  // down, silent, or its name not found
+inline constexpr const char* proxy_refused = "proxy-refused";  // it would not carry the request (CONNECT refused)
+inline constexpr const char* proxy_auth = "proxy-auth";        // "the proxy asks for a password (407)"
 }  // namespace failure_reason
 // NOLINTEND(readability-identifier-naming)
 
@@ -85,21 +93,29 @@ class HttpClient {
   static constexpr std::size_t kMaxReplyBytes = std::size_t{8} * 1024 * 1024;
   static constexpr long kMaxRedirects = 10;
 
-  HttpClient();
-  ~HttpClient();  // close(), then joins its thread
+  // `proxies` (may be null: the environment's) must outlive the client and
+  // may block; it is only called on the client's lookup threads.
+  explicit HttpClient(ProxyResolver* proxies = nullptr);
+  ~HttpClient();  // close(), then joins its threads
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Starts the request at once and returns. `done` is called exactly once,
-  // on the client's own thread, with the outcome; it must not block, nor
-  // destroy the client. May be called from any thread. After close(), `done`
-  // gets the closing failure at once: on the client's thread while that
-  // thread winds down, or from within send() itself once it has ended.
+  // Starts the request (its proxy lookup first, with a resolver) and returns
+  // at once. `done` is called exactly once, on the client's own thread, with
+  // the outcome; it must not block, nor destroy the client. May be called
+  // from any thread. After close(), `done` gets the closing failure at
+  // once: on the client's thread while that thread winds down, or from
+  // within send() itself once it has ended.
   void send(HttpRequest request, std::function<void(HttpOutcome)> done);
 
   // The program is closing: transfers in flight end within about a second
   // and their `done` calls get the closing failure; later sends do too.
   void close();
+
+  // After close(): waits for the proxy lookups still running (a PAC file's),
+  // at most until `deadline`; false when one still runs then. The client's
+  // destructor waits for them, as the resolver must outlive them.
+  bool wait_idle_until(std::chrono::steady_clock::time_point deadline);
 
  private:
   struct State;

@@ -14,6 +14,7 @@
 #include "platform/global_shortcut.h"
 #include "platform/main_loop.h"
 #include "platform/opener.h"
+#include "platform/proxy_resolver.h"
 #include "platform/shell.h"
 #include "platform/tray_icon.h"
 
@@ -29,7 +30,8 @@ struct Platform {
   std::unique_ptr<TrayHost> tray;
   std::unique_ptr<GlobalShortcut> shortcut;
   std::unique_ptr<Files> files;
-  std::unique_ptr<Shell> shell;  // the window, the document and the event loop
+  std::unique_ptr<ProxyResolver> proxy_resolver;  // called off the event loop only
+  std::unique_ptr<Shell> shell;                   // the window, the document and the event loop
 };
 
 // The ports of the backend the program is built with; each backend defines it.

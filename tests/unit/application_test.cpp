@@ -88,6 +88,7 @@ struct FakePlatform {
   FakeShell* shell = nullptr;
   FakeTrayHost* tray = nullptr;
   FakeMainLoop* main_loop = nullptr;
+  FakeProxyResolver* proxies = nullptr;
 
   FakePlatform() { fs::remove_all(home); }
   ~FakePlatform() { fs::remove_all(home); }
@@ -106,6 +107,9 @@ struct FakePlatform {
     platform.opener = std::make_unique<FakeOpener>();
     platform.folder_picker = std::make_unique<FakeFolderPicker>();
     platform.shortcut = std::make_unique<FakeGlobalShortcut>();
+    auto owned_proxies = std::make_unique<FakeProxyResolver>();
+    proxies = owned_proxies.get();
+    platform.proxy_resolver = std::move(owned_proxies);
     platform.files = std::make_unique<FakeFiles>(
         [this]() -> std::optional<fs::path> {
           if (has_home) return home / ".config";
@@ -178,6 +182,36 @@ TEST(Application, AFirstStartSeedsBeforeTheDocumentAsksAndQuitsFromTheTray) {
   ASSERT_FALSE(answers[2]) << "only the window main holds the folder picker";
   EXPECT_EQ(fake.record.shown, std::vector<bool>{true});
   EXPECT_EQ(fake.record.quit_status, 0);
+}
+
+// The page's requests leave through the proxy the platform chooses; a proxy
+// that is down is named, not the service (nothing here reaches past loopback).
+TEST(Application, ThePagesRequestsGoThroughThePlatformsProxyChoice) {
+  FakePlatform fake;
+  Platform platform = fake.build();
+  const std::string health = default_config().api_url + "/health";
+  fake.proxies->choice = {"http://127.0.0.1:1", ProxySource::desktop_setting};
+  std::optional<CommandResult> answer;
+  std::vector<std::string> asked;
+  fake.shell->document = [&](const ShellContent& content) {
+    ASSERT_TRUE(call(content, *fake.main_loop, R"({"cmd":"load_config"})"));
+    const json exchange = {{"cmd", "http_exchange"},
+                           {"args",
+                            {{"url", health},
+                             {"method", "GET"},
+                             {"headers", json::array()},
+                             {"body", nullptr},
+                             {"timeout_ms", 5000},
+                             {"read", "never"}}}};
+    answer = call(content, *fake.main_loop, exchange.dump());
+    asked = fake.proxies->asked();  // the platform ends with the program
+  };
+  EXPECT_EQ(run(std::move(platform)), 0);
+
+  ASSERT_TRUE(answer && *answer) << (answer ? answer->error() : "no answer");
+  EXPECT_EQ(json(answer->value()),
+            json::parse(R"({"kind":"failure","reason":"proxy-unreachable","message":"the proxy is not answering"})"));
+  EXPECT_EQ(asked, std::vector<std::string>{health});
 }
 
 TEST(Application, TheWindowsFrameReachesThePageOnEveryChangeAndItsButtonsReachTheWindow) {

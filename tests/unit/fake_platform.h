@@ -62,6 +62,26 @@ class FakeTrayHost final : public TrayHost {
   };
 };
 
+// Answers every address with `choice` (by default: directly) and keeps
+// what it was asked, in order.
+class FakeProxyResolver final : public ProxyResolver {
+ public:
+  ProxyChoice choice;
+  ProxyChoice resolve(const std::string& url) override {
+    std::lock_guard lock(mutex_);
+    asked_.push_back(url);
+    return choice;
+  }
+  std::vector<std::string> asked() const {
+    std::lock_guard lock(mutex_);
+    return asked_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> asked_;
+};
+
 // Tasks wait until run_pending(), as on a real event loop.
 class FakeMainLoop final : public MainLoop {
  public:

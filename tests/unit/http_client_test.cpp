@@ -767,6 +767,110 @@ TEST(HttpClientProxy, TheSessionsProxyCarriesRequestsAndNoProxyBypassesIt) {
   EXPECT_EQ(proxy.requests().size(), 1u);
 }
 
+// The desktop's choice, per request: a resolver answers each address.
+class TableResolver final : public ProxyResolver {
+ public:
+  std::map<std::string, ProxyChoice> by_address;  // others go directly
+  std::map<std::string, milliseconds> pauses;     // a slow lookup (a PAC file)
+  ProxyChoice resolve(const std::string& url) override {
+    {
+      const std::lock_guard lock(mutex_);
+      asked_.push_back(url);
+    }
+    if (const auto pause = pauses.find(url); pause != pauses.end()) std::this_thread::sleep_for(pause->second);
+    const auto found = by_address.find(url);
+    return found == by_address.end() ? ProxyChoice{} : found->second;
+  }
+  std::vector<std::string> asked() const {
+    const std::lock_guard lock(mutex_);
+    return asked_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> asked_;
+};
+
+TEST(HttpClientProxy, EachRequestGoesWhereTheResolverSaysAndNotWhereTheEnvironmentDoes) {
+  Recorder proxy;
+  const RawService service(memory_service);
+  const RawService elsewhere(silence);  // the environment's proxy: never used
+  ScopedEnvironment environment;
+  environment.set("http_proxy", elsewhere.address());
+  TableResolver resolver;
+  const std::string proxied_url = "http://memory.invalid/health";
+  resolver.by_address[proxied_url] = {proxy.address(), ProxySource::desktop_setting};
+  HttpClient client(&resolver);
+
+  expect_outcome(run(client, get(proxied_url)).outcome, Reply{200, nlohmann::json::object()});
+  expect_outcome(run(client, get(service.address() + "/ok")).outcome, Reply{200, {{"ok", true}}});
+  const auto requests = proxy.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(parse_request(requests[0]).request_line, "GET " + proxied_url + " HTTP/1.1");
+  EXPECT_EQ(resolver.asked(), (std::vector<std::string>{proxied_url, service.address() + "/ok"}));
+  EXPECT_EQ(elsewhere.connections(), 0);
+}
+
+TEST(HttpClientProxy, ASlowLookupHoldsUpOnlyItsOwnRequestAndCountsAgainstItsTimeOut) {
+  const RawService service(memory_service);
+  TableResolver resolver;
+  const std::string slow_url = "http://memory.invalid/slow";
+  resolver.pauses[slow_url] = 2000ms;
+  HttpClient client(&resolver);
+
+  auto slow = start(client, get(slow_url, BodyReading::on_success, 1000ms));
+  const Observed quick = run(client, get(service.address() + "/ok"));
+  expect_outcome(quick.outcome, Reply{200, {{"ok", true}}});
+  EXPECT_LT(ms(quick.elapsed), 500);
+
+  ASSERT_EQ(slow.wait_for(1800ms), std::future_status::ready) << "ends at its time-out, not with the lookup";
+  const Observed late = slow.get();
+  expect_outcome(late.outcome, HttpFailure{"timeout", "timed out after 1 s"});
+  EXPECT_GE(ms(late.elapsed), 950);
+}
+
+// A proxy that answers every request, CONNECT included, with `status`.
+RawService::Script proxy_answering(const std::string& status) {
+  return answer("HTTP/1.1 " + status + "\r\nProxy-Authenticate: Basic realm=\"corp\"\r\nContent-Length: 0\r\n\r\n");
+}
+
+TEST(HttpClientProxy, TheProxysFailuresAreNamedAsTheProxysAndNeverNameItsPassword) {
+  const RawService asks_for_a_password(proxy_answering("407 Proxy Authentication Required"));
+  const RawService refuses_connect(proxy_answering("403 Forbidden"));
+  const RawService service_asks(answer(http_reply("407 Proxy Authentication Required", "application/json", "{}")));
+  const std::string closed = "127.0.0.1:" + std::to_string(closed_port());
+  const struct {
+    std::string name;
+    std::string proxy;  // none: directly
+    std::string url;
+    Expected expect;
+  } cases[] = {
+      {"ProxyDown", "http://" + closed, "http://memory.invalid/health",
+       HttpFailure{"proxy-unreachable", "the proxy is not answering"}},
+      {"ProxyDownWithAPassword", "http://corp%5Cme:s3cret@" + closed, "https://memory.invalid/health",
+       HttpFailure{"proxy-unreachable", "the proxy is not answering"}},
+      {"ProxyNameNotFound", "http://me:s3cret@proxy.invalid:3128", "http://memory.invalid/health",
+       HttpFailure{"proxy-unreachable", "cannot find the proxy proxy.invalid:3128"}},
+      {"PlainRequestAnswered407", asks_for_a_password.address(), "http://memory.invalid/health",
+       HttpFailure{"proxy-auth", "the proxy asks for a password (407)"}},
+      {"ConnectAnswered407", asks_for_a_password.address(), "https://memory.invalid/health",
+       HttpFailure{"proxy-auth", "the proxy asks for a password (407)"}},
+      {"ConnectRefused", refuses_connect.address(), "https://memory.invalid/health",
+       HttpFailure{"proxy-refused", "the proxy refused the connection"}},
+      // Without a proxy a 407 is the service's own status.
+      {"ServiceItselfAnswers407", "", service_asks.address() + "/health", Reply{407, nullptr}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableResolver one;
+    if (!c.proxy.empty()) one.by_address[c.url] = {c.proxy, ProxySource::desktop_setting};
+    HttpClient client(&one);
+    const Observed observed = run(client, get(c.url, BodyReading::on_success, 3000ms));
+    expect_outcome(observed.outcome, c.expect);
+    EXPECT_EQ(describe(observed.outcome).find("s3cret"), std::string::npos);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // TLS: a CA and a certificate for 127.0.0.1 made when the test starts.
 

@@ -364,6 +364,35 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, ServiceHealthProbe, testing::ValuesIn(kCases)
 
 // ---------------------------------------------------------------------------
 
+// The probe asks the platform's resolver, like every other outside request.
+TEST(ServiceHealthProxy, GoesThroughTheProxyTheResolverChooses) {
+  class OneProxy final : public ProxyResolver {
+   public:
+    explicit OneProxy(std::string proxy) : proxy_(std::move(proxy)) {}
+    ProxyChoice resolve(const std::string&) override { return {proxy_, ProxySource::desktop_setting}; }
+
+   private:
+    std::string proxy_;
+  };
+  std::mutex mutex;
+  std::vector<std::string> carried;
+  HttpService proxy([&](httplib::Server& server) {
+    server.Get(".*", [&](const httplib::Request& request, httplib::Response& res) {
+      const std::lock_guard lock(mutex);
+      carried.push_back(request.target);
+      json_reply(res, R"({"version":"through the proxy"})");
+    });
+  });
+  OneProxy resolver(proxy.address());
+
+  // A name nothing resolves: only the proxy can answer for it.
+  const ServiceHealth health = check_service_health("http://memory.invalid", nullptr, &resolver);
+  EXPECT_EQ(health.status, "online");
+  EXPECT_EQ(health.version, "through the proxy");
+  const std::lock_guard lock(mutex);
+  EXPECT_EQ(carried, std::vector<std::string>{"http://memory.invalid/health"});
+}
+
 // A probe stuck on a slow service must not hold up another one.
 TEST(ServiceHealthConcurrency, ASlowProbeDoesNotBlockAnother) {
   std::mutex mutex;

@@ -1,9 +1,10 @@
 // The ports of the headless backend. What needs a desktop (a tray, global
 // keys, a login item, a browser, a folder dialog) answers that there is
-// none; secrets are kept in memory for the run.
+// none; secrets are kept in memory for the run; proxies are the environment's.
 #include <map>
 #include <mutex>
 
+#include "outside/environment_proxy.h"
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/plain_files.h"
 #include "platform/platform.h"
@@ -84,6 +85,7 @@ Platform make_platform() {
   platform.tray = std::make_unique<NoTray>();
   platform.shortcut = std::make_unique<NoShortcut>();
   platform.files = std::make_unique<PlainFiles>();
+  platform.proxy_resolver = std::make_unique<EnvironmentProxyResolver>();
   platform.shell = std::make_unique<HeadlessShell>(shell_loop);
   return platform;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/linux/dmabuf_guard.h"
 #include "platform/linux/gio_opener.h"
+#include "platform/linux/gio_proxy_resolver.h"
 #include "platform/linux/glib_main_loop.h"
 #include "platform/linux/gtk_folder_picker.h"
 #include "platform/linux/gtk_shell.h"
@@ -15,7 +16,8 @@ namespace quorix {
 
 // The ports for a Linux desktop: GTK 3 + WebKitGTK 4.1 window and event loop,
 // libsecret credentials, an XDG autostart entry, GIO's default handlers, the
-// GTK file chooser, a StatusNotifierItem tray and POSIX files.
+// GTK file chooser, a StatusNotifierItem tray, POSIX files and GIO's proxy
+// resolver.
 Platform make_platform() {
   // It may set an environment variable, which is only safe while the process
   // has one thread: main() calls this before the program starts any other.
@@ -30,6 +32,7 @@ Platform make_platform() {
   platform.tray = std::make_unique<StatusNotifierTray>();
   platform.shortcut = make_linux_global_shortcut();
   platform.files = std::make_unique<PosixFiles>();
+  platform.proxy_resolver = std::make_unique<GioProxyResolver>();
   return platform;
 }
 

@@ -109,9 +109,15 @@ describe("reading the host's answer", () => {
     [
       'a reason this page does not know, as unreachable with its words',
       'on-success',
-      { value: { kind: 'failure', reason: 'proxy-refused', message: 'the proxy said no' } },
-      { kind: 'failure', reason: 'unreachable', message: 'the proxy said no' },
+      { value: { kind: 'failure', reason: 'tunnel-collapsed', message: 'the tunnel said no' } },
+      { kind: 'failure', reason: 'unreachable', message: 'the tunnel said no' },
     ],
+    ...(['proxy-unreachable', 'proxy-refused', 'proxy-auth'] as const).map((reason): [string, ExchangeRequest['read'], FakeOutcome, unknown] => [
+      `the proxy's own failure (${reason}), kept apart from the service's`,
+      'on-success',
+      { value: { kind: 'failure', reason, message: 'the proxy is not answering' } },
+      { kind: 'failure', reason, message: 'the proxy is not answering' },
+    ]),
     [
       'a call the reach rule refused, in its words',
       'never',

@@ -13,7 +13,19 @@ export interface RequestOptions {
 }
 
 /** The host's word for a request that got no usable reply (src/commands/http_exchange.h). */
-export type HostFailureReason = 'timeout' | 'unreachable' | 'refused' | 'certificate' | 'broken-off' | 'too-large' | 'not-json' | 'closing';
+export type HostFailureReason =
+  | 'timeout'
+  | 'unreachable'
+  | 'refused'
+  | 'certificate'
+  | 'broken-off'
+  | 'too-large'
+  | 'not-json'
+  | 'closing'
+  // The proxy's, not the service's: the service was never asked.
+  | 'proxy-unreachable'
+  | 'proxy-refused'
+  | 'proxy-auth';
 
 /**
  * Why a request failed: the host's word, or the page's own when the host
@@ -81,7 +93,15 @@ const HostFailureReasons: ReadonlySet<string> = new Set<HostFailureReason>([
   'too-large',
   'not-json',
   'closing',
+  'proxy-unreachable',
+  'proxy-refused',
+  'proxy-auth',
 ]);
+
+/** A failure of the proxy between the program and the address, not of the service. */
+export function isProxyFailure(reason: FailureReason): boolean {
+  return reason === 'proxy-unreachable' || reason === 'proxy-refused' || reason === 'proxy-auth';
+}
 
 export function isSuccess(status: number): boolean {
   return status >= 200 && status <= 299;

@@ -218,6 +218,9 @@ describe('test result', () => {
     ['an untrusted certificate', { kind: 'failure', reason: 'certificate', message: 'certificate not trusted' }, false, "Couldn't reach this address: certificate not trusted."],
     ['an expired certificate, in the host\'s words', { kind: 'failure', reason: 'certificate', message: 'certificate expired.' }, false, "Couldn't reach this address: certificate expired."],
     ['a certificate failure without words', { kind: 'failure', reason: 'certificate', message: ' ' }, false, "Couldn't reach this address: certificate not trusted."],
+    ['a proxy asking for a password', { kind: 'failure', reason: 'proxy-auth', message: 'the proxy asks for a password (407)' }, false, "Couldn't reach this address: the proxy asks for a password (407)."],
+    ['a proxy that is down', { kind: 'failure', reason: 'proxy-unreachable', message: 'the proxy is not answering' }, false, "Couldn't reach this address: the proxy is not answering."],
+    ['a proxy refusing the connection', { kind: 'failure', reason: 'proxy-refused', message: 'the proxy refused the connection' }, false, "Couldn't reach this address: the proxy refused the connection."],
   ] as const)('%s → %s', (_, reply, ok, msg) => {
     expect(testResultOf(reply)).toEqual({ ok, msg });
   });

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { getServiceVersion, serviceAddress } from '../../api';
+import { getServiceVersion, isProxyFailure, serviceAddress } from '../../api';
 
 export const ServiceTestTimeoutMs = 6_000;
 
@@ -19,6 +19,8 @@ export function testResultOf(result: Awaited<ReturnType<typeof getServiceVersion
   // An address that answers with a certificate the system does not trust
   // needs another fix than a service that is down, so it is named.
   if (result.reason === 'certificate') return { ok: false, msg: `Couldn't reach this address: ${certificateWords(result.message)}.` };
+  // The proxy in the way is not the service: its own words say which fix is needed.
+  if (isProxyFailure(result.reason) && result.message.trim() !== '') return { ok: false, msg: `Couldn't reach this address: ${result.message.trim()}.` };
   return { ok: false, msg: "Couldn't reach this address. Is the service running?" };
 }
 
