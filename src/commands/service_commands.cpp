@@ -2,6 +2,7 @@
 
 #include "commands/service_health.h"
 #include "common/outside_address.h"
+#include "outside/service_address.h"
 
 namespace quorix {
 namespace {
@@ -10,6 +11,16 @@ CommandResult run_check_service_health(const std::atomic<bool>& closing, const n
   auto api_url = text_argument(args, "apiUrl", "check_service_health");
   if (!api_url) return Error{api_url.error()};
   return nlohmann::ordered_json(check_service_health(api_url.value(), &closing));
+}
+
+// Settings reads a typed address here before its Test, so the test asks
+// exactly what a save would keep.
+CommandResult run_read_service_address(const nlohmann::json& args) {
+  auto address = text_argument(args, "address", "read_service_address");
+  if (!address) return Error{address.error()};
+  auto reading = read_service_address(address.value());
+  if (!reading) return Error{reading.error()};
+  return nlohmann::ordered_json{{"address", reading.value()}};
 }
 
 CommandResult run_open_oauth(Opener& opener, const nlohmann::json& args) {
@@ -30,6 +41,7 @@ void add_service_commands(CommandRegistry& registry, Opener& opener, const std::
   registry.add("check_service_health", command(RunsOn::network_thread, [&closing](const nlohmann::json& args) {
                  return run_check_service_health(closing, args);
                }));
+  registry.add("read_service_address", command(RunsOn::event_loop, run_read_service_address));
   // The opener is the desktop's, called on the event loop like every port.
   registry.add("open_oauth", command(RunsOn::event_loop,
                                      [&opener](const nlohmann::json& args) { return run_open_oauth(opener, args); }));

@@ -8,8 +8,12 @@
 // - the request's own total time-out, counted from send() to the end of the
 //   body, so a reply that drips its body ends there too; none means no limit
 //   (but for connecting, which libcurl gives up after 300 s);
-// - redirects followed (up to 10, http and https only) for GET, never for a
-//   request with a body or a DELETE;
+// - redirects (301, 302, 303, 307, 308) followed by the client itself, up
+//   to 10, for GET only, never for a request with a body or a DELETE: each
+//   target, read against the address that sent it, is a new request that
+//   must keep the first one's origin and pass the request's own
+//   `redirect_check` before it is sent, within the same time-out; any other
+//   ends the request as "redirected";
 // - proxies as the desktop session sets them in the environment (http_proxy,
 //   https_proxy, all_proxy, no_proxy, and their upper-case forms where libcurl
 //   reads them);
@@ -48,6 +52,9 @@ struct HttpRequest {
   std::optional<std::string> body;                           // sent as it is
   std::optional<std::chrono::milliseconds> timeout;          // total; none: no limit
   BodyReading read = BodyReading::on_success;
+  // Asked, on the client's thread, before a redirect's target (absolute) is
+  // sent: nothing when it may be, else why not. The origin is checked anyway.
+  std::function<std::optional<std::string>(const std::string& target)> redirect_check;
 };
 
 // NOLINTNEXTLINE(bugprone-exception-escape): its moves are nlohmann::json's, which do not throw.
@@ -75,6 +82,7 @@ inline constexpr const char* broken_off = "broken-off";    // the reply broke of
 inline constexpr const char* too_large = "too-large";      // "reply too large" (over kMaxReplyBytes)
 inline constexpr const char* not_json = "not-json";        // a body that had to be read was not JSON
 inline constexpr const char* closing = "closing";          // the program is closing
+inline constexpr const char* redirected = "redirected";    // "redirected outside the memory service"
 }  // namespace failure_reason
 // NOLINTEND(readability-identifier-naming)
 

@@ -42,6 +42,13 @@ json with_settings(json record, const std::string& anthropic = "", const std::st
 
 json default_record() { return with_settings(json(config_to_json(default_config()))); }
 
+// A reset forgets the service address: requests go to the default one.
+json reset_record() {
+  json record = default_record();
+  record["api_url"] = "";
+  return record;
+}
+
 json full_object() {
   return json::parse(R"({"deployment_mode":"hybrid","workspace_name":"Acme","workspace_id":"ws-9",
     "api_url":"http://10.1.2.3:8000","auth_token":null,"onboarding_done":true,"connected_sources":["gmail"],
@@ -143,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"reset_then_load",
                                   {{"save_config", {{"config", full_object()}}, json(nullptr)},
                                    {"reset_config", json::object(), json(nullptr)},
-                                   {"load_config", json::object(), default_record()}}},
+                                   {"load_config", json::object(), reset_record()}}},
                       CommandCase{"unknown_mode_kept",
                                   {{"save_config", {{"config", {{"deployment_mode", "orbital"}}}}, json(nullptr)},
                                    {"load_config", json::object(),

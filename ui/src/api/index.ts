@@ -11,6 +11,7 @@ export {
   openSignInAddress,
   pickFolders,
   loadConfig,
+  readServiceAddress,
   resetConfig,
   saveConfig,
   takeConfigNotice,

@@ -3,6 +3,7 @@ import {
   appVersion as hostAppVersion,
   controlWindow,
   loadConfig,
+  readServiceAddress,
   resetConfig,
   saveConfig,
   serviceAddress,
@@ -138,10 +139,14 @@ export function AppShell() {
     () => ({
       show: setView,
       updateConfig: async (fields) => {
-        const merged = mergeConfig(configRef.current, fields);
+        // A service address runs as the host reads it, which the save keeps;
+        // one it cannot send is not saved, and the host's reason says why.
+        const reading = typeof fields.api_url === 'string' ? await readServiceAddress(fields.api_url) : null;
+        const merged = mergeConfig(configRef.current, reading?.ok ? { ...fields, api_url: reading.value } : fields);
         // Shown at once; a failed save leaves the change in the running
         // document and hands the reason to the caller.
         storeConfig(merged);
+        if (reading && !reading.ok) return { config: merged, saved: { ok: false, error: `the service address cannot be used: ${reading.error}` } };
         return { config: merged, saved: await saveConfig(merged) };
       },
       reset: async () => {

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { getServiceVersion, serviceAddress } from '../../api';
+import { getServiceVersion, readServiceAddress, serviceAddress } from '../../api';
 
 export const ServiceTestTimeoutMs = 6_000;
 
@@ -42,9 +42,15 @@ export function useServiceTest(): { testing: boolean; result: TestResult | null;
   const test = async (apiUrl: string) => {
     setRunning((count) => count + 1);
     setResult(null);
-    const reply = await getServiceVersion(serviceAddress(apiUrl), { timeoutMs: ServiceTestTimeoutMs });
+    // The address as the host reads it, which a save keeps: what the test
+    // reaches is what the saved address reaches, and one the host cannot
+    // send is refused here with the host's reason, as the save would be.
+    const reading = await readServiceAddress(serviceAddress(apiUrl));
+    const outcome = reading.ok
+      ? testResultOf(await getServiceVersion(reading.value, { timeoutMs: ServiceTestTimeoutMs }))
+      : { ok: false, msg: `Couldn't use this address: ${reading.error}.` };
     if (!liveRef.current) return;
-    setResult(testResultOf(reply));
+    setResult(outcome);
     setRunning((count) => count - 1);
   };
 
