@@ -159,6 +159,22 @@ INSTANTIATE_TEST_SUITE_P(
                                       r["deployment_mode"] = "orbital";
                                       return r;
                                     }()}}},
+                      // The address is kept as the host reads it, or refused with why.
+                      CommandCase{"address_kept_as_read",
+                                  {{"save_config",
+                                    {{"config", {{"deployment_mode", "local"}, {"api_url", " HTTP://B\xc3\xbc" "cher.test:8000/my memory/ "}}}},
+                                    json(nullptr)},
+                                   {"load_config", json::object(),
+                                    [] {
+                                      json r = local_only();
+                                      r["api_url"] = "http://xn--bcher-kva.test:8000/my%20memory";
+                                      return r;
+                                    }()}}},
+                      CommandCase{"address_that_cannot_be_sent",
+                                  {{"save_config",
+                                    {{"config", {{"api_url", "http://127.0.0.1:8000\\memory"}}}},
+                                    std::nullopt,
+                                    "the service address cannot be used: the address holds a backslash"}}},
                       CommandCase{"version", {{"get_app_version", json::object(), json(manifest::kVersion)}}}),
     [](const auto& info) { return info.param.name; });
 
