@@ -125,7 +125,8 @@ void check_redirects_by_the_rule(Exchange& exchange, const ConfigStore& store) {
     if (auto refusal = refusal_of(next, service, provider)) return refusal->reason;
     if (request.typed_address) {
       CurlUrl url = parse_http_url(target);
-      if (!url || url_part(url.get(), CURLUPART_PATH) != first_path) return "refused: another path of an address not yet saved";
+      if (!url || url_part(url.get(), CURLUPART_PATH) != first_path)
+        return "refused: another path of an address not yet saved";
     }
     return std::nullopt;
   };

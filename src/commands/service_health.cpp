@@ -1,7 +1,7 @@
 #include "commands/service_health.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -236,10 +236,9 @@ ServiceHealth check_service_health(const std::string& api_url, const std::atomic
   // SUPPRESS_CONNECT_HEADERS: a proxy's CONNECT reply is not the service's head.
   const bool configured =
       curl && set(curl.get(), CURLOPT_NOSIGNAL, 1L) && set(curl.get(), CURLOPT_FOLLOWLOCATION, 0L) &&
-      set(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https") &&
-      set(curl.get(), CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) && set(curl.get(), CURLOPT_HEADERFUNCTION, &on_header) &&
-      set(curl.get(), CURLOPT_HEADERDATA, &probe) && set(curl.get(), CURLOPT_WRITEFUNCTION, &on_body) &&
-      set(curl.get(), CURLOPT_WRITEDATA, &probe);
+      set(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https") && set(curl.get(), CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
+      set(curl.get(), CURLOPT_HEADERFUNCTION, &on_header) && set(curl.get(), CURLOPT_HEADERDATA, &probe) &&
+      set(curl.get(), CURLOPT_WRITEFUNCTION, &on_body) && set(curl.get(), CURLOPT_WRITEDATA, &probe);
   if (!configured) {
     return offline(kNoClient);
   }

@@ -81,9 +81,7 @@ bool ResponseHeads::passed_over(long code, bool following_redirects) const {
   return interim || followed;
 }
 
-bool is_followed_redirect(long code) {
-  return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
-}
+bool is_followed_redirect(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
 CurlUrl resolve_redirect(CURLU* current, const std::string& location) {
   CurlUrl next(curl_url_dup(current));

@@ -186,13 +186,12 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 bool set_time_left(Transfer& transfer) {
   if (!transfer.request.timeout) return true;
   const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - transfer.sent);
-  return set(transfer.curl.get(), CURLOPT_TIMEOUT_MS,
-             static_cast<long>(std::max<std::int64_t>(1, std::int64_t{transfer.request.timeout->count() - spent.count()})));
+  return set(
+      transfer.curl.get(), CURLOPT_TIMEOUT_MS,
+      static_cast<long>(std::max<std::int64_t>(1, std::int64_t{transfer.request.timeout->count() - spent.count()})));
 }
 
-HttpFailure redirected_outside() {
-  return {failure_reason::redirected, "redirected outside the memory service"};
-}
+HttpFailure redirected_outside() { return {failure_reason::redirected, "redirected outside the memory service"}; }
 
 // A redirect's head has arrived: its target becomes the next hop, if the
 // request may go there, or the request ends with why not.
@@ -263,13 +262,13 @@ std::optional<HttpFailure> configure(Transfer& transfer) {
   // NOSIGNAL: signals are process-wide and this thread is one of many.
   // SUPPRESS_CONNECT_HEADERS: a proxy's CONNECT reply is not the service's head.
   // No cookie file is named, so libcurl's cookie engine stays off.
-  bool configured =
-      listed && curl && set(curl, CURLOPT_NOSIGNAL, 1L) && set(curl, CURLOPT_PROTOCOLS_STR, "http,https") &&
-      set(curl, CURLOPT_FOLLOWLOCATION, 0L) && set(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
-      set(curl, CURLOPT_CURLU, transfer.url.get()) && set(curl, CURLOPT_HTTPHEADER, transfer.headers.get()) &&
-      set(curl, CURLOPT_HEADERFUNCTION, &on_header) && set(curl, CURLOPT_HEADERDATA, &transfer) &&
-      set(curl, CURLOPT_WRITEFUNCTION, &on_body) && set(curl, CURLOPT_WRITEDATA, &transfer) &&
-      set(curl, CURLOPT_PRIVATE, &transfer);
+  bool configured = listed && curl && set(curl, CURLOPT_NOSIGNAL, 1L) &&
+                    set(curl, CURLOPT_PROTOCOLS_STR, "http,https") && set(curl, CURLOPT_FOLLOWLOCATION, 0L) &&
+                    set(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) && set(curl, CURLOPT_CURLU, transfer.url.get()) &&
+                    set(curl, CURLOPT_HTTPHEADER, transfer.headers.get()) &&
+                    set(curl, CURLOPT_HEADERFUNCTION, &on_header) && set(curl, CURLOPT_HEADERDATA, &transfer) &&
+                    set(curl, CURLOPT_WRITEFUNCTION, &on_body) && set(curl, CURLOPT_WRITEDATA, &transfer) &&
+                    set(curl, CURLOPT_PRIVATE, &transfer);
   if (configured && request.body) {
     configured = set(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size())) &&
                  set(curl, CURLOPT_POSTFIELDS, request.body->data());

@@ -162,7 +162,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // The address is kept as the host reads it, or refused with why.
                       CommandCase{"address_kept_as_read",
                                   {{"save_config",
-                                    {{"config", {{"deployment_mode", "local"}, {"api_url", " HTTP://B\xc3\xbc" "cher.test:8000/my memory/ "}}}},
+                                    {{"config",
+                                      {{"deployment_mode", "local"},
+                                       {"api_url",
+                                        " HTTP://B\xc3\xbc"
+                                        "cher.test:8000/my memory/ "}}}},
                                     json(nullptr)},
                                    {"load_config", json::object(),
                                     [] {

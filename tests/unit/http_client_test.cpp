@@ -511,7 +511,9 @@ const std::vector<Case> kCases = {
     {.name = "RedirectToAFile",
      .url = "http://{}/to-file",
      .expect = HttpFailure{"redirected", "redirected outside the memory service"}},
-    {.name = "RedirectLoop", .url = "http://{}/loop", .expect = HttpFailure{"unreachable", "redirected more than 10 times"}},
+    {.name = "RedirectLoop",
+     .url = "http://{}/loop",
+     .expect = HttpFailure{"unreachable", "redirected more than 10 times"}},
     {.name = "PostDoesNotFollow", .url = "http://{}/moved", .method = "POST", .expect = Reply{302, nullptr}},
     {.name = "DeleteDoesNotFollow", .url = "http://{}/moved", .method = "DELETE", .expect = Reply{302, nullptr}},
 };
