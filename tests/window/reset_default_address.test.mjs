@@ -1,0 +1,41 @@
+// A reset forgets the service address, so the page and the host both send
+// to the default one, http://localhost:8000: with a service answering there
+// (the test's own network has port 8000 free), the titlebar says Online
+// right after the reset, where it used to say Offline because the host
+// kept sending only to the address of a new workspace.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readConfig, startSession, writeReturningUserConfig } from './lib/harness.mjs';
+import { openFromSidebar, press, waitForScreen, waitForText, watchPage } from './lib/journey.mjs';
+import { startFakeMemoryService } from '../fixtures/fake-memory-service/server.mjs';
+
+let saved;
+let atTheDefault;
+let session;
+
+before(async () => {
+  saved = await startFakeMemoryService({ port: 0 });
+  atTheDefault = await startFakeMemoryService({ port: 8000 });
+  writeReturningUserConfig(saved.url);
+  session = await startSession();
+  await watchPage(session);
+});
+after(async () => {
+  await session?.close();
+  await saved?.close();
+  await atTheDefault?.close();
+});
+
+const pill = 'header[data-quorix-drag-region]';
+
+test('after a reset the titlebar tells the truth about the default address', async () => {
+  await waitForText(session, /Online · \d+ms/, { selector: pill, timeout: 20000, what: 'the saved service online' });
+  await waitForScreen(session, 'home', { sidebar: true });
+  await openFromSidebar(session, 'Settings');
+  atTheDefault.control.clearRequests();
+  await press(session, 'Reset Quorix Desktop');
+  await waitForScreen(session, 'mode', { sidebar: false });
+  await waitForText(session, /Online · \d+ms/, { selector: pill, timeout: 20000, what: 'the default service online' });
+  assert.ok(atTheDefault.control.requests('health').length > 0, 'the default service was asked');
+  assert.equal(JSON.parse(readConfig()).quorix_config.api_url, '', 'the saved address is forgotten');
+});
