@@ -17,7 +17,9 @@
 //   {"kind": "reply", "status": 200, "head_ms": 12.5, "body": <JSON or null>}
 //   {"kind": "failure", "reason": "timeout", "message": "timed out after 5 s"}
 // An argument error or a request the reach rule refuses fails the call with
-// an error text that names what was refused.
+// an error text that names what was refused. A redirect is a new request
+// under the same rule, asked before it is sent; one the rule would refuse
+// ends the exchange as the failure "redirected".
 
 #include <atomic>
 
