@@ -183,6 +183,14 @@ void add_http_exchange(CommandRegistry& registry, HttpClient& client, ConfigStor
                   });
                 },
                 nullptr});
+  // The page asks this when it could not load the record, so that it still
+  // sends to the address the rule admits. Read on the event loop, as every
+  // exchange's check reads it.
+  registry.add("saved_service_address", command(RunsOn::event_loop, [&store](const nlohmann::json&) {
+                 const std::string saved = saved_service_address(store);
+                 return CommandResult(
+                     nlohmann::ordered_json{{"address", saved.empty() ? std::string(kDefaultServiceAddress) : saved}});
+               }));
 }
 
 }  // namespace quorix

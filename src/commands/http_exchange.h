@@ -30,6 +30,9 @@
 
 namespace quorix {
 
+// saved_service_address answers {"address": …}: the saved service address as
+// the rule reads it, or kDefaultServiceAddress when none is saved.
+//
 // `client` sends; `store` holds the saved service address; `runners` bring
 // the answer back to the event loop and let a request to a just-saved
 // address wait for that save (on the configuration thread) before it is

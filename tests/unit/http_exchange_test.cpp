@@ -281,6 +281,18 @@ TEST_F(HttpExchangeCommand, FollowsARedirectOnlyWhereTheRuleAdmitsARequest) {
   EXPECT_EQ(service.reached_elsewhere(), 0);
 }
 
+// What a page that could not load the record sends to: the rule's own reading.
+TEST_F(HttpExchangeCommand, TellsTheSavedServiceAddressAsTheRuleReadsIt) {
+  for (const auto& [saved, told] : {std::pair{"HTTP://LocalHost:8000/memory/", "http://localhost:8000/memory"},
+                                    std::pair{"", "http://localhost:8000"}}) {
+    save_service_address(saved);
+    std::optional<CommandResult> answer;
+    registry_.find("saved_service_address")->run(json::object(), [&](CommandResult result) { answer = result; });
+    ASSERT_TRUE(answer && *answer) << saved;
+    EXPECT_EQ(answer->value()["address"], told);
+  }
+}
+
 TEST_F(HttpExchangeCommand, ArgumentErrorsNameTheArgument) {
   struct Case {
     const char* key;

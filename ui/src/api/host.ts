@@ -149,6 +149,18 @@ export async function readServiceAddress(address: string): Promise<HostResult<st
   return { ok: false, error: `read_service_address answered with ${describe(answer.value)}, not an address` };
 }
 
+/**
+ * The saved service address as the host reads it, the default one when none
+ * is saved: what a page that could not load the record sends to. A host
+ * from before the command answers as if none were saved.
+ */
+export async function savedServiceAddress(): Promise<HostResult<string | null>> {
+  const answer = await call('saved_service_address');
+  if (!answer.ok) return answer.error === 'command saved_service_address not found' ? { ok: true, value: null } : answer;
+  const address = (answer.value as { address?: unknown } | null)?.address;
+  return typeof address === 'string' ? { ok: true, value: address } : { ok: true, value: null };
+}
+
 /** The host stores its default record again. */
 export async function resetConfig(): Promise<HostResult<null>> {
   return done(await call('reset_config'));

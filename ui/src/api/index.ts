@@ -12,6 +12,7 @@ export {
   pickFolders,
   loadConfig,
   readServiceAddress,
+  savedServiceAddress,
   resetConfig,
   saveConfig,
   takeConfigNotice,

@@ -479,6 +479,17 @@ describe('health probe', () => {
     expect(healthCalls()).toHaveLength(2);
   });
 
+  // Host and page send to one address in every state: after a failed load,
+  // the host's (saved, or its default); after a reset, the default.
+  it.each<[string, FakeOutcome | undefined, string]>([
+    ['the saved one, as the host reads it', ok({ address: 'http://127.0.0.1:9100' }), 'http://127.0.0.1:9100/health'],
+    ['the default, from a host that cannot say', undefined, 'http://localhost:8000/health'],
+  ])('after a failed load probes %s', async (_, saved, probed) => {
+    await boot({ load_config: Fails, ...(saved ? { saved_service_address: saved } : {}) });
+    expect(shownView()).toEqual(['ModeChooserView']);
+    expect(healthCalls()).toEqual([probed]);
+  });
+
   it('starts again on every replacement of the configuration, at the new address', async () => {
     await boot({ load_config: ok(Onboarded) });
     fireEvent.click(screen.getByTitle(/^Settings \(/));

@@ -6,6 +6,7 @@ import {
   readServiceAddress,
   resetConfig,
   saveConfig,
+  savedServiceAddress,
   serviceAddress,
   setQuickAskShortcut,
   takeConfigNotice,
@@ -122,9 +123,11 @@ export function AppShell() {
       const version = await hostAppVersion();
       // Without the host's version the label keeps the build's own.
       if (version.ok) setAppVersion(version.value);
-      // A failed load boots on an empty configuration, so the mode chooser opens.
+      // A failed load boots on an empty configuration, so the mode chooser
+      // opens; it keeps the host's service address, where the host sends.
       if (!loaded.ok) setLoadFailure(loaded.error);
-      const stored = loaded.ok ? loaded.value : {};
+      const address = loaded.ok ? null : await savedServiceAddress();
+      const stored = loaded.ok ? loaded.value : address?.ok && address.value !== null ? { api_url: address.value } : {};
       storeConfig(stored);
       // Replaces any view a tray event chose meanwhile.
       setView(routeFor(stored));
