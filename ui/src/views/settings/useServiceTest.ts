@@ -45,10 +45,14 @@ export function useServiceTest(): { testing: boolean; result: TestResult | null;
     // The address as the host reads it, which a save keeps: what the test
     // reaches is what the saved address reaches, and one the host cannot
     // send is refused here with the host's reason, as the save would be.
-    const reading = await readServiceAddress(serviceAddress(apiUrl));
-    const outcome = reading.ok
-      ? testResultOf(await getServiceVersion(reading.value, { timeoutMs: ServiceTestTimeoutMs }))
-      : { ok: false, msg: `Couldn't use this address: ${reading.error}.` };
+    const typed = serviceAddress(apiUrl);
+    const reading = await readServiceAddress(typed);
+    let outcome: TestResult = { ok: false, msg: reading.ok ? '' : `Couldn't use this address: ${reading.error}.` };
+    if (reading.ok) {
+      outcome = testResultOf(await getServiceVersion(reading.value, { timeoutMs: ServiceTestTimeoutMs }));
+      // Said when it differs from what was typed: that is the address a save keeps.
+      if (reading.value !== typed.trim()) outcome = { ...outcome, msg: `${outcome.msg} (read as ${reading.value})` };
+    }
     if (!liveRef.current) return;
     setResult(outcome);
     setRunning((count) => count - 1);
