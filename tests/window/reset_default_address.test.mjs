@@ -5,7 +5,7 @@
 // kept sending only to the address of a new workspace.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readConfig, startSession, writeReturningUserConfig } from './lib/harness.mjs';
+import { readConfig, startSession, waitFor, writeReturningUserConfig } from './lib/harness.mjs';
 import { openFromSidebar, press, waitForScreen, waitForText, watchPage } from './lib/journey.mjs';
 import { startFakeMemoryService } from '../fixtures/fake-memory-service/server.mjs';
 
@@ -35,7 +35,10 @@ test('after a reset the titlebar tells the truth about the default address', asy
   atTheDefault.control.clearRequests();
   await press(session, 'Reset Quorix Desktop');
   await waitForScreen(session, 'mode', { sidebar: false });
+  // The pill may still show the saved service's answer until the reset's own probe lands.
+  await waitFor(() => atTheDefault.control.requests('health').length > 0, { timeout: 20000, what: 'the default service asked' });
   await waitForText(session, /Online · \d+ms/, { selector: pill, timeout: 20000, what: 'the default service online' });
-  assert.ok(atTheDefault.control.requests('health').length > 0, 'the default service was asked');
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  assert.match(await session.execute(`return document.querySelector(${JSON.stringify(pill)}).innerText`), /Online · \d+ms/);
   assert.equal(JSON.parse(readConfig()).quorix_config.api_url, '', 'the saved address is forgotten');
 });
