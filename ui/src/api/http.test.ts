@@ -107,6 +107,12 @@ describe("reading the host's answer", () => {
       { kind: 'failure', reason: 'certificate', message: 'certificate not trusted' },
     ],
     [
+      'a redirect outside the memory service, kept apart from an unreachable address',
+      'never',
+      { value: { kind: 'failure', reason: 'redirected', message: 'redirected outside the memory service' } },
+      { kind: 'failure', reason: 'redirected', message: 'redirected outside the memory service' },
+    ],
+    [
       'a reason this page does not know, as unreachable with its words',
       'on-success',
       { value: { kind: 'failure', reason: 'proxy-refused', message: 'the proxy said no' } },
