@@ -15,7 +15,11 @@ let session;
 
 before(async () => {
   saved = await startFakeMemoryService({ port: 0 });
-  atTheDefault = await startFakeMemoryService({ port: 8000 });
+  // Free in the test's own network (as root); outside one something else may hold it.
+  atTheDefault = await startFakeMemoryService({ port: 8000 }).catch((error) => {
+    if (error?.code !== 'EADDRINUSE') throw error;
+    return null;
+  });
   writeReturningUserConfig(saved.url);
   session = await startSession();
   await watchPage(session);
@@ -28,7 +32,8 @@ after(async () => {
 
 const pill = 'header[data-quorix-drag-region]';
 
-test('after a reset the titlebar tells the truth about the default address', async () => {
+test('after a reset the titlebar tells the truth about the default address', async (t) => {
+  if (!atTheDefault) return t.skip('port 8000 is taken outside a network of the test\'s own');
   await waitForText(session, /Online · \d+ms/, { selector: pill, timeout: 20000, what: 'the saved service online' });
   await waitForScreen(session, 'home', { sidebar: true });
   await openFromSidebar(session, 'Settings');
