@@ -5,13 +5,17 @@
 #include "config/preferences.h"
 #include "config/stored_config.h"
 #include "manifest/manifest.h"
+#include "outside/service_address.h"
 
 namespace quorix {
 namespace {
 
 CommandResult load_config(ConfigStore& store, CredentialStore& credentials, UnreadableCredentials& unreadable) {
   finish_interrupted_save(store, credentials);
-  auto answer = config_to_json(load_stored_config(store, credentials, &unreadable));
+  QuorixConfig config = load_stored_config(store, credentials, &unreadable);
+  // The page builds its requests from the host's reading of the address.
+  if (auto reading = read_service_address(config.api_url)) config.api_url = std::move(reading.value());
+  auto answer = config_to_json(config);
   const DocumentSettings settings = load_document_settings(store, credentials, &unreadable);
   answer["anthropic_key"] = settings.anthropic_key;
   answer["openai_key"] = settings.openai_key;
@@ -38,6 +42,10 @@ CommandResult save_config(ConfigStore& store, CredentialStore& credentials, Unre
   if (auto unkeepable = unkeepable_field(config.value(), settings.value())) {
     return argument_error("config", "save_config", *unkeepable);
   }
+  // Kept as the host reads it, or refused with why it cannot be sent.
+  auto reading = read_service_address(config.value().api_url);
+  if (!reading) return Error{"the service address cannot be used: " + reading.error()};
+  config.value().api_url = std::move(reading.value());
   // The credential store keeps C strings: a NUL would cut a secret short.
   const std::pair<std::string_view, std::string> secrets[] = {
       {kSignInToken.name, config.value().auth_token.value_or("")},
@@ -64,8 +72,13 @@ CommandResult reset_config(ConfigStore& store, CredentialStore& credentials, Unr
   // also removes every credential, the unreadable ones included: a reset
   // clears them on purpose, and fails if one cannot be removed. The
   // workspace's preferences go in the same write.
+  // The reset forgets the service address: requests then go to the default
+  // one (kDefaultServiceAddress), where the page, which runs on an empty
+  // record after a reset, sends them too.
   set_preferences(store, preferences_after_reset(load_preferences(store)));
-  if (auto saved = store_config(store, credentials, default_config()); !saved) return Error{saved.error()};
+  QuorixConfig reset = default_config();
+  reset.api_url.clear();
+  if (auto saved = store_config(store, credentials, reset); !saved) return Error{saved.error()};
   unreadable.clear();
   return nlohmann::ordered_json(nullptr);
 }

@@ -7,7 +7,9 @@
 #include <variant>
 
 #include "config/stored_config.h"
+#include "outside/curl_support.h"
 #include "outside/reach_rule.h"
+#include "outside/service_address.h"
 
 namespace quorix {
 namespace {
@@ -79,12 +81,15 @@ Result<Exchange> read_exchange(const nlohmann::json& args) {
   return exchange;
 }
 
-// The service address as saved: the record's api_url, or empty text.
+// The service address as saved, as the host reads it (a record saved
+// before addresses were read keeps its text where it cannot be read).
 std::string saved_service_address(const ConfigStore& store) {
   const auto record = store.get(kConfigKey);
   if (!record || !record->is_object()) return {};
   const auto api_url = record->find("api_url");
-  return api_url != record->end() && api_url->is_string() ? api_url->get<std::string>() : std::string();
+  if (api_url == record->end() || !api_url->is_string()) return {};
+  auto reading = read_service_address(api_url->get<std::string>());
+  return reading ? reading.value() : api_url->get<std::string>();
 }
 
 // The AI provider as saved beside the record.
@@ -94,13 +99,37 @@ ProviderChoice saved_provider_choice(const ConfigStore& store) {
   return {.provider = settings.ai_provider, .local_address = settings.local_ai_address};
 }
 
+ReachRequest reach_request(const Exchange& exchange) {
+  return {.url = exchange.request.url,
+          .method = exchange.request.method,
+          .headers = exchange.request.headers,
+          .has_body = exchange.request.body.has_value(),
+          .typed_address = exchange.typed_address};
+}
+
 std::optional<Refusal> refusal_for(const Exchange& exchange, const ConfigStore& store) {
-  return refusal_of({.url = exchange.request.url,
-                     .method = exchange.request.method,
-                     .headers = exchange.request.headers,
-                     .has_body = exchange.request.body.has_value(),
-                     .typed_address = exchange.typed_address},
-                    saved_service_address(store), saved_provider_choice(store));
+  return refusal_of(reach_request(exchange), saved_service_address(store), saved_provider_choice(store));
+}
+
+// A redirect's target is a new request under the same rule, with what was
+// saved when the request was admitted. A typed address's test stays on
+// that address's own /health.
+void check_redirects_by_the_rule(Exchange& exchange, const ConfigStore& store) {
+  std::string first_path;
+  if (CurlUrl first = parse_http_url(exchange.request.url)) first_path = url_part(first.get(), CURLUPART_PATH);
+  exchange.request.redirect_check = [request = reach_request(exchange), service = saved_service_address(store),
+                                     provider = saved_provider_choice(store),
+                                     first_path](const std::string& target) -> std::optional<std::string> {
+    ReachRequest next = request;
+    next.url = target;
+    if (auto refusal = refusal_of(next, service, provider)) return refusal->reason;
+    if (request.typed_address) {
+      CurlUrl url = parse_http_url(target);
+      if (!url || url_part(url.get(), CURLUPART_PATH) != first_path)
+        return "refused: another path of an address not yet saved";
+    }
+    return std::nullopt;
+  };
 }
 
 nlohmann::ordered_json answer_of(const HttpOutcome& outcome) {
@@ -136,7 +165,10 @@ void add_http_exchange(CommandRegistry& registry, HttpClient& client, ConfigStor
                   auto exchange = read_exchange(args);
                   if (!exchange) return reply(Error{exchange.error()});
                   auto refusal = refusal_for(exchange.value(), store);
-                  if (!refusal) return send(client, runners.event_loop, std::move(exchange.value().request), reply);
+                  if (!refusal) {
+                    check_redirects_by_the_rule(exchange.value(), store);
+                    return send(client, runners.event_loop, std::move(exchange.value().request), reply);
+                  }
                   if (!refusal->other_address) return reply(Error{refusal->reason});
                   // The page may have just saved this address: its save is queued on the
                   // configuration thread, so the rule is read again once that has run.
@@ -146,10 +178,19 @@ void add_http_exchange(CommandRegistry& registry, HttpClient& client, ConfigStor
                       runners.event_loop([reply, reason = again->reason] { reply(Error{reason}); });
                       return;
                     }
+                    check_redirects_by_the_rule(*pending, store);
                     send(client, runners.event_loop, std::move(pending->request), reply);
                   });
                 },
                 nullptr});
+  // The page asks this when it could not load the record, so that it still
+  // sends to the address the rule admits. Read on the event loop, as every
+  // exchange's check reads it.
+  registry.add("saved_service_address", command(RunsOn::event_loop, [&store](const nlohmann::json&) {
+                 const std::string saved = saved_service_address(store);
+                 return CommandResult(
+                     nlohmann::ordered_json{{"address", saved.empty() ? std::string(kDefaultServiceAddress) : saved}});
+               }));
 }
 
 }  // namespace quorix

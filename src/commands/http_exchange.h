@@ -17,7 +17,9 @@
 //   {"kind": "reply", "status": 200, "head_ms": 12.5, "body": <JSON or null>}
 //   {"kind": "failure", "reason": "timeout", "message": "timed out after 5 s"}
 // An argument error or a request the reach rule refuses fails the call with
-// an error text that names what was refused.
+// an error text that names what was refused. A redirect is a new request
+// under the same rule, asked before it is sent; one the rule would refuse
+// ends the exchange as the failure "redirected".
 
 #include <atomic>
 
@@ -28,6 +30,9 @@
 
 namespace quorix {
 
+// saved_service_address answers {"address": …}: the saved service address as
+// the rule reads it, or kDefaultServiceAddress when none is saved.
+//
 // `client` sends; `store` holds the saved service address; `runners` bring
 // the answer back to the event loop and let a request to a just-saved
 // address wait for that save (on the configuration thread) before it is

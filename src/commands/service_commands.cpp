@@ -2,6 +2,7 @@
 
 #include "commands/service_health.h"
 #include "common/outside_address.h"
+#include "outside/service_address.h"
 
 namespace quorix {
 namespace {
@@ -11,6 +12,16 @@ CommandResult run_check_service_health(ProxyResolver* proxies, const std::atomic
   auto api_url = text_argument(args, "apiUrl", "check_service_health");
   if (!api_url) return Error{api_url.error()};
   return nlohmann::ordered_json(check_service_health(api_url.value(), &closing, proxies));
+}
+
+// Settings reads a typed address here before its Test, so the test asks
+// exactly what a save would keep.
+CommandResult run_read_service_address(const nlohmann::json& args) {
+  auto address = text_argument(args, "address", "read_service_address");
+  if (!address) return Error{address.error()};
+  auto reading = read_service_address(address.value());
+  if (!reading) return Error{reading.error()};
+  return nlohmann::ordered_json{{"address", reading.value()}};
 }
 
 CommandResult run_open_oauth(Opener& opener, const nlohmann::json& args) {
@@ -32,6 +43,7 @@ void add_service_commands(CommandRegistry& registry, Opener& opener, ProxyResolv
   registry.add("check_service_health", command(RunsOn::network_thread, [proxies, &closing](const nlohmann::json& args) {
                  return run_check_service_health(proxies, closing, args);
                }));
+  registry.add("read_service_address", command(RunsOn::event_loop, run_read_service_address));
   // The opener is the desktop's, called on the event loop like every port.
   registry.add("open_oauth", command(RunsOn::event_loop,
                                      [&opener](const nlohmann::json& args) { return run_open_oauth(opener, args); }));

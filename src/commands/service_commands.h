@@ -1,5 +1,5 @@
 #pragma once
-// check_service_health and open_oauth.
+// check_service_health, read_service_address and open_oauth.
 
 #include <atomic>
 

@@ -1,5 +1,6 @@
 #include "commands/service_health.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "outside/curl_support.h"
 #include "outside/environment_proxy.h"
+#include "outside/reach_rule.h"
 
 namespace quorix {
 
@@ -26,6 +28,7 @@ constexpr std::string_view kRunning = "Quorix services are running";
 constexpr std::string_view kTimedOut = "Service health check timed out";
 constexpr std::string_view kUnreachable = "Cannot reach Quorix services";
 constexpr std::string_view kNoClient = "Could not create HTTP client";
+constexpr std::string_view kRedirectedOutside = "Redirected outside the memory service";
 
 // The IANA HTTP status code registry; codes it lists as unused are left out.
 std::string_view reason_phrase(long code) {
@@ -112,6 +115,7 @@ struct Probe {
   long code = 0;
   std::string body;
   bool body_complete = false;
+  bool redirect = false;  // the final head is a redirect to follow
 };
 
 long response_code(CURL* curl) {
@@ -130,9 +134,14 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     case ResponseHeads::Line::head_end: {
       probe.head_end = Clock::now();
       const long code = response_code(probe.curl);
-      if (!probe.heads.passed_over(code, /*following_redirects=*/true)) {
+      // Redirects are followed here, not by libcurl, so each target is checked first.
+      if (!probe.heads.passed_over(code, /*following_redirects=*/false)) {
         probe.final_head = true;
         probe.code = code;
+        if (is_followed_redirect(code) && !probe.heads.location().empty()) {
+          probe.redirect = true;
+          return 0;
+        }
         // Only a success has its body read; stopping here also spares
         // waiting on the body of an error page.
         if (!is_success(code)) return 0;
@@ -159,8 +168,7 @@ void settle_on_last_response(Probe& probe) {
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& probe = *static_cast<Probe*>(user);
   const std::size_t length = size * count;
-  // libcurl skips the bodies of redirects it follows, so a body belongs to
-  // the last response even when the head logic could not tell.
+  // A body after a head whose end went unseen belongs to that head.
   if (!probe.final_head) {
     settle_on_last_response(probe);
   }
@@ -228,20 +236,18 @@ ServiceHealth check_service_health(const std::string& api_url, const std::atomic
   // NOSIGNAL: signals are process-wide and probes run on several threads.
   // SUPPRESS_CONNECT_HEADERS: a proxy's CONNECT reply is not the service's head.
   const bool configured =
-      curl && set(curl.get(), CURLOPT_NOSIGNAL, 1L) && set(curl.get(), CURLOPT_TIMEOUT_MS, kTimeoutMs) &&
-      set(curl.get(), CURLOPT_FOLLOWLOCATION, 1L) && set(curl.get(), CURLOPT_MAXREDIRS, kMaxRedirects) &&
-      set(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https") &&
-      set(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
-      set(curl.get(), CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) && set(curl.get(), CURLOPT_HEADERFUNCTION, &on_header) &&
-      set(curl.get(), CURLOPT_HEADERDATA, &probe) && set(curl.get(), CURLOPT_WRITEFUNCTION, &on_body) &&
-      set(curl.get(), CURLOPT_WRITEDATA, &probe);
+      curl && set(curl.get(), CURLOPT_NOSIGNAL, 1L) && set(curl.get(), CURLOPT_FOLLOWLOCATION, 0L) &&
+      set(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https") && set(curl.get(), CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
+      set(curl.get(), CURLOPT_HEADERFUNCTION, &on_header) && set(curl.get(), CURLOPT_HEADERDATA, &probe) &&
+      set(curl.get(), CURLOPT_WRITEFUNCTION, &on_body) && set(curl.get(), CURLOPT_WRITEDATA, &probe);
   if (!configured) {
     return offline(kNoClient);
   }
 
   const auto address = health_probe_address(api_url);
-  const CurlUrl url = address ? parse_http_url(*address) : nullptr;
-  if (!url || !set(curl.get(), CURLOPT_CURLU, url.get())) {
+  CurlUrl url = address ? parse_http_url(*address) : nullptr;
+  const CurlUrl first_url(url ? curl_url_dup(url.get()) : nullptr);
+  if (!url || !first_url || !set(curl.get(), CURLOPT_CURLU, url.get())) {
     return offline(kUnreachable);
   }
   // The chosen proxy is the whole answer, as in the HTTP client.
@@ -257,7 +263,32 @@ ServiceHealth check_service_health(const std::string& api_url, const std::atomic
   // Latency runs from here, so it includes name lookup and connecting, to
   // the end of the final response head (see on_header).
   probe.sent = Clock::now();
-  const CURLcode result = curl_easy_perform(curl.get());
+  CURLcode result = CURLE_OK;
+  for (long hops = 0;; ++hops) {
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - probe.sent).count();
+    if (!set(curl.get(), CURLOPT_TIMEOUT_MS, std::max<long>(1, kTimeoutMs - static_cast<long>(spent)))) {
+      return offline(kNoClient);
+    }
+    result = curl_easy_perform(curl.get());
+    if (!probe.redirect) break;
+    if (hops >= kMaxRedirects) return offline(kUnreachable);
+    // Each target is a new request under the reach rule: the service's own
+    // origin and a route it allows for a GET, with api_url as the service.
+    CurlUrl next = resolve_redirect(url.get(), probe.heads.location());
+    const std::string target = next ? url_part(next.get(), CURLUPART_URL) : std::string();
+    if (!next || !same_origin(next.get(), first_url.get()) ||
+        refusal_of({.url = target, .method = "GET"}, api_url.empty() ? kDefaultServiceAddress : api_url)) {
+      return offline(kRedirectedOutside);
+    }
+    if (!set(curl.get(), CURLOPT_CURLU, next.get())) return offline(kNoClient);
+    url = std::move(next);
+    probe.redirect = false;
+    probe.final_head = false;
+    probe.head_end.reset();
+    probe.heads = ResponseHeads{};
+    probe.code = 0;
+    probe.body.clear();
+  }
   probe.body_complete = result == CURLE_OK;
 
   if (!probe.final_head && result == CURLE_OK) {

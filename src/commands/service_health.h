@@ -31,9 +31,12 @@ void to_json(nlohmann::ordered_json& json, const ServiceHealth& health);
 std::optional<std::string> health_probe_address(const std::string& api_url);
 
 // Sends one GET to health_probe_address(api_url) with a fresh client and a
-// 5-second total time-out, and reports the outcome. Blocks for up to those 5
-// seconds (after the proxy lookup, which a PAC file may draw out), so run it
-// off the main loop; any number of probes may run at once
+// 5-second total time-out, and reports the outcome. A redirect is followed
+// (up to 10) only where the reach rule admits a GET of the service api_url
+// names, on its origin; any other is offline, "Redirected outside the memory
+// service". Blocks for up to those 5 seconds (after the proxy lookup, which a
+// PAC file may draw out), so run it off the main loop; any number of probes
+// may run at once
 // from different threads. Setting `*stop` ends a probe within about a second
 // (as offline): the program is closing. It goes through the proxy `proxies`
 // chooses for the address (asked on the probe's own thread), or without one,

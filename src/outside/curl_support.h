@@ -46,9 +46,22 @@ class ResponseHeads {
   // redirects are followed.
   bool passed_over(long code, bool following_redirects) const;
 
+  // The last head's Location, white space trimmed; empty when it has none.
+  const std::string& location() const { return location_; }
+
  private:
   bool in_head_ = false;
-  bool has_location_ = false;
+  std::string location_;
 };
+
+// The redirects a GET follows (with a Location): 301, 302, 303, 307, 308.
+bool is_followed_redirect(long code);
+
+// `location` read against `current`, as a browser resolves a Location: the
+// next address, or nothing when it is not an http or https address.
+CurlUrl resolve_redirect(CURLU* current, const std::string& location);
+
+// Scheme, host and port (the scheme's default when none is written) agree.
+bool same_origin(CURLU* one, CURLU* other);
 
 }  // namespace quorix

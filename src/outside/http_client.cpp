@@ -107,6 +107,11 @@ struct Transfer {
   Curl curl;
   std::string host;
   bool following_redirects = false;
+  // The address first sent, whose origin every redirect keeps, and the
+  // redirects followed so far.
+  CurlUrl first_url;
+  long hops = 0;
+  bool redirect = false;  // the last head is a redirect to follow
 
   ResponseHeads heads;
   // Set at the end of each head; the last one is the final head's end.
@@ -140,9 +145,15 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     case ResponseHeads::Line::head_end: {
       transfer.head_end = Clock::now();
       const long code = response_code(transfer.curl.get());
-      if (transfer.heads.passed_over(code, transfer.following_redirects)) break;
+      // Redirects are followed here, not by libcurl, so each target is checked first.
+      if (transfer.heads.passed_over(code, /*following_redirects=*/false)) break;
       transfer.final_head = true;
       transfer.code = code;
+      if (transfer.following_redirects && is_followed_redirect(code) && !transfer.heads.location().empty()) {
+        transfer.redirect = true;
+        transfer.stop = Transfer::Stop::at_head;
+        return 0;
+      }
       // Not waiting for a body nobody reads: an error page may never end.
       if (!reads_body(transfer.request.read, code)) {
         transfer.stop = Transfer::Stop::at_head;
@@ -159,8 +170,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
-  // libcurl skips the bodies of redirects it follows, so a body belongs to
-  // the final reply even when its head's end went unseen.
+  // A body after a head whose end went unseen belongs to that head.
   if (!transfer.final_head) settle_on_last_response(transfer);
   if (!reads_body(transfer.request.read, transfer.code)) {
     transfer.stop = Transfer::Stop::at_head;
@@ -179,10 +189,51 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return length;
 }
 
+// libcurl counts from the start of each hop; the request's time-out counts from send().
+bool set_time_left(Transfer& transfer) {
+  if (!transfer.request.timeout) return true;
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - transfer.sent);
+  return set(
+      transfer.curl.get(), CURLOPT_TIMEOUT_MS,
+      static_cast<long>(std::max<std::int64_t>(1, std::int64_t{transfer.request.timeout->count() - spent.count()})));
+}
+
+HttpFailure redirected_outside() { return {failure_reason::redirected, "redirected outside the memory service"}; }
+
+// A redirect's head has arrived: its target becomes the next hop, if the
+// request may go there, or the request ends with why not.
+std::optional<HttpFailure> prepare_next_hop(Transfer& transfer) {
+  if (transfer.hops >= HttpClient::kMaxRedirects) {
+    return HttpFailure{failure_reason::unreachable,
+                       "redirected more than " + std::to_string(HttpClient::kMaxRedirects) + " times"};
+  }
+  CurlUrl next = resolve_redirect(transfer.url.get(), transfer.heads.location());
+  if (!next || !same_origin(next.get(), transfer.first_url.get())) return redirected_outside();
+  const std::string target = url_part(next.get(), CURLUPART_URL);
+  if (target.empty()) return redirected_outside();
+  if (transfer.request.redirect_check && transfer.request.redirect_check(target)) return redirected_outside();
+  if (!set(transfer.curl.get(), CURLOPT_CURLU, next.get()) || !set_time_left(transfer)) {
+    return HttpFailure{failure_reason::unreachable, "the request could not be prepared"};
+  }
+  transfer.url = std::move(next);
+  transfer.host = url_part(transfer.url.get(), CURLUPART_HOST);
+  ++transfer.hops;
+  transfer.redirect = false;
+  transfer.final_head = false;
+  transfer.head_end.reset();
+  transfer.heads = ResponseHeads{};
+  transfer.code = 0;
+  transfer.stop = Transfer::Stop::none;
+  transfer.body.clear();
+  return std::nullopt;
+}
+
 std::optional<HttpFailure> configure(Transfer& transfer) {
   const HttpRequest& request = transfer.request;
   transfer.url = parse_http_url(request.url);
   if (!transfer.url) return HttpFailure{failure_reason::unreachable, "not an http or https address"};
+  transfer.first_url.reset(curl_url_dup(transfer.url.get()));
+  if (!transfer.first_url) return HttpFailure{failure_reason::unreachable, "the request could not be prepared"};
   transfer.host = url_part(transfer.url.get(), CURLUPART_HOST);
 
   const std::string& method = request.method;
@@ -218,6 +269,8 @@ std::optional<HttpFailure> configure(Transfer& transfer) {
   // NOSIGNAL: signals are process-wide and this thread is one of many.
   // SUPPRESS_CONNECT_HEADERS: a proxy's CONNECT reply is not the service's head.
   // No cookie file is named, so libcurl's cookie engine stays off.
+  // libcurl's own following stays off (its default): the client follows
+  // redirects itself, once each target has been checked.
   bool configured =
       listed && curl && set(curl, CURLOPT_NOSIGNAL, 1L) && set(curl, CURLOPT_PROTOCOLS_STR, "http,https") &&
       set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") && set(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
@@ -225,9 +278,6 @@ std::optional<HttpFailure> configure(Transfer& transfer) {
       set(curl, CURLOPT_HEADERFUNCTION, &on_header) && set(curl, CURLOPT_HEADERDATA, &transfer) &&
       set(curl, CURLOPT_WRITEFUNCTION, &on_body) && set(curl, CURLOPT_WRITEDATA, &transfer) &&
       set(curl, CURLOPT_PRIVATE, &transfer);
-  if (configured && transfer.following_redirects) {
-    configured = set(curl, CURLOPT_FOLLOWLOCATION, 1L) && set(curl, CURLOPT_MAXREDIRS, HttpClient::kMaxRedirects);
-  }
   if (configured && request.body) {
     configured = set(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size())) &&
                  set(curl, CURLOPT_POSTFIELDS, request.body->data());
@@ -238,13 +288,7 @@ std::optional<HttpFailure> configure(Transfer& transfer) {
   if (configured && (method == "DELETE" || (method == "GET" && request.body))) {
     configured = set(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
-  if (configured && request.timeout) {
-    // libcurl counts from here; the request's time-out counts from send().
-    const auto queued = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - transfer.sent);
-    configured =
-        set(curl, CURLOPT_TIMEOUT_MS,
-            static_cast<long>(std::max<std::int64_t>(1, std::int64_t{request.timeout->count() - queued.count()})));
-  }
+  if (configured) configured = set_time_left(transfer);
   // Debian's libcurl names its own CA bundle, which would hide the
   // environment that OpenSSL and GnuTLS read: name the file and folder here.
   if (configured && !transfer.ca_file.empty()) configured = set(curl, CURLOPT_CAINFO, transfer.ca_file.c_str());
@@ -335,7 +379,6 @@ HttpFailure failure_before_reply(const Transfer& transfer, CURLcode result) {
       if (os_error == ECONNREFUSED) return {failure_reason::refused, "connection refused"};
       return {failure_reason::unreachable, "cannot connect to " + transfer.host};
     }
-    case CURLE_TOO_MANY_REDIRECTS: return {failure_reason::unreachable, "too many redirects"};
     default: return {failure_reason::unreachable, "no reply from " + transfer.host};
   }
 }
@@ -414,6 +457,7 @@ struct HttpClient::State {
   // long the thread may sleep before the next one does.
   int end_late_lookups(std::vector<std::unique_ptr<Transfer>>& late);
   void start(std::unique_ptr<Transfer> transfer);
+  void follow(std::unique_ptr<Transfer> transfer);
   void finish_completed();
   void end_all();
 };
@@ -488,6 +532,20 @@ void HttpClient::State::start(std::unique_ptr<Transfer> transfer) {
   running.emplace(curl, std::move(transfer));
 }
 
+// The same handle goes on to the next hop, so its connection may be reused.
+void HttpClient::State::follow(std::unique_ptr<Transfer> transfer) {
+  if (auto failure = prepare_next_hop(*transfer)) {
+    transfer->finish(std::move(*failure));
+    return;
+  }
+  CURL* curl = transfer->curl.get();
+  if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
+    transfer->finish(HttpFailure{failure_reason::unreachable, "the request could not be started"});
+    return;
+  }
+  running.emplace(curl, std::move(transfer));
+}
+
 void HttpClient::State::finish_completed() {
   int left = 0;
   while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
@@ -500,6 +558,10 @@ void HttpClient::State::finish_completed() {
     std::unique_ptr<Transfer> transfer = std::move(found->second);
     running.erase(found);
     curl_multi_remove_handle(multi, curl);
+    if (transfer->redirect) {
+      follow(std::move(transfer));
+      continue;
+    }
     transfer->finish(outcome_of(*transfer, result));
   }
 }

@@ -8,8 +8,12 @@
 // - the request's own total time-out, counted from send() to the end of the
 //   body, so a reply that drips its body ends there too; none means no limit
 //   (but for connecting, which libcurl gives up after 300 s);
-// - redirects followed (up to 10, http and https only) for GET, never for a
-//   request with a body or a DELETE;
+// - redirects (301, 302, 303, 307, 308) followed by the client itself, up
+//   to 10, for GET only, never for a request with a body or a DELETE: each
+//   target, read against the address that sent it, is a new request that
+//   must keep the first one's origin and pass the request's own
+//   `redirect_check` before it is sent, within the same time-out; any other
+//   ends the request as "redirected";
 // - the proxy its ProxyResolver chooses for the request's address (the
 //   desktop's settings, a PAC file, the environment), asked on a lookup
 //   thread before the transfer starts, so a slow PAC file holds up only its
@@ -52,6 +56,9 @@ struct HttpRequest {
   std::optional<std::string> body;                           // sent as it is
   std::optional<std::chrono::milliseconds> timeout;          // total; none: no limit
   BodyReading read = BodyReading::on_success;
+  // Asked, on the client's thread, before a redirect's target (absolute) is
+  // sent: nothing when it may be, else why not. The origin is checked anyway.
+  std::function<std::optional<std::string>(const std::string& target)> redirect_check;
 };
 
 // NOLINTNEXTLINE(bugprone-exception-escape): its moves are nlohmann::json's, which do not throw.
@@ -83,6 +90,7 @@ inline constexpr const char* closing = "closing";          // the program is clo
 inline constexpr const char* proxy_unreachable = "proxy-unreachable";  // down, silent, or its name not found
 inline constexpr const char* proxy_refused = "proxy-refused";  // it would not carry the request (CONNECT refused)
 inline constexpr const char* proxy_auth = "proxy-auth";        // "the proxy asks for a password (407)"
+inline constexpr const char* redirected = "redirected";        // "redirected outside the memory service"
 }  // namespace failure_reason
 // NOLINTEND(readability-identifier-naming)
 

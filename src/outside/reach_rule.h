@@ -27,7 +27,8 @@ struct ProviderChoice {
   std::string local_address;  // for "local": the server's base address; requests go to <base>/chat/completions
 };
 
-// Where requests go when the record names no service address.
+// Where requests go when the record names no service address; the page
+// falls back to the same one (DefaultServiceAddress in ui/src/api).
 inline constexpr std::string_view kDefaultServiceAddress = "http://localhost:8000";
 
 struct ReachRequest {

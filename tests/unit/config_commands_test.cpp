@@ -42,6 +42,13 @@ json with_settings(json record, const std::string& anthropic = "", const std::st
 
 json default_record() { return with_settings(json(config_to_json(default_config()))); }
 
+// A reset forgets the service address: requests go to the default one.
+json reset_record() {
+  json record = default_record();
+  record["api_url"] = "";
+  return record;
+}
+
 json full_object() {
   return json::parse(R"({"deployment_mode":"hybrid","workspace_name":"Acme","workspace_id":"ws-9",
     "api_url":"http://10.1.2.3:8000","auth_token":null,"onboarding_done":true,"connected_sources":["gmail"],
@@ -143,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"reset_then_load",
                                   {{"save_config", {{"config", full_object()}}, json(nullptr)},
                                    {"reset_config", json::object(), json(nullptr)},
-                                   {"load_config", json::object(), default_record()}}},
+                                   {"load_config", json::object(), reset_record()}}},
                       CommandCase{"unknown_mode_kept",
                                   {{"save_config", {{"config", {{"deployment_mode", "orbital"}}}}, json(nullptr)},
                                    {"load_config", json::object(),
@@ -152,6 +159,26 @@ INSTANTIATE_TEST_SUITE_P(
                                       r["deployment_mode"] = "orbital";
                                       return r;
                                     }()}}},
+                      // The address is kept as the host reads it, or refused with why.
+                      CommandCase{"address_kept_as_read",
+                                  {{"save_config",
+                                    {{"config",
+                                      {{"deployment_mode", "local"},
+                                       {"api_url",
+                                        " HTTP://B\xc3\xbc"
+                                        "cher.test:8000/my memory/ "}}}},
+                                    json(nullptr)},
+                                   {"load_config", json::object(),
+                                    [] {
+                                      json r = local_only();
+                                      r["api_url"] = "http://xn--bcher-kva.test:8000/my%20memory";
+                                      return r;
+                                    }()}}},
+                      CommandCase{"address_that_cannot_be_sent",
+                                  {{"save_config",
+                                    {{"config", {{"api_url", "http://127.0.0.1:8000\\memory"}}}},
+                                    std::nullopt,
+                                    "the service address cannot be used: the address holds a backslash"}}},
                       CommandCase{"version", {{"get_app_version", json::object(), json(manifest::kVersion)}}}),
     [](const auto& info) { return info.param.name; });
 

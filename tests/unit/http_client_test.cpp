@@ -281,6 +281,9 @@ const std::map<std::string, std::string> kMemoryService = {
     {"/latin1", http_reply("200 OK", "application/json", "\"caf\xe9\"")},
     {"/deep", http_reply("200 OK", "application/json", std::string(100, '[') + std::string(100, ']'))},
     {"/moved", http_reply("302 Found", "text/plain", "", "Location: /ok\r\n")},
+    {"/away", http_reply("307 Temporary Redirect", "text/plain", "", "Location: http://localhost:1/ok\r\n")},
+    {"/to-file", http_reply("301 Moved Permanently", "text/plain", "", "Location: file:///etc/passwd\r\n")},
+    {"/loop", http_reply("302 Found", "text/plain", "", "Location: /loop\r\n")},
 };
 
 void memory_service(Connection& connection) {
@@ -500,8 +503,17 @@ const std::vector<Case> kCases = {
      .not_before = 480ms,
      .head_under = 300ms},
 
-    // Redirects: followed for GET only.
+    // Redirects: followed for GET only, by the client, and only on the first address's origin.
     {.name = "GetFollowsARedirect", .url = "http://{}/moved", .expect = Reply{200, {{"ok", true}}}},
+    {.name = "RedirectToAnotherOrigin",
+     .url = "http://{}/away",
+     .expect = HttpFailure{"redirected", "redirected outside the memory service"}},
+    {.name = "RedirectToAFile",
+     .url = "http://{}/to-file",
+     .expect = HttpFailure{"redirected", "redirected outside the memory service"}},
+    {.name = "RedirectLoop",
+     .url = "http://{}/loop",
+     .expect = HttpFailure{"unreachable", "redirected more than 10 times"}},
     {.name = "PostDoesNotFollow", .url = "http://{}/moved", .method = "POST", .expect = Reply{302, nullptr}},
     {.name = "DeleteDoesNotFollow", .url = "http://{}/moved", .method = "DELETE", .expect = Reply{302, nullptr}},
 };

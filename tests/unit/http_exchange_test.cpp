@@ -1,5 +1,6 @@
 #include "commands/http_exchange.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -46,6 +47,58 @@ class PlainService {
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;
+};
+
+// A memory service at /memory whose every answer is a redirect to where the
+// test says, but for the one same-origin /health it may send the request on
+// to; and a port that only counts what reaches it.
+class RedirectingService {
+ public:
+  RedirectingService() {
+    server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+      if (request.path == "/memory//health") {
+        response.set_content(R"({"version":"reached"})", "application/json");
+        return;
+      }
+      std::lock_guard lock(mutex_);
+      response.set_redirect(location_);
+    });
+    server_.set_keep_alive_max_count(1);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    elsewhere_.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
+      ++reached_elsewhere_;
+      response.set_content(R"({"rebooted":true})", "application/json");
+    });
+    elsewhere_port_ = elsewhere_.bind_to_any_port("127.0.0.1");
+    elsewhere_thread_ = std::thread([this] { elsewhere_.listen_after_bind(); });
+  }
+  ~RedirectingService() {
+    server_.stop();
+    elsewhere_.stop();
+    thread_.join();
+    elsewhere_thread_.join();
+  }
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string address() const { return origin() + "/memory"; }
+  std::string elsewhere() const { return "http://127.0.0.1:" + std::to_string(elsewhere_port_); }
+  int port() const { return port_; }
+  int reached_elsewhere() const { return reached_elsewhere_; }
+  void redirect_to(std::string location) {
+    std::lock_guard lock(mutex_);
+    location_ = std::move(location);
+  }
+
+ private:
+  httplib::Server server_;
+  httplib::Server elsewhere_;
+  std::mutex mutex_;
+  std::string location_;
+  std::atomic<int> reached_elsewhere_{0};
+  int port_ = 0;
+  int elsewhere_port_ = 0;
+  std::thread thread_;
+  std::thread elsewhere_thread_;
 };
 
 // The command on a real client, with the event loop and the configuration
@@ -169,6 +222,75 @@ TEST_F(HttpExchangeCommand, RefusesWhatTheSaveDidNotAdmit) {
   auto result = answer();
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "refused: http://127.0.0.1:10 is neither the saved memory service nor the AI provider");
+}
+
+// Each redirect target is a new request under the reach rule, asked before
+// it is sent: anything else ends the request, and nothing is reached there.
+TEST_F(HttpExchangeCommand, FollowsARedirectOnlyWhereTheRuleAdmitsARequest) {
+  RedirectingService service;
+  save_service_address(service.address());
+  const std::string port = std::to_string(service.port());
+  const struct {
+    const char* name;
+    std::string location;
+    bool typed_address;
+    const char* reason;  // the failure's reason, or nullptr for the reply
+    const char* message;
+  } cases[] = {
+      {"another port", service.elsewhere() + "/admin/reboot?confirm=yes", false, "redirected",
+       "redirected outside the memory service"},
+      {"another host", "http://127.0.0.2:" + port + "/memory/health", false, "redirected",
+       "redirected outside the memory service"},
+      {"a name for the same host", "http://localhost:" + port + "/memory/health", false, "redirected",
+       "redirected outside the memory service"},
+      {"another scheme", "https://127.0.0.1:" + port + "/memory/health", false, "redirected",
+       "redirected outside the memory service"},
+      {"another path", "/memory/admin/reboot", false, "redirected", "redirected outside the memory service"},
+      {"outside the service's path", "/health", false, "redirected", "redirected outside the memory service"},
+      {"a query the route has not", "/memory//health?confirm=yes", false, "redirected",
+       "redirected outside the memory service"},
+      {"a file", "file:///etc/passwd", false, "redirected", "redirected outside the memory service"},
+      {"a loop", "/memory/health", false, "unreachable", "redirected more than 10 times"},
+      {"a typed address's /health elsewhere", "/memory/ingest/health", true, "redirected",
+       "redirected outside the memory service"},
+      {"the service's own /health", "/memory//health", false, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.redirect_to(c.location);
+    json args = get(service.address() + "/health");
+    if (c.typed_address) {
+      save_service_address("http://127.0.0.1:9");
+      args["typed_address"] = true;
+    }
+    result_.reset();
+    call(args);
+    run_configuration_work();
+    auto result = answer();
+    save_service_address(service.address());
+    ASSERT_TRUE(result) << result.error();
+    if (c.reason == nullptr) {
+      EXPECT_EQ(result.value()["kind"], "reply");
+      EXPECT_EQ(result.value()["body"]["version"], "reached");
+      continue;
+    }
+    EXPECT_EQ(result.value()["kind"], "failure") << result.value().dump();
+    EXPECT_EQ(result.value()["reason"], c.reason);
+    EXPECT_EQ(result.value()["message"], c.message);
+  }
+  EXPECT_EQ(service.reached_elsewhere(), 0);
+}
+
+// What a page that could not load the record sends to: the rule's own reading.
+TEST_F(HttpExchangeCommand, TellsTheSavedServiceAddressAsTheRuleReadsIt) {
+  for (const auto& [saved, told] : {std::pair{"HTTP://LocalHost:8000/memory/", "http://localhost:8000/memory"},
+                                    std::pair{"", "http://localhost:8000"}}) {
+    save_service_address(saved);
+    std::optional<CommandResult> answer;
+    registry_.find("saved_service_address")->run(json::object(), [&](CommandResult result) { answer = result; });
+    ASSERT_TRUE(answer && *answer) << saved;
+    EXPECT_EQ(answer->value()["address"], told);
+  }
 }
 
 TEST_F(HttpExchangeCommand, ArgumentErrorsNameTheArgument) {

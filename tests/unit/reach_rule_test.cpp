@@ -1,4 +1,5 @@
 #include "outside/reach_rule.h"
+#include "outside/service_address.h"
 
 #include <string>
 #include <utility>
@@ -156,6 +157,74 @@ TEST(ReachRuleProviders, OnlyTheChosenProviderIsReached) {
     }
   }
 }
+
+// A service address is read once, when it is typed, tested or saved
+// (read_service_address): Test asks the reading's /health as a typed
+// address, a save keeps the reading, and the saved service's requests are
+// built from it. Each form gives the same answer at both: sent, or refused
+// with its reason.
+struct AddressCase {
+  const char* name;
+  const char* typed;
+  const char* reading;  // nullptr: refused at Test and at Save
+  const char* reason;   // a part of the refusal's reason
+};
+
+class ServiceAddressReading : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(ServiceAddressReading, GivesTheSameAnswerAtTestAndAfterSave) {
+  const AddressCase& c = GetParam();
+  const auto reading = read_service_address(c.typed);
+  if (c.reading == nullptr) {
+    ASSERT_FALSE(reading) << reading.value();
+    EXPECT_NE(reading.error().find(c.reason), std::string::npos) << reading.error();
+    return;
+  }
+  ASSERT_TRUE(reading) << reading.error();
+  EXPECT_EQ(reading.value(), c.reading);
+  EXPECT_EQ(read_service_address(reading.value()).value(), reading.value()) << "read once, the same ever after";
+  // Empty text is the default address, for the page as for the host.
+  const std::string base = reading.value().empty() ? std::string(kDefaultServiceAddress) : reading.value();
+  const auto at_test = refusal_of(get(base + "/health", /*typed=*/true), "http://127.0.0.1:1");
+  EXPECT_FALSE(at_test) << at_test->reason;
+  const auto after_save = refusal_of(get(base + "/health"), reading.value());
+  EXPECT_FALSE(after_save) << after_save->reason;
+  const auto briefing = refusal_of(get(base + "/compiler/artifacts/latest?tenant_id=t"), reading.value());
+  EXPECT_FALSE(briefing) << briefing->reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServiceAddressReading,
+    testing::Values(
+        AddressCase{"Plain", "http://127.0.0.1:8000", "http://127.0.0.1:8000", nullptr},
+        AddressCase{"Empty", "", "", nullptr},
+        AddressCase{"SpacesAroundAndTrailingSlashes", "  http://127.0.0.1:8000/memory//  ",
+                    "http://127.0.0.1:8000/memory", nullptr},
+        AddressCase{"CapitalsInSchemeAndHost", "HTTP://LocalHost:8000", "http://localhost:8000", nullptr},
+        AddressCase{"InternationalisedName",
+                    "http://b\xc3\xbc"
+                    "cher.test:8000",
+                    "http://xn--bcher-kva.test:8000", nullptr},
+        AddressCase{"InternationalisedNameInCapitals",
+                    "http://B\xc3\x9c"
+                    "CHER.test:8000",
+                    "http://xn--bcher-kva.test:8000", nullptr},
+        AddressCase{"Ipv4MappedIpv6", "http://[::ffff:127.0.0.1]:8000", "http://[::ffff:127.0.0.1]:8000", nullptr},
+        AddressCase{"Ipv6InHexAndCapitals", "http://[::FFFF:7F00:1]:8000", "http://[::ffff:127.0.0.1]:8000", nullptr},
+        AddressCase{"SpaceInThePath", "http://127.0.0.1:8000/my memory", "http://127.0.0.1:8000/my%20memory", nullptr},
+        AddressCase{"NonAsciiPath", "http://127.0.0.1:8000/caf\xc3\xa9", "http://127.0.0.1:8000/caf%c3%a9", nullptr},
+        AddressCase{"DotSegments", "http://127.0.0.1:8000/a/../memory", "http://127.0.0.1:8000/memory", nullptr},
+        AddressCase{"Backslash", "http://127.0.0.1:8000\\memory", nullptr, "a backslash"},
+        AddressCase{"UserInfo", "http://me:secret@127.0.0.1:8000", nullptr, "a user name or password"},
+        AddressCase{"UserInfoHidingAHost", "http://127.0.0.1:8000@example.com", nullptr, "a user name"},
+        AddressCase{"Fragment", "http://127.0.0.1:8000/#top", nullptr, "a fragment"},
+        AddressCase{"Query", "http://127.0.0.1:8000/?debug=1", nullptr, "a query"},
+        AddressCase{"OtherScheme", "ftp://127.0.0.1:8000", nullptr, "http:// or https://"},
+        AddressCase{"NoScheme", "127.0.0.1:8000", nullptr, "http:// or https://"},
+        AddressCase{"ControlCharacter", "http://127.0.0.1:8000/\x01", nullptr, "a control character"},
+        AddressCase{"InvalidInternationalisedName", "http://\xe2\x98\x83\xe2\x80\x8d.test", nullptr,
+                    "not a valid internationalised name"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorix

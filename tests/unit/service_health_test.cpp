@@ -153,13 +153,20 @@ void memory_service_routes(httplib::Server& server) {
   server.Get("/unusual/health", [](const auto&, auto& res) { res.status = 599; });
   server.Get("/not-modified/health", [](const auto&, auto& res) { res.status = 304; });
   server.Get("/no-target/health", [](const auto&, auto& res) { res.status = 302; });
+  // Redirects are new requests under the reach rule: only the service's own
+  // /health, on its origin, is followed.
   server.Get("/moved/health", [](const auto&, auto& res) { res.set_redirect("/base/health"); });
-  server.Get(R"(/hops/(\d+)/health)", [](const httplib::Request& req, httplib::Response& res) {
-    const int left = std::stoi(req.matches[1]);
-    if (left == 0) {
+  server.Get("/elsewhere/health", [](const auto&, auto& res) { res.set_redirect("http://localhost:1/health"); });
+  server.Get("/to-file/health", [](const auto&, auto& res) { res.set_redirect("file:///etc/passwd"); });
+  // "/ten//health", "/ten///health", …: still the service's /health, one more
+  // slash a hop, until ten (or eleven) redirects have been made.
+  server.Get(R"(/(ten|eleven)(/+)health)", [](const httplib::Request& req, httplib::Response& res) {
+    const std::string name = req.matches[1];
+    const std::size_t hops = req.matches[2].length() - 1;
+    if (hops == (name == "ten" ? 10U : 11U)) {
       json_reply(res, R"({"version":"end of chain"})");
     } else {
-      res.set_redirect("/hops/" + std::to_string(left - 1) + "/health");
+      res.set_redirect("/" + name + std::string(hops + 2, '/') + "health");
     }
   });
 }
@@ -217,6 +224,7 @@ struct Case {
 
 const std::string kRunning = "Quorix services are running";
 const std::string kUnreachable = "Cannot reach Quorix services";
+const std::string kRedirectedOutside = "Redirected outside the memory service";
 const std::string kTimedOut = "Service health check timed out";
 
 const std::vector<Case> kCases = {
@@ -237,9 +245,14 @@ const std::vector<Case> kCases = {
      "Service returned 304 Not Modified"},
     {"RedirectWithoutTarget", Target::memory_service, "{}/no-target", "degraded", Latency::measured, std::nullopt,
      "Service returned 302 Found"},
-    {"RedirectToSuccess", Target::memory_service, "{}/moved", "online", Latency::measured, "1.2.3", kRunning},
-    {"TenRedirects", Target::memory_service, "{}/hops/10", "online", Latency::measured, "end of chain", kRunning},
-    {"ElevenRedirects", Target::memory_service, "{}/hops/11", "offline", Latency::none, std::nullopt, kUnreachable},
+    {"RedirectToAnotherPath", Target::memory_service, "{}/moved", "offline", Latency::none, std::nullopt,
+     kRedirectedOutside},
+    {"RedirectToAnotherOrigin", Target::memory_service, "{}/elsewhere", "offline", Latency::none, std::nullopt,
+     kRedirectedOutside},
+    {"RedirectToAFile", Target::memory_service, "{}/to-file", "offline", Latency::none, std::nullopt,
+     kRedirectedOutside},
+    {"TenRedirects", Target::memory_service, "{}/ten", "online", Latency::measured, "end of chain", kRunning},
+    {"ElevenRedirects", Target::memory_service, "{}/eleven", "offline", Latency::none, std::nullopt, kUnreachable},
     {"OneTrailingSlash", Target::memory_service, "{}/", "online", Latency::measured, "root", kRunning},
     {"SeveralTrailingSlashes", Target::memory_service, "{}///", "online", Latency::measured, "root", kRunning},
     {"PathPrefixWithSlashes", Target::memory_service, "{}/api/v1//", "online", Latency::measured, "prefixed", kRunning},

@@ -65,6 +65,10 @@ export function installFakeHost(options = {}) {
       if (action === 'toggle_maximize') queueMicrotask(() => setWindowFrame({ ...windowFrame, maximized: !windowFrame.maximized }));
       return null;
     },
+    // The host's reading, for the addresses page tests type: the text without
+    // the white space around it and its trailing slashes (tests that need
+    // another reading answer read_service_address from the table).
+    read_service_address: ({ address }) => ({ address: String(address).trim().replace(/\/+$/, '') }),
     load_preferences: () => preferences,
     save_preferences: ({ changes }) => {
       preferences = { ...preferences, ...changes };

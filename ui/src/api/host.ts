@@ -136,6 +136,31 @@ export async function saveConfig(config: ConfigObject): Promise<HostResult<null>
   return done(await call('save_config', { config }));
 }
 
+/**
+ * The host's reading of a service address (src/outside/service_address.h):
+ * what a save keeps and every request is built from, or why it cannot be
+ * used, in the host's words. A host from before the reading keeps the text.
+ */
+export async function readServiceAddress(address: string): Promise<HostResult<string>> {
+  const answer = await call('read_service_address', { address });
+  if (!answer.ok) return answer.error === 'command read_service_address not found' ? { ok: true, value: address } : answer;
+  const reading = (answer.value as { address?: unknown } | null)?.address;
+  if (typeof reading === 'string') return { ok: true, value: reading };
+  return { ok: false, error: `read_service_address answered with ${describe(answer.value)}, not an address` };
+}
+
+/**
+ * The saved service address as the host reads it, the default one when none
+ * is saved: what a page that could not load the record sends to. A host
+ * from before the command answers as if none were saved.
+ */
+export async function savedServiceAddress(): Promise<HostResult<string | null>> {
+  const answer = await call('saved_service_address');
+  if (!answer.ok) return answer.error === 'command saved_service_address not found' ? { ok: true, value: null } : answer;
+  const address = (answer.value as { address?: unknown } | null)?.address;
+  return typeof address === 'string' ? { ok: true, value: address } : { ok: true, value: null };
+}
+
 /** The host stores its default record again. */
 export async function resetConfig(): Promise<HostResult<null>> {
   return done(await call('reset_config'));
@@ -173,7 +198,7 @@ function readConfigNotice(answer: unknown): HostResult<ConfigNotice | null> {
  * the contract.
  */
 export type HttpExchangeArgs = {
-  /** Absolute and normalised, as `new URL(url).href` writes it. */
+  /** Absolute; built from the host's reading of the service address, sent as it is. */
   url: string;
   method: 'GET' | 'POST' | 'DELETE';
   /** Sent in this order. */

@@ -25,9 +25,9 @@ describe('what the host is asked', () => {
       { url: 'http://127.0.0.1:8000/connectors/gmail/status?tenant_id=acme%20eu', method: 'GET', headers: [], body: null, timeout_ms: 5000, read: 'on-success' },
     ],
     [
-      'an address in its normal form: scheme and host in lower case, a path for a bare host',
-      () => exchange('HTTP://LocalHost:8000', { method: 'GET', read: 'never' }),
-      { url: 'http://localhost:8000/', method: 'GET', headers: [], body: null, timeout_ms: null, read: 'never' },
+      "the address as the host read it, not read again as a browser would (which writes [::ffff:7f00:1])",
+      () => exchange('http://[::ffff:127.0.0.1]:8000/health', { method: 'GET', read: 'never' }),
+      { url: 'http://[::ffff:127.0.0.1]:8000/health', method: 'GET', headers: [], body: null, timeout_ms: null, read: 'never' },
     ],
     [
       'a POST with JSON: the Content-Type only with it, and no time-out',
@@ -105,6 +105,12 @@ describe("reading the host's answer", () => {
       'on-success',
       { value: { kind: 'failure', reason: 'certificate', message: 'certificate not trusted' } },
       { kind: 'failure', reason: 'certificate', message: 'certificate not trusted' },
+    ],
+    [
+      'a redirect outside the memory service, kept apart from an unreachable address',
+      'never',
+      { value: { kind: 'failure', reason: 'redirected', message: 'redirected outside the memory service' } },
+      { kind: 'failure', reason: 'redirected', message: 'redirected outside the memory service' },
     ],
     [
       'a reason this page does not know, as unreachable with its words',

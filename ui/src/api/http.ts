@@ -25,7 +25,8 @@ export type HostFailureReason =
   // The proxy's, not the service's: the service was never asked.
   | 'proxy-unreachable'
   | 'proxy-refused'
-  | 'proxy-auth';
+  | 'proxy-auth'
+  | 'redirected';
 
 /**
  * Why a request failed: the host's word, or the page's own when the host
@@ -96,6 +97,7 @@ const HostFailureReasons: ReadonlySet<string> = new Set<HostFailureReason>([
   'proxy-unreachable',
   'proxy-refused',
   'proxy-auth',
+  'redirected',
 ]);
 
 /** A failure of the proxy between the program and the address, not of the service. */
@@ -145,14 +147,15 @@ async function send(args: HttpExchangeArgs): Promise<Exchange | ApiFailure> {
 }
 
 export async function exchange(url: string, request: ExchangeRequest, options: RequestOptions = {}): Promise<Exchange | ApiFailure> {
-  let href: string;
+  // Sent as it is: the service address is the host's own reading of it
+  // (read_service_address), which a browser's reading could change (an IPv6
+  // form, a percent-escape) so that the host would no longer know it.
   try {
-    // What a browser would have sent: the address in its normal form.
-    href = new URL(url).href;
+    new URL(url);
   } catch {
     return { kind: 'failure', reason: 'unreachable', message: `${JSON.stringify(url)} is not an address` };
   }
-  const args = exchangeArgs(href, request, options.timeoutMs);
+  const args = exchangeArgs(url, request, options.timeoutMs);
   const sent = send(args);
   if (args.timeout_ms === null) return sent;
   const waitMs = args.timeout_ms + HostBackstopMs;

@@ -12,6 +12,8 @@ export {
   openSignInAddress,
   pickFolders,
   loadConfig,
+  readServiceAddress,
+  savedServiceAddress,
   resetConfig,
   saveConfig,
   takeConfigNotice,

@@ -19,6 +19,12 @@ import {
   type MemoryAnswer,
 } from './readers';
 
+/**
+ * Where requests go when the workspace names no service address: empty
+ * text, the empty record a reset or a failed load leaves. The host falls
+ * back to the same address (kDefaultServiceAddress, src/outside/reach_rule.h),
+ * and a reset saves an empty address, so both send to it.
+ */
 export const DefaultServiceAddress = 'http://localhost:8000';
 export const DefaultTenantId = '00000000-0000-0000-0000-000000000001';
 

@@ -261,6 +261,33 @@ describe('config update and reset', () => {
     });
   });
 
+  it('a saved address runs as the host reads it, for the save and for every request after it', async () => {
+    const host = await boot({ load_config: ok(Onboarded), read_service_address: ok({ address: 'http://xn--bcher-kva.test:8000' }) });
+    fireEvent.click(screen.getByTitle(/^Settings \(/));
+    await settle();
+    let outcome: Awaited<ReturnType<ViewProps['SettingsView']['onSave']>> | undefined;
+    await act(async () => {
+      outcome = await views.props.SettingsView.onSave({ api_url: 'http://bücher.test:8000' });
+    });
+    await settle();
+    expect(host.callsOf('read_service_address')).toEqual([{ address: 'http://bücher.test:8000' }]);
+    expect(outcome?.saved).toEqual({ ok: true, value: null });
+    expect(host.callsOf('save_config').at(-1)).toEqual({ config: { ...Onboarded, api_url: 'http://xn--bcher-kva.test:8000' } });
+    expect(healthCalls().at(-1)).toBe('http://xn--bcher-kva.test:8000/health');
+  });
+
+  it('an address the host cannot send is not saved, and the host says why', async () => {
+    const host = await boot({ load_config: ok(Onboarded), read_service_address: { error: 'the address holds a backslash (write / instead)' } });
+    fireEvent.click(screen.getByTitle(/^Settings \(/));
+    await settle();
+    let outcome: Awaited<ReturnType<ViewProps['SettingsView']['onSave']>> | undefined;
+    await act(async () => {
+      outcome = await views.props.SettingsView.onSave({ api_url: 'http://127.0.0.1:8000\\memory' });
+    });
+    expect(host.callsOf('save_config')).toEqual([]);
+    expect(outcome?.saved).toEqual({ ok: false, error: 'the service address cannot be used: the address holds a backslash (write / instead)' });
+  });
+
   it.each<[string, FakeOutcome, HostResult<null>]>([
     ['answers', ok(null), { ok: true, value: null }],
     ['fails', Fails, { ok: false, error: 'command failed' }],
@@ -450,6 +477,17 @@ describe('health probe', () => {
     expect(healthCalls()).toHaveLength(1);
     await advance(1);
     expect(healthCalls()).toHaveLength(2);
+  });
+
+  // Host and page send to one address in every state: after a failed load,
+  // the host's (saved, or its default); after a reset, the default.
+  it.each<[string, FakeOutcome | undefined, string]>([
+    ['the saved one, as the host reads it', ok({ address: 'http://127.0.0.1:9100' }), 'http://127.0.0.1:9100/health'],
+    ['the default, from a host that cannot say', undefined, 'http://localhost:8000/health'],
+  ])('after a failed load probes %s', async (_, saved, probed) => {
+    await boot({ load_config: Fails, ...(saved ? { saved_service_address: saved } : {}) });
+    expect(shownView()).toEqual(['ModeChooserView']);
+    expect(healthCalls()).toEqual([probed]);
   });
 
   it('starts again on every replacement of the configuration, at the new address', async () => {

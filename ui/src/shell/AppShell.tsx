@@ -3,8 +3,10 @@ import {
   appVersion as hostAppVersion,
   controlWindow,
   loadConfig,
+  readServiceAddress,
   resetConfig,
   saveConfig,
+  savedServiceAddress,
   serviceAddress,
   setQuickAskShortcut,
   takeConfigNotice,
@@ -121,9 +123,11 @@ export function AppShell() {
       const version = await hostAppVersion();
       // Without the host's version the label keeps the build's own.
       if (version.ok) setAppVersion(version.value);
-      // A failed load boots on an empty configuration, so the mode chooser opens.
+      // A failed load boots on an empty configuration, so the mode chooser
+      // opens; it keeps the host's service address, where the host sends.
       if (!loaded.ok) setLoadFailure(loaded.error);
-      const stored = loaded.ok ? loaded.value : {};
+      const address = loaded.ok ? null : await savedServiceAddress();
+      const stored = loaded.ok ? loaded.value : address?.ok && address.value !== null ? { api_url: address.value } : {};
       storeConfig(stored);
       // Replaces any view a tray event chose meanwhile.
       setView(routeFor(stored));
@@ -138,10 +142,14 @@ export function AppShell() {
     () => ({
       show: setView,
       updateConfig: async (fields) => {
-        const merged = mergeConfig(configRef.current, fields);
+        // A service address runs as the host reads it, which the save keeps;
+        // one it cannot send is not saved, and the host's reason says why.
+        const reading = typeof fields.api_url === 'string' ? await readServiceAddress(fields.api_url) : null;
+        const merged = mergeConfig(configRef.current, reading?.ok ? { ...fields, api_url: reading.value } : fields);
         // Shown at once; a failed save leaves the change in the running
         // document and hands the reason to the caller.
         storeConfig(merged);
+        if (reading && !reading.ok) return { config: merged, saved: { ok: false, error: `the service address cannot be used: ${reading.error}` } };
         return { config: merged, saved: await saveConfig(merged) };
       },
       reset: async () => {

@@ -242,4 +242,29 @@ describe('test result', () => {
       host.uninstall();
     }
   });
+
+  // What a save would keep is what the test asks: the host's reading, sent as it is.
+  it.each([
+    ['an address read as typed', 'http://127.0.0.1:8000', { value: { address: 'http://127.0.0.1:8000' } }, 'http://127.0.0.1:8000/health', 'Connected — service 2.0'],
+    ['an internationalised name, in punycode', 'http://bücher.test:8000', { value: { address: 'http://xn--bcher-kva.test:8000' } }, 'http://xn--bcher-kva.test:8000/health', 'Connected — service 2.0 (read as http://xn--bcher-kva.test:8000)'],
+    ['an IPv4-mapped IPv6 host, as the host writes it', 'http://[::FFFF:7F00:1]:8000', { value: { address: 'http://[::ffff:127.0.0.1]:8000' } }, 'http://[::ffff:127.0.0.1]:8000/health', 'Connected — service 2.0 (read as http://[::ffff:127.0.0.1]:8000)'],
+    ['a space in the path, escaped', 'http://127.0.0.1:8000/my memory', { value: { address: 'http://127.0.0.1:8000/my%20memory' } }, 'http://127.0.0.1:8000/my%20memory/health', 'Connected — service 2.0 (read as http://127.0.0.1:8000/my%20memory)'],
+    ['a backslash, refused with the host\'s reason', 'http://127.0.0.1:8000\\memory', { error: 'the address holds a backslash (write / instead)' }, null, "Couldn't use this address: the address holds a backslash (write / instead)."],
+    ['a user name, refused', 'http://me@127.0.0.1:8000', { error: 'the address holds a user name or password' }, null, "Couldn't use this address: the address holds a user name or password."],
+  ] as const)('"Test" of %s', async (_, typed, reading, asked, said) => {
+    const host = installFakeHost({ answers: { read_service_address: reading, http_exchange: { value: { kind: 'reply', status: 200, head_ms: 3, body: { version: '2.0' } } } } });
+    try {
+      renderSettings({ config: { api_url: 'http://127.0.0.1:8000' } });
+      fireEvent.input(screen.getByLabelText('Service address'), { target: { value: typed } });
+      fireEvent.click(screen.getByRole('button', { name: 'Test' }));
+      await flush();
+      expect(host.callsOf('read_service_address')).toEqual([{ address: typed }]);
+      const tests = host.callsOf('http_exchange').filter(({ typed_address }) => typed_address === true);
+      expect(tests.map(({ url }) => url)).toEqual(asked === null ? [] : [asked]);
+      const line = document.querySelector(asked === null ? '[data-tone="error"]' : '[data-tone="ok"]');
+      expect(line?.textContent).toBe(said);
+    } finally {
+      host.uninstall();
+    }
+  });
 });

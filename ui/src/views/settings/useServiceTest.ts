@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { getServiceVersion, isProxyFailure, serviceAddress } from '../../api';
+import { getServiceVersion, isProxyFailure, readServiceAddress, serviceAddress } from '../../api';
 
 export const ServiceTestTimeoutMs = 6_000;
 
@@ -44,9 +44,19 @@ export function useServiceTest(): { testing: boolean; result: TestResult | null;
   const test = async (apiUrl: string) => {
     setRunning((count) => count + 1);
     setResult(null);
-    const reply = await getServiceVersion(serviceAddress(apiUrl), { timeoutMs: ServiceTestTimeoutMs });
+    // The address as the host reads it, which a save keeps: what the test
+    // reaches is what the saved address reaches, and one the host cannot
+    // send is refused here with the host's reason, as the save would be.
+    const typed = serviceAddress(apiUrl);
+    const reading = await readServiceAddress(typed);
+    let outcome: TestResult = { ok: false, msg: reading.ok ? '' : `Couldn't use this address: ${reading.error}.` };
+    if (reading.ok) {
+      outcome = testResultOf(await getServiceVersion(reading.value, { timeoutMs: ServiceTestTimeoutMs }));
+      // Said when it differs from what was typed: that is the address a save keeps.
+      if (reading.value !== typed.trim()) outcome = { ...outcome, msg: `${outcome.msg} (read as ${reading.value})` };
+    }
     if (!liveRef.current) return;
-    setResult(testResultOf(reply));
+    setResult(outcome);
     setRunning((count) => count - 1);
   };
 
