@@ -4,6 +4,7 @@
 // layer talks to the bridge.
 
 export type { ApiFailure, ApiOk, ApiRefused, ApiResult, RequestOptions } from './http';
+export { failureReasonOf } from './failureReason';
 export {
   appVersion,
   hostPresent,
