@@ -55,7 +55,7 @@ describe('figures', () => {
     const { page, faults } = await openHome({ api_url: DeadAddress });
     await page.waitForFunction(() => document.querySelector('[data-live-pill]').textContent === 'Offline');
     assert.deepEqual(await page.evaluate(dashboard), {
-      meta: 'Memory service offline — no figures yet',
+      meta: 'Memory service offline — connection refused. No figures yet.',
       pill: 'Offline',
       tiles: ['DOCUMENTS | —', 'FRESHNESS | —', 'SOURCES | —', 'PROTECTED | Read-only | sources are never edited'],
       freshnessLine: `linear-gradient(90deg, ${Grey}, rgba(0, 0, 0, 0))`,
