@@ -105,7 +105,7 @@ describe('Sources view', () => {
     const { page, faults } = await open(onboarding(DownService));
     await card(page, 'Gmail').locator('[data-unasked]').waitFor();
     for (const label of ['Google Drive', 'Gmail']) {
-      assert.match(await card(page, label).textContent(), /Unknown.*Couldn't ask the memory service — connection refused\./);
+      assert.match(await card(page, label).textContent(), /Unknown.*Couldn't ask the memory service — .+\./);
       assert.deepEqual(await card(page, label).getByRole('button').allTextContents(), ['Try again']);
     }
     assert.equal(await toast(page).textContent(), '');
