@@ -113,7 +113,9 @@ test('reset from Settings, onboarding again, and back to work', async (t) => {
     await press(session, 'Set up Fully Local');
     await waitForScreen(session, 'sources', { sidebar: false });
     await waitFor(() => stored().deployment_mode === 'local', { what: 'the mode to be stored' });
-    assert.match(await text(session, '[data-source="google_drive"]'), /Not connected/);
+    // Nothing could be asked, so its state is unknown, said with why, and no Connect is offered.
+    await waitForText(session, /Unknown[\s\S]*Couldn't ask the memory service — /, { selector: '[data-source="google_drive"]', what: 'Google Drive unknown' });
+    assert.doesNotMatch(await text(session, '[data-source="google_drive"]'), /\bConnect\b/);
     assert.match(await text(session, '#root'), /Continue →/);
     await waitForText(session, /Offline/, { selector: 'header[data-quorix-drag-region]', what: 'the pill offline' });
     await shots.shoot(session, 'sources');

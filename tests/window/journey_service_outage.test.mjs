@@ -78,7 +78,9 @@ test('the service goes down and comes back while the user works', async (t) => {
     await fake.close();
     await waitFor(async () => /Offline/.test(await pill()), { timeout: ProbeRound, what: 'the pill to show Offline' });
     assert.doesNotMatch(await pill(), /Online/);
-    await waitFor(async () => (await homeMeta()) === 'Memory service offline — showing last known state', { what: "Home's offline text" });
+    // The host's own words for a port where nothing listens any more.
+    await waitFor(async () => (await homeMeta()) === 'Memory service offline — connection refused. Showing last known state.', { what: "Home's offline text" });
+    assert.equal(await session.execute('return document.querySelector("header[data-quorix-drag-region] [role=status]").title'), 'Offline — connection refused');
     assert.match(await text(session, 'section[aria-label=Home] [data-live-pill]'), /Offline/);
     // The figures of the last reply stay.
     assert.match(await text(session, 'section[aria-label=Home]'), /DOCUMENTS\s*431/i);

@@ -5,6 +5,7 @@
 
 export type { ApiFailure, ApiOk, ApiRefused, ApiResult, RequestOptions } from './http';
 export { isProxyFailure } from './http';
+export { failureReasonOf } from './failureReason';
 export {
   appVersion,
   hostPresent,

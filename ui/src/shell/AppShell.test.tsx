@@ -107,6 +107,7 @@ async function boot(answers: Record<string, FakeOutcome>, held: FakeHostOptions[
 const shownView = () => screen.queryAllByRole('region').map((region) => region.getAttribute('aria-label'));
 const sidebar = () => screen.queryByRole('navigation', { name: 'Views' });
 const healthText = () => screen.queryByText(/^(Connecting|Offline|Online · \d+ms)$/)?.textContent;
+const pillTooltip = () => document.querySelector('header [role=status]')!.getAttribute('title');
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -513,12 +514,12 @@ describe('health probe', () => {
     expect(healthCalls().at(-1)).toBe('http://localhost:8000/health');
   });
 
-  it.each<[string, string, Reply, number]>([
-    ['a 37-ms answer', 'Online · 37ms', { status: 200, delayMs: 37 }, 37],
-    ['status 500', 'Offline', { status: 500 }, 0],
-    ['a network failure', 'Offline', 'network-error', 0],
-    ['no answer within 5 s', 'Offline', 'silent', 5_000],
-  ])('%s shows "%s" in the titlebar', async (_, text, reply, takesMs) => {
+  it.each<[string, string, Reply, number, string | null]>([
+    ['a 37-ms answer', 'Online · 37ms', { status: 200, delayMs: 37 }, 37, null],
+    ['status 500', 'Offline', { status: 500 }, 0, 'the service answered 500'],
+    ['a network failure', 'Offline', 'network-error', 0, 'Failed to fetch'],
+    ['no answer within 5 s', 'Offline', 'silent', 5_000, 'timed out after 5 s'],
+  ])('%s shows "%s" in the titlebar', async (_, text, reply, takesMs, why) => {
     healthReply = reply;
     await boot({ load_config: ok(Onboarded) });
     if (takesMs > 0) {
@@ -527,6 +528,25 @@ describe('health probe', () => {
       await advance(1);
     }
     expect(healthText()).toBe(text);
+    expect(pillTooltip()).toBe(why === null ? null : `Offline — ${why}`);
+  });
+
+  // The host's words for each failure, as http_exchange gives them, reach the
+  // pill and Home; a reason this page has no name for yet still brings its
+  // words, and a long text is cut.
+  it.each([
+    ['certificate', 'certificate not trusted'],
+    ['refused', 'connection refused'],
+    ['unreachable', 'cannot find memory.invalid'],
+    ['timeout', 'timed out after 5 s'],
+    ['proxy-refused', 'the proxy refused the connection'],
+    ['unreachable', `no reply from ${'x'.repeat(200)}`],
+  ])('a "%s" failure keeps the host\'s words: "%s"', async (reason, message) => {
+    await boot({ load_config: ok(Onboarded), http_exchange: ok({ kind: 'failure', reason, message }) });
+    expect(healthText()).toBe('Offline');
+    const shown = message.length > 80 ? `${message.slice(0, 79)}…` : message;
+    expect(pillTooltip()).toBe(`Offline — ${shown}`);
+    expect(views.props.HomeView.health).toEqual({ status: 'offline', latency: null, reason: shown });
   });
 
   it('drops the answer of a probe whose schedule was replaced', async () => {

@@ -56,6 +56,34 @@ describe('the service status', () => {
     expect(spokenText(status())).toBe('Memory service offline');
     observer.disconnect();
   });
+
+  it.each([
+    ['certificate not trusted', 'certificate not trusted'],
+    ['timed out after 5 s', 'timed out after 5 s'],
+    ['the proxy refused the connection', 'the proxy refused the connection'],
+    ['the service answered 503', 'the service answered 503'],
+    ['\u202Eevil', 'evil'],
+  ])('offline because "%s": the pill stays "Offline"; its name and tooltip say why', (reason, shown) => {
+    render(bar({ status: 'offline', latency: null, reason }));
+    expect(screen.getByRole('status', { name: `Memory service offline — ${shown}` })).toBe(status());
+    expect(status().getAttribute('title')).toBe(`Offline — ${shown}`);
+    expect(status().textContent).toBe('OfflineMemory service offline');
+  });
+
+  it('the reason is in the name, not in the announced text: a new reason alone announces nothing', () => {
+    const { rerender } = render(bar({ status: 'offline', latency: null, reason: 'connection refused' }));
+    const observer = new MutationObserver(() => {});
+    observer.observe(status(), { subtree: true, childList: true, characterData: true });
+    rerender(bar({ status: 'offline', latency: null, reason: 'certificate not trusted' }));
+    expect(observer.takeRecords()).toEqual([]);
+    expect(status().getAttribute('title')).toBe('Offline — certificate not trusted');
+    observer.disconnect();
+  });
+
+  it.each([Online(12), Checking, Offline])('no tooltip without a reason (%o)', (health) => {
+    render(bar(health));
+    expect(status().hasAttribute('title')).toBe(false);
+  });
 });
 
 it('the version is text a screen reader reads', () => {

@@ -3,6 +3,7 @@ import type { HealthState } from '../model';
 import { Palette } from '../theme/palette';
 import { LogoMark } from '../widgets/LogoMark';
 import { ServiceText } from '../widgets/ServiceText';
+import { withoutDirectionControls } from '../widgets/serviceText';
 import { StatusDot } from '../widgets/StatusDot';
 import { VisuallyHidden } from '../widgets/VisuallyHidden';
 import { CaptionButtons } from './CaptionButtons';
@@ -28,8 +29,10 @@ interface Pill {
   text: string;
   /** What a screen reader says of the state alone. */
   state: string;
-  /** The state with its measured latency, when there is one. */
+  /** The state with its measured latency or its reason, when there is one. */
   full: string;
+  /** The tooltip: why the service is offline. */
+  why?: string;
 }
 
 function pillOf(health: HealthState): Pill {
@@ -38,8 +41,14 @@ function pillOf(health: HealthState): Pill {
       const state = 'Memory service online';
       return { color: Palette.jade, pulse: true, text: `Online · ${health.latency}ms`, state, full: `${state}, ${health.latency} ms` };
     }
-    case 'offline':
-      return { color: Palette.rose, pulse: false, text: 'Offline', state: 'Memory service offline', full: 'Memory service offline' };
+    case 'offline': {
+      const state = 'Memory service offline';
+      // An attribute cannot isolate a run of text as <bdi> does: the host's
+      // words go in without direction controls.
+      const reason = health.reason ? withoutDirectionControls(health.reason) : '';
+      if (reason === '') return { color: Palette.rose, pulse: false, text: 'Offline', state, full: state };
+      return { color: Palette.rose, pulse: false, text: 'Offline', state, full: `${state} — ${reason}`, why: `Offline — ${reason}` };
+    }
     default:
       return { color: Palette.gold, pulse: false, text: 'Connecting', state: 'Memory service connecting', full: 'Memory service connecting' };
   }
@@ -89,12 +98,15 @@ export function Titlebar({ workspaceName, health, appVersion, frame, onWindowAct
         {/* A probe every 30 s finds a new latency each time: were it in the
             region's text, a screen reader would say it again every time. So
             the text holds the state alone, and is announced when the state
-            changes; the name carries the latency for whoever reads it. */}
+            changes; the name carries the latency, or why the service is
+            offline, for whoever reads it, and the tooltip the reason. The
+            pill itself stays short enough for the narrowest window. */}
         <div
           role="status"
           aria-live="polite"
           aria-atomic="true"
           aria-label={pill.full}
+          title={pill.why}
           style={{
             display: 'flex',
             alignItems: 'center',

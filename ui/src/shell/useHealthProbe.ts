@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import { getHealth } from '../api';
+import { failureReasonOf, getHealth } from '../api';
 import type { ConfigObject, HealthState } from '../model';
 
 export const ProbeIntervalMs = 30_000;
@@ -23,7 +23,9 @@ export function useHealthProbe(apiBase: string, config: ConfigObject | null): He
     const probe = async () => {
       const result = await getHealth(apiBase, { timeoutMs: ProbeTimeoutMs });
       if (!current) return;
-      setHealth(result.kind === 'ok' ? { status: 'ok', latency: result.value.latencyMs } : { status: 'offline', latency: null });
+      setHealth(
+        result.kind === 'ok' ? { status: 'ok', latency: result.value.latencyMs } : { status: 'offline', latency: null, reason: failureReasonOf(result) },
+      );
     };
     void probe();
     const timer = setInterval(() => void probe(), ProbeIntervalMs);

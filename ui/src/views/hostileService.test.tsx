@@ -299,7 +299,8 @@ function showSources() {
 }
 
 const sourceCard = (id: string) => document.querySelector<HTMLElement>(`li[data-source="${id}"]`)!;
-const cardStatus = (id: string) => ['Needs attention', 'Connected', 'Not connected'].find((text) => within(sourceCard(id)).queryByText(text) !== null);
+const cardStatus = (id: string) => ['Needs attention', 'Connected', 'Not connected', 'Unknown'].find((text) => within(sourceCard(id)).queryByText(text) !== null);
+const unaskedNote = (id: string) => sourceCard(id).querySelector('[data-unasked]')?.textContent ?? null;
 const cardButton = (id: string, name: string | RegExp) => within(sourceCard(id)).getByRole('button', { name });
 const toast = () => document.querySelector('[data-toast]')!.textContent;
 
@@ -313,10 +314,11 @@ async function sourcesStatus(hostility: Hostility) {
   fake.control.set('connectorStatus', hostility.override);
   await endsInTime(getConnectorStatus, 1, StatusTimeoutMs, hostility);
   await until(() => reports.length === 1, StepMs, 'the report');
-  // A refusal brings no record; a failure counts a source never seen as not connected.
-  const unseen = { connected: false, lastSync: null, errors: 0, lastError: null };
-  expect(reports[0]).toEqual(hostility.name === 'status 503' ? {} : { google_drive: unseen, gmail: unseen });
-  expect([cardStatus('google_drive'), cardStatus('gmail')]).toEqual(['Not connected', 'Not connected']);
+  // No answer brings no record: a source never heard of is unknown, and says why.
+  expect(reports[0]).toEqual({});
+  expect([cardStatus('google_drive'), cardStatus('gmail')]).toEqual(['Unknown', 'Unknown']);
+  expect(unaskedNote('gmail')).toMatch(/^Couldn't ask the memory service — .+\.$/);
+  expect(within(sourceCard('gmail')).queryByRole('button', { name: 'Connect' })).toBeNull();
   expect(toast()).toBe('');
 
   // The next poll brings the records; the failure of the one after keeps them.
@@ -327,6 +329,7 @@ async function sourcesStatus(hostility: Hostility) {
   await until(() => reports.length === 3, PollMs + StatusTimeoutMs + StepMs, 'the poll after');
   expect(reports[2]).toMatchObject({ google_drive: { connected: true }, gmail: { connected: true } });
   expect([cardStatus('google_drive'), cardStatus('gmail')]).toEqual(['Connected', 'Connected']);
+  expect(unaskedNote('gmail')).toMatch(/^Couldn't ask the memory service — .+\. Showing the last known state\.$/);
   expect(toast()).toBe('');
 }
 
@@ -467,7 +470,7 @@ const ViewRequests: ViewRequest[] = [
   { view: 'Ask', request: 'ask, with a key', fallback: () => "the provider's answer", run: askWithKey },
   { view: 'Ask', request: 'provider fallback', fallback: () => 'the offline card saying why', run: askProviderFallback },
   { view: 'Briefing', request: 'latest briefing', fallback: () => 'the sample, marked', run: briefingLatest },
-  { view: 'Sources', request: 'connector status', fallback: () => 'not connected, then the last record kept', run: sourcesStatus },
+  { view: 'Sources', request: 'connector status', fallback: () => 'unknown, then the last record kept, saying why', run: sourcesStatus },
   { view: 'Sources', request: 'sign-in address', fallback: () => 'the error toast', run: sourcesSignIn },
   {
     view: 'Sources',

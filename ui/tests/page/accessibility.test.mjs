@@ -120,10 +120,10 @@ describe('what a screen reader is told', () => {
     }
   });
 
-  it('a service going away is told as "Memory service offline"', TestTimeout, async () => {
+  it('a service going away is told as "Memory service offline", and why', TestTimeout, async () => {
     shared.service.control.set('health', { status: 503 });
     const { page } = await open();
-    await page.getByRole('banner').getByRole('status', { name: 'Memory service offline', exact: true }).waitFor();
+    await page.getByRole('banner').getByRole('status', { name: 'Memory service offline — the service answered 503', exact: true }).waitFor();
   });
 
   it('an answer arrives in a polite live region that was there before it, and the focus stays in the question', TestTimeout, async () => {

@@ -54,8 +54,10 @@ describe('figures', () => {
   it('with the service unreachable from the start: "—" for every figure, the empty text, grey rows and the offline header', TestTimeout, async () => {
     const { page, faults } = await openHome({ api_url: DeadAddress });
     await page.waitForFunction(() => document.querySelector('[data-live-pill]').textContent === 'Offline');
-    assert.deepEqual(await page.evaluate(dashboard), {
-      meta: 'Memory service offline — no figures yet',
+    // Why is the host's to say (its stand-in here words it as fetch does).
+    const { meta, ...shown } = await page.evaluate(dashboard);
+    assert.match(meta, /^Memory service offline — .+\. No figures yet\.$/);
+    assert.deepEqual(shown, {
       pill: 'Offline',
       tiles: ['DOCUMENTS | —', 'FRESHNESS | —', 'SOURCES | —', 'PROTECTED | Read-only | sources are never edited'],
       freshnessLine: `linear-gradient(90deg, ${Grey}, rgba(0, 0, 0, 0))`,

@@ -101,11 +101,13 @@ describe('mode chooser', () => {
 });
 
 describe('Sources view', () => {
-  it('service down: both Google cards read "Not connected", no toast, and "Continue →"', TestTimeout, async () => {
+  it('service down: both Google cards say their state is unknown and why, with no Connect; no toast, and "Continue →"', TestTimeout, async () => {
     const { page, faults } = await open(onboarding(DownService));
-    await card(page, 'Gmail').waitFor();
-    await page.waitForTimeout(500);
-    for (const label of ['Google Drive', 'Gmail']) assert.match(await card(page, label).textContent(), /Not connected/);
+    await card(page, 'Gmail').locator('[data-unasked]').waitFor();
+    for (const label of ['Google Drive', 'Gmail']) {
+      assert.match(await card(page, label).textContent(), /Unknown.*Couldn't ask the memory service — .+\./);
+      assert.deepEqual(await card(page, label).getByRole('button').allTextContents(), ['Try again']);
+    }
     assert.equal(await toast(page).textContent(), '');
     await page.getByRole('button', { name: 'Continue →' }).waitFor();
     assert.equal(await card(page, 'Slack').getByRole('button').count(), 0);

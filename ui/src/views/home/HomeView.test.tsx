@@ -95,4 +95,16 @@ describe('figures', () => {
     expect(document.querySelector('[data-live-pill]')!.textContent).toBe('Offline');
     expect(tileValue('Documents')).toBe(new Intl.NumberFormat().format(1234));
   });
+
+  it.each([
+    ['with figures', true, 'Memory service offline — certificate not trusted. Showing last known state.'],
+    ['without figures', false, 'Memory service offline — certificate not trusted. No figures yet.'],
+  ])('offline with a reason, %s: the line says why, the service\'s words isolated', (_, known, meta) => {
+    const health: HealthState = { status: 'offline', latency: null, reason: 'certificate not trusted' };
+    render(<HomeView ingest={known ? readIngestStatus(reply) : null} workspaceName="" health={health} onAsk={() => {}} onBriefing={() => {}} />);
+    const line = document.querySelector('[data-meta]')!;
+    expect(line.textContent).toBe(meta);
+    expect(line.querySelector('bdi')!.textContent).toBe('certificate not trusted');
+    expect(document.querySelector('[data-live-pill]')!.textContent).toBe('Offline');
+  });
 });

@@ -13,10 +13,15 @@ import { StatTile } from './StatTile';
 
 const FreshEnough = 90;
 
-/** The line under the title: what the figures below are, and how current. */
-function metaLine(online: boolean, known: boolean, documents: string): string {
-  if (online) return known ? `${documents} documents remembered` : 'No figures from the memory service yet';
-  return known ? 'Memory service offline — showing last known state' : 'Memory service offline — no figures yet';
+/** The line under the title: what the figures below are, and how current; offline, why. */
+function MetaLine({ online, known, documents, reason }: { online: boolean; known: boolean; documents: string; reason: string | undefined }) {
+  if (online) return <>{known ? `${documents} documents remembered` : 'No figures from the memory service yet'}</>;
+  if (!reason) return <>{known ? 'Memory service offline — showing last known state' : 'Memory service offline — no figures yet'}</>;
+  return (
+    <>
+      Memory service offline — <ServiceText text={reason} />. {known ? 'Showing last known state.' : 'No figures yet.'}
+    </>
+  );
 }
 
 export function HomeView({ ingest, workspaceName, health, onAsk, onBriefing }: HomeViewProps) {
@@ -38,7 +43,7 @@ export function HomeView({ ingest, workspaceName, health, onAsk, onBriefing }: H
               Company Memory
             </h1>
             <p data-meta style={{ fontSize: 13, color: Palette.ink2 }}>
-              {metaLine(online, ingest !== null, documents)}
+              <MetaLine online={online} known={ingest !== null} documents={documents} reason={health.status === 'offline' ? health.reason : undefined} />
             </p>
           </div>
           <div

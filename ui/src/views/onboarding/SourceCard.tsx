@@ -1,5 +1,6 @@
 import type { CatalogSource, ConnectorState } from '../../model';
 import { Palette } from '../../theme/palette';
+import { ServiceText } from '../../widgets/ServiceText';
 import { Spinner } from '../../widgets/Spinner';
 import { cardTitleId, SourceCardFrame, type CardStatus } from './SourceCardFrame';
 
@@ -13,7 +14,10 @@ interface SourceCardProps {
   syncing: boolean;
   /** The source has a connector at the memory service, so it can be synced. */
   syncable: boolean;
+  /** Why the memory service could not be asked about this source last time, or undefined when it answered. */
+  unasked?: string;
   onConnect: () => void;
+  onAskAgain?: () => void;
   onSync: () => void;
   onDisconnect: () => void;
 }
@@ -27,8 +31,10 @@ function shortError(error: unknown): string {
 
 const actionText = { fontSize: 11.5, borderRadius: 8, padding: '8px 12px' } as const;
 
-export function SourceCard({ source, state, position, syncing, syncable, onConnect, onSync, onDisconnect }: SourceCardProps) {
+export function SourceCard({ source, state, position, syncing, syncable, unasked, onConnect, onAskAgain, onSync, onDisconnect }: SourceCardProps) {
   const connected = state?.connected === true;
+  // Never heard of, and the service could not be asked: neither connected nor not.
+  const unknown = state === undefined && unasked !== undefined;
   const errors = state?.errors ?? 0;
   const lastError = state?.lastError;
   const titleId = cardTitleId(source);
@@ -36,8 +42,10 @@ export function SourceCard({ source, state, position, syncing, syncable, onConne
     errors > 0
       ? { color: Palette.rose, text: 'Needs attention', pulse: false }
       : connected
-        ? { color: Palette.jade, text: 'Connected', pulse: true }
-        : { color: Palette.ink3, text: 'Not connected', pulse: false };
+        ? { color: Palette.jade, text: 'Connected', pulse: unasked === undefined }
+        : unknown
+          ? { color: Palette.ink3, text: 'Unknown', pulse: false }
+          : { color: Palette.ink3, text: 'Not connected', pulse: false };
 
   return (
     <SourceCardFrame
@@ -53,9 +61,23 @@ export function SourceCard({ source, state, position, syncing, syncable, onConne
       {errors > 0 && lastError !== null && lastError !== undefined && lastError !== '' && (
         <p style={{ fontSize: 11, color: Palette.rose, lineHeight: 1.5, overflowWrap: 'anywhere' }}>⚠ {shortError(lastError)}</p>
       )}
+      {unasked !== undefined && (
+        <p data-unasked style={{ fontSize: 11, color: Palette.gold, lineHeight: 1.5, overflowWrap: 'anywhere' }}>
+          Couldn't ask the memory service — <ServiceText text={unasked} />.{unknown ? '' : ' Showing the last known state.'}
+        </p>
+      )}
       {!source.soon && (
         <div style={{ display: 'flex', gap: 7 }}>
-          {connected ? (
+          {unknown ? (
+            <button
+              type="button"
+              aria-describedby={titleId}
+              onClick={onAskAgain}
+              style={{ ...actionText, width: '100%', color: Palette.ink1, border: `1px solid ${Palette.line}` }}
+            >
+              Try again
+            </button>
+          ) : connected ? (
             <>
               {syncable && (
                 <button

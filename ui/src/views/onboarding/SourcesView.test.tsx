@@ -8,6 +8,7 @@ import { installFakeHost, type FakeHost } from '../../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../../tests/forwardExchange.mjs';
 import type { ConnectorStates } from '../../model';
 import { SourcesView } from './SourcesView';
+import { PollMs } from './useConnectorPoll';
 import { advance, settle } from './testClock';
 
 let fake: FakeMemoryService;
@@ -86,6 +87,49 @@ describe('poll', () => {
     await settle();
     expect(statusRequests()).toBe(2);
     expect(reports).toEqual([]);
+  });
+});
+
+describe('a service that cannot be asked', () => {
+  const statusLine = (label: string) => card(label).querySelector('h2')!.parentElement!.nextElementSibling!.textContent;
+  const note = (label: string) => card(label).querySelector('[data-unasked]')?.textContent ?? null;
+  const buttons = (label: string) => within(card(label)).queryAllByRole('button').map((button) => button.textContent);
+  const certificate = () => Promise.resolve({ kind: 'failure' as const, reason: 'certificate', message: 'certificate not trusted' });
+
+  it.each<[string, () => void, string]>([
+    ['an untrusted certificate', () => void (window.__fakeHostForward = certificate), 'certificate not trusted'],
+    ['a status outside 2xx', () => fake.control.set('connectorStatus', { status: 503 }), 'the service answered 503'],
+  ])('%s: each source keeps what it was and says why; one never heard of is unknown, with no Connect', async (_, fail, why) => {
+    fake.control.setConnector('gmail', { connected: true, consecutive_errors: 0 });
+    const { reports, view } = show(true);
+    await settle(() => reports.length === 1);
+    fail();
+    await advance(PollMs);
+    await settle(() => reports.length === 2);
+    expect(reports[1]).toMatchObject({ google_drive: { connected: false }, gmail: { connected: true } });
+    expect([statusLine('Gmail'), note('Gmail'), buttons('Gmail')]).toEqual([
+      'Connected',
+      `Couldn't ask the memory service — ${why}. Showing the last known state.`,
+      ['↻ Sync now', 'Disconnect'],
+    ]);
+    expect([statusLine('Google Drive'), buttons('Google Drive')]).toEqual(['Not connected', ['Connect']]);
+    expect(screen.getByRole('status').textContent).toBe('');
+
+    // Opened again, it has heard of neither.
+    view.unmount();
+    const again = show(true);
+    await settle(() => again.reports.length === 1);
+    expect(again.reports[0]).toEqual({});
+    for (const label of ['Google Drive', 'Gmail']) {
+      expect([statusLine(label), note(label), buttons(label)]).toEqual(['Unknown', `Couldn't ask the memory service — ${why}.`, ['Try again']]);
+    }
+
+    // Once the service answers, "Try again" asks at once and the cards say what it said.
+    window.__fakeHostForward = forwardExchange;
+    fake.control.clear('connectorStatus');
+    fireEvent.click(within(card('Gmail')).getByRole('button', { name: 'Try again' }));
+    await settle(() => again.reports.length === 2);
+    expect([statusLine('Gmail'), note('Gmail'), statusLine('Google Drive'), note('Google Drive')]).toEqual(['Connected', null, 'Not connected', null]);
   });
 });
 

@@ -81,7 +81,9 @@ export function SourcesView({ apiBase, tenantId, embedded, onStateChange, onCont
                 position={position}
                 syncing={model.syncing === source.id}
                 syncable={connectorSlugOf(source.id) !== undefined}
+                unasked={model.unasked[source.id]}
                 onConnect={() => void model.connect(source.id)}
+                onAskAgain={model.askAgain}
                 onSync={() => void model.sync(source.id)}
                 onDisconnect={() => void model.disconnect(source.id)}
               />

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import { connectorSlugOf, countText, formatRelativeTime, getAuthUrl, removeConnector, syncConnector, useLocalFolders } from '../../api';
+import { connectorSlugOf, countText, failureReasonOf, formatRelativeTime, getAuthUrl, removeConnector, syncConnector, useLocalFolders } from '../../api';
 import { labelOf, type ConnectorState, type ConnectorStates } from '../../model';
 import { chooseFolders, openSignInPage } from './facilities';
 import { useConnectorPoll, type PollResults } from './useConnectorPoll';
@@ -11,6 +11,8 @@ const Disconnected: ConnectorState = { connected: false, lastSync: null, errors:
 
 export interface SourcesModel {
   states: ConnectorStates;
+  /** Why the service could not be asked about a source at the last poll, by id; none once it answers. */
+  unasked: Readonly<Record<string, string>>;
   /** The source whose sign-in in the browser is awaited, or null. */
   pendingSignIn: string | null;
   /** The one source whose sync is under way, or null. */
@@ -22,6 +24,8 @@ export interface SourcesModel {
   folderFailure: string | null;
   connect: (id: string) => Promise<void>;
   cancelSignIn: () => void;
+  /** Asks the service about its sources again, at once. */
+  askAgain: () => void;
   sync: (id: string) => Promise<void>;
   disconnect: (id: string) => Promise<void>;
   removeFolder: (folder: string) => Promise<void>;
@@ -48,6 +52,7 @@ interface SourcesInputs {
  */
 export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs): SourcesModel {
   const [states, setStates] = useState<ConnectorStates>({});
+  const [unasked, setUnasked] = useState<Readonly<Record<string, string>>>({});
   const [pendingSignIn, setPendingSignIn] = useState<string | null>(null);
   const [syncing, setSyncing] = useState<string | null>(null);
   const [toast, raise] = useToast();
@@ -97,16 +102,19 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
   const applyPoll = useCallback(
     (results: PollResults) => {
       const changes: Record<string, ConnectorState> = {};
+      const reasons: Record<string, string> = {};
       for (const [id, result] of results) {
         if (result.kind === 'ok') {
           const { connected, lastSyncAt, errors, lastError } = result.value;
           changes[id] = { connected, lastSync: lastSyncAt === null ? null : formatRelativeTime(lastSyncAt), errors, lastError };
-        } else if (result.kind === 'failure' && nowRef.current.states[id] === undefined) {
-          // A refusal leaves the source as it was; a failure does too, but a
-          // source never seen then counts as not connected.
-          changes[id] = Disconnected;
+        } else {
+          // No answer is no word on the source: it keeps what it was, and a
+          // source never heard of stays unknown rather than "not connected",
+          // which would offer a Connect that cannot work.
+          reasons[id] = failureReasonOf(result);
         }
       }
+      setUnasked(reasons);
       commit(changes);
     },
     [commit],
@@ -155,6 +163,7 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
   );
 
   const cancelSignIn = useCallback(() => setPending(null), [setPending]);
+  const askAgain = useCallback(() => void pollNow(), [pollNow]);
 
   const sync = useCallback(
     async (id: string) => {
@@ -209,6 +218,7 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
 
   return {
     states,
+    unasked,
     pendingSignIn,
     syncing,
     toast,
@@ -216,6 +226,7 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
     folderFailure,
     connect,
     cancelSignIn,
+    askAgain,
     sync,
     disconnect,
     removeFolder,
