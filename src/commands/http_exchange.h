@@ -15,7 +15,7 @@
 //                                                            of an address not yet saved)}
 // Answer, for every network outcome:
 //   {"kind": "reply", "status": 200, "head_ms": 12.5, "body": <JSON or null>}
-//   {"kind": "failure", "reason": "timeout", "message": "timed out after 5 s"}
+//   {"kind": "failure", "reason": "timeout", "message": "no answer within 5 s"}
 // An argument error or a request the reach rule refuses fails the call with
 // an error text that names what was refused. A redirect is a new request
 // under the same rule, asked before it is sent; one the rule would refuse

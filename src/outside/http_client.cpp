@@ -420,7 +420,7 @@ HttpOutcome outcome_of(Transfer& transfer, CURLcode result) {
     // With no time-out of the request's own, only connecting has one
     // (libcurl's 300 s).
     return HttpFailure{failure_reason::timeout,
-                       transfer.request.timeout ? "timed out after " + seconds_text(*transfer.request.timeout) + " s"
+                       transfer.request.timeout ? "no answer within " + seconds_text(*transfer.request.timeout) + " s"
                                                 : "timed out while connecting"};
   }
   if (transfer.final_head) return HttpFailure{failure_reason::broken_off, "the reply broke off"};
@@ -430,7 +430,7 @@ HttpOutcome outcome_of(Transfer& transfer, CURLcode result) {
 }  // namespace
 
 HttpFailure timed_out(const HttpRequest& request) {
-  return {failure_reason::timeout, "timed out after " + seconds_text(*request.timeout) + " s"};
+  return {failure_reason::timeout, "no answer within " + seconds_text(*request.timeout) + " s"};
 }
 
 struct HttpClient::State {

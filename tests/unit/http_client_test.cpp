@@ -393,7 +393,7 @@ struct Case {
   bool untouched = false;  // the row's service sees no connection
 };
 
-const std::string kTimedOut = "timed out after 1 s";
+const std::string kTimedOut = "no answer within 1 s";
 
 const std::vector<Case> kCases = {
     // The read rule, on a success and on a refusal that says why in JSON.
@@ -837,7 +837,7 @@ TEST(HttpClientProxy, ASlowLookupHoldsUpOnlyItsOwnRequestAndCountsAgainstItsTime
 
   ASSERT_EQ(slow.wait_for(1800ms), std::future_status::ready) << "ends at its time-out, not with the lookup";
   const Observed late = slow.get();
-  expect_outcome(late.outcome, HttpFailure{"timeout", "timed out after 1 s"});
+  expect_outcome(late.outcome, HttpFailure{"timeout", "no answer within 1 s"});
   EXPECT_GE(ms(late.elapsed), 950);
 }
 

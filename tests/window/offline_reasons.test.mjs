@@ -82,7 +82,7 @@ async function calm(session, what) {
 const Unreachable = [
   ['an untrusted certificate', 'certificate', untrustedService, 'certificate not trusted'],
   ['an unknown host', 'unknown-host', async () => 'http://memory.invalid:8000', 'cannot find memory.invalid'],
-  ['a silent service', 'silent', silentService, 'timed out after 5 s'],
+  ['a silent service', 'silent', silentService, 'no answer within 5 s'],
 ];
 
 for (const [name, label, start, why] of Unreachable) {

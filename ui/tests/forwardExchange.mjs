@@ -67,7 +67,7 @@ export async function forwardExchange(args, { rewrite = {} } = {}) {
     }
     return { kind: 'reply', status: response.status, head_ms: headMs, body };
   } catch (error) {
-    if (controller.signal.aborted) return failure('timeout', `timed out after ${args.timeout_ms / 1000} s`);
+    if (controller.signal.aborted) return failure('timeout', `no answer within ${args.timeout_ms / 1000} s`);
     if (headMs !== null) return failure('broken-off', 'the reply broke off');
     return unanswered(error);
   } finally {

@@ -8,7 +8,7 @@ describe('the reason of a failed request', () => {
   it.each<[string, ApiRefused | ApiFailure, string]>([
     ['a status is the service\'s answer', { kind: 'status', status: 503 }, 'the service answered 503'],
     ['the host\'s words as they are', failure('certificate', 'certificate not trusted'), 'certificate not trusted'],
-    ['a time-out', failure('timeout', 'timed out after 5 s'), 'timed out after 5 s'],
+    ['a time-out', failure('timeout', 'no answer within 5 s'), 'no answer within 5 s'],
     ['a trailing full stop goes: the sentence around it has its own', failure('unreachable', 'cannot find memory.invalid.'), 'cannot find memory.invalid'],
     ['no words: the reason\'s own', failure('refused', ''), 'connection refused'],
     ['only blanks: the reason\'s own', failure('certificate', '  \n '), 'certificate not trusted'],

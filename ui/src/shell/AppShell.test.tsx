@@ -518,7 +518,7 @@ describe('health probe', () => {
     ['a 37-ms answer', 'Online · 37ms', { status: 200, delayMs: 37 }, 37, null],
     ['status 500', 'Offline', { status: 500 }, 0, 'the service answered 500'],
     ['a network failure', 'Offline', 'network-error', 0, 'Failed to fetch'],
-    ['no answer within 5 s', 'Offline', 'silent', 5_000, 'timed out after 5 s'],
+    ['no answer within 5 s', 'Offline', 'silent', 5_000, 'no answer within 5 s'],
   ])('%s shows "%s" in the titlebar', async (_, text, reply, takesMs, why) => {
     healthReply = reply;
     await boot({ load_config: ok(Onboarded) });
@@ -538,7 +538,7 @@ describe('health probe', () => {
     ['certificate', 'certificate not trusted'],
     ['refused', 'connection refused'],
     ['unreachable', 'cannot find memory.invalid'],
-    ['timeout', 'timed out after 5 s'],
+    ['timeout', 'no answer within 5 s'],
     ['proxy-refused', 'the proxy refused the connection'],
     ['unreachable', `no reply from ${'x'.repeat(200)}`],
   ])('a "%s" failure keeps the host\'s words: "%s"', async (reason, message) => {

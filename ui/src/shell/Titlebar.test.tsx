@@ -59,7 +59,7 @@ describe('the service status', () => {
 
   it.each([
     ['certificate not trusted', 'certificate not trusted'],
-    ['timed out after 5 s', 'timed out after 5 s'],
+    ['no answer within 5 s', 'no answer within 5 s'],
     ['the proxy refused the connection', 'the proxy refused the connection'],
     ['the service answered 503', 'the service answered 503'],
     ['\u202Eevil', 'evil'],

@@ -20,7 +20,7 @@ const Failures = [
   ['an untrusted certificate', 'certificate', 'certificate not trusted'],
   ['a refused port', 'refused', 'connection refused'],
   ['an unknown host', 'unreachable', 'cannot find memory.invalid'],
-  ['a silent service', 'timeout', 'timed out after 5 s'],
+  ['a silent service', 'timeout', 'no answer within 5 s'],
 ];
 
 const shared = sharedPageSuite();
