@@ -6,6 +6,10 @@
 export type { ApiFailure, ApiOk, ApiRefused, ApiResult, RequestOptions } from './http';
 export {
   appVersion,
+  checkConnection,
+  readConnectionSteps,
+  type ConnectionCheckTarget,
+  type ConnectionStep,
   hostPresent,
   listenToHost,
   openSignInAddress,
