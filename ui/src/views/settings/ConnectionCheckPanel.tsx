@@ -19,7 +19,7 @@ const stepTone = (ok: boolean | null) => {
 function StepRow({ step }: { step: ConnectionStep }) {
   const tone = stepTone(step.ok);
   return (
-    <li data-step-ok={String(step.ok)} style={{ display: 'grid', gridTemplateColumns: '18px 120px minmax(0, 1fr)', gap: 8, alignItems: 'baseline', padding: '5px 0' }}>
+    <li data-step-ok={String(step.ok)} style={{ display: 'grid', gridTemplateColumns: '16px 92px minmax(0, 1fr)', gap: 8, alignItems: 'baseline', padding: '5px 0' }}>
       <span aria-hidden="true" style={{ color: tone.ink, fontFamily: Palette.mono, fontSize: 13, fontWeight: 600, textAlign: 'center' }}>
         {stepMark(step.ok)}
       </span>
@@ -27,7 +27,7 @@ function StepRow({ step }: { step: ConnectionStep }) {
         {step.name}
         <VisuallyHidden>{`: ${tone.label}.`}</VisuallyHidden>
       </span>
-      <span style={{ fontFamily: Palette.mono, fontSize: 11, lineHeight: 1.5, color: step.ok === false ? Palette.rose : Palette.ink2, overflowWrap: 'anywhere' }}>
+      <span style={{ fontFamily: Palette.mono, fontSize: 11, lineHeight: 1.5, color: step.ok === false ? Palette.rose : step.ok ? Palette.ink1 : Palette.ink2, overflowWrap: 'anywhere' }}>
         {step.detail}
       </span>
     </li>
