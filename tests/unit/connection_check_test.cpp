@@ -34,6 +34,7 @@
 #include "config/stored_config.h"
 #include "fake_files.h"
 #include "outside/connection_probe.h"
+#include "outside/curl_support.h"
 #include "outside/environment_proxy.h"
 
 namespace quorix {
@@ -337,6 +338,26 @@ TEST(ConnectionCheck, SaysWhatItFound) {
   // An untrusted certificate is still shown, so an IT desk can tell which one it is.
   const auto untrusted = check_connection(unknown_ca.address(), std::nullopt, proxies, client, stop);
   EXPECT_NE(untrusted[4].detail.find("issuer CN = Somebody Else's CA"), std::string::npos) << untrusted[4].detail;
+}
+
+// Company CAs: with no variable set, libcurl trusts the bundle that
+// update-ca-certificates writes (Debian's p11-kit trust module reads its
+// anchors from that same file), and a CA outside it is not trusted.
+TEST(CompanyCas, TheSystemStoreIsTheOneUpdateCaCertificatesWrites) {
+  Curl curl(curl_easy_init());
+  char* bundle = nullptr;
+  ASSERT_EQ(curl_easy_getinfo(curl.get(), CURLINFO_CAINFO, &bundle), CURLE_OK);
+  ASSERT_NE(bundle, nullptr);
+  EXPECT_STREQ(bundle, "/etc/ssl/certs/ca-certificates.crt");
+
+  const TestCertificates certificates;
+  const HealthService good(&certificates, "good");
+  HttpClient client;
+  EnvironmentProxyResolver proxies = no_proxies();
+  const std::atomic<bool> stop = false;
+  const auto steps = check_connection(good.address(), std::nullopt, proxies, client, stop);
+  EXPECT_EQ(marks(steps), "✓✓✓✓✗·");
+  EXPECT_NE(steps[4].detail.find("unknown issuer"), std::string::npos) << steps[4].detail;
 }
 
 TEST(ConnectionCheck, AReachRuleRefusalStopsAtTheAddress) {
