@@ -143,8 +143,9 @@ class TestCertificates {
       made["self-signed"] = make_certificate(server_key.get(), "127.0.0.1", std::nullopt, "IP:127.0.0.1");
       return made;
     }();
-    for (const auto& [kind, certificate] : servers) {
-      write_pem(server_certificate(kind), [&](FILE* out) { return PEM_write_X509(out, certificate.get()); });
+    for (const auto& server : servers) {
+      X509* certificate = server.second.get();
+      write_pem(server_certificate(server.first), [&](FILE* out) { return PEM_write_X509(out, certificate); });
     }
   }
   TestCertificates(const TestCertificates&) = delete;
