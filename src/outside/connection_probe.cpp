@@ -278,6 +278,15 @@ std::optional<CheckStep> connection_failure(const Connected& connected, const Ta
   curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_error);
   long connect_code = 0;
   curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &connect_code);
+  // The proxy answered the tunnel's CONNECT with a refusal of its own.
+  if (via_proxy && connect_code == 407) {
+    return CheckStep{check_step::connection, false, "the proxy asks for a password (407)"};
+  }
+  if (via_proxy && connect_code >= 300) {
+    return CheckStep{check_step::connection, false,
+                     "the proxy refused the way to " + target.host + " port " + target.port + " (" +
+                         std::to_string(connect_code) + ")"};
+  }
   switch (connected.result) {
     case CURLE_OK: return std::nullopt;
     case CURLE_ABORTED_BY_CALLBACK: return CheckStep{check_step::connection, std::nullopt, "the program is closing"};
@@ -302,14 +311,6 @@ std::optional<CheckStep> connection_failure(const Connected& connected, const Ta
       }
       return std::nullopt;
     default: break;
-  }
-  if (via_proxy && connect_code == 407) {
-    return CheckStep{check_step::connection, false, "the proxy asks for a password (407)"};
-  }
-  if (via_proxy && connect_code >= 300) {
-    return CheckStep{check_step::connection, false,
-                     "the proxy refused the way to " + target.host + " port " + target.port + " (" +
-                         std::to_string(connect_code) + ")"};
   }
   // TLS comes only after the connection (and a proxy's tunnel) stood.
   if (is_tls_error(connected.result)) return std::nullopt;

@@ -1,12 +1,13 @@
 // The connection check against loopback services: TLS services with
 // certificates made when the test starts (trusted, from an unknown CA,
 // expired, for another name, self-signed), a closed port, a name that does
-// not exist and a proxy that is down.
+// not exist, a proxy that is down and one that asks for a password.
 
 #include "commands/connection_check.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -210,6 +211,59 @@ int closed_port() {
   return ntohs(address.sin_port);
 }
 
+// A proxy on a free loopback port that answers every request, a tunnel's
+// CONNECT included, with one fixed reply, then closes.
+class FixedProxy {
+ public:
+  explicit FixedProxy(std::string reply) : reply_(std::move(reply)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      throw std::runtime_error("cannot listen on loopback");
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  FixedProxy(const FixedProxy&) = delete;
+  FixedProxy& operator=(const FixedProxy&) = delete;
+  ~FixedProxy() {
+    stopping_ = true;
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+  std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  void serve() {
+    while (!stopping_) {
+      pollfd wait{listener_, POLLIN, 0};
+      if (::poll(&wait, 1, 100) <= 0) continue;
+      const int connection = ::accept(listener_, nullptr, nullptr);
+      if (connection < 0) continue;
+      std::string request;
+      std::array<char, 4096> buffer{};
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t got = ::recv(connection, buffer.data(), buffer.size(), 0);
+        if (got <= 0) break;
+        request.append(buffer.data(), static_cast<std::size_t>(got));
+      }
+      ::send(connection, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+      ::close(connection);
+    }
+  }
+
+  std::string reply_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::thread thread_;
+};
+
 // "✓✓✓✗··": one mark per step, · for not reached.
 std::string marks(const std::vector<CheckStep>& steps) {
   std::string text;
@@ -259,6 +313,9 @@ TEST(ConnectionCheck, NamesTheStepThatFails) {
   const HealthService other_name(&certificates, "other-name");
   const HealthService self_signed(&certificates, "self-signed");
   const HealthService plain;
+  const FixedProxy asks_password(
+      "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"corp\"\r\n"
+      "Content-Length: 0\r\n\r\n");
   const std::string closed = std::to_string(closed_port());
   const std::string all_https = "Address | Proxy | Name lookup | Connection | TLS | GET /health";
   const std::string all_http = "Address | Proxy | Name lookup | Connection | GET /health";
@@ -293,6 +350,13 @@ TEST(ConnectionCheck, NamesTheStepThatFails) {
        "✓✓✓✗··",
        "Connection",
        "the proxy refused the connection"},
+      {"ProxyAsksForAPassword",
+       good.address(),
+       {{"https_proxy", asks_password.address()}},
+       all_https,
+       "✓✓✓✗··",
+       "Connection",
+       "the proxy asks for a password (407)"},
       {"NotAnAddress", "localhost:8000", {}, all_https, "✗·····", "Address", "not an http or https address"},
   };
   ScopedTrust trust(certificates.ca_file());
