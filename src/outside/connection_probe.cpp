@@ -540,7 +540,7 @@ std::vector<CheckStep> check_connection(const std::string& address, const std::o
   if (choice.proxy.empty()) {
     const std::string why = choice.source == ProxySource::none
                                 ? "nothing configured"
-                                : "direct for this address, by " + source_text(choice.source);
+                                : "as " + source_text(choice.source) + " says for this address";
     steps.put({check_step::proxy, true, "none: a direct connection (" + why + ")"});
   } else {
     bool credentials = false;

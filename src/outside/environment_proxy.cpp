@@ -67,11 +67,12 @@ ProxyChoice EnvironmentProxyResolver::resolve(const std::string& url) {
     }
     return {};
   };
-  if (bypassed(first_set({"no_proxy", "NO_PROXY"}), host)) return {};
   // libcurl leaves HTTP_PROXY alone: a CGI program gets it from a request header.
   std::string proxy = scheme == "https" ? first_set({"https_proxy", "HTTPS_PROXY"}) : first_set({"http_proxy"});
   if (proxy.empty()) proxy = first_set({"all_proxy", "ALL_PROXY"});
   if (proxy.empty()) return {};
+  // Direct, but by the environment's word: a check names where that came from.
+  if (bypassed(first_set({"no_proxy", "NO_PROXY"}), host)) return {.proxy = "", .source = ProxySource::environment};
   // A proxy named without a scheme is an HTTP proxy, as libcurl takes it.
   if (proxy.find("://") == std::string::npos) proxy = "http://" + proxy;
   return {.proxy = proxy, .source = ProxySource::environment};

@@ -357,6 +357,13 @@ TEST(ConnectionCheck, NamesTheStepThatFails) {
        "✓✓✓✗··",
        "Connection",
        "the proxy asks for a password (407)"},
+      {"DirectByNoProxy",
+       "http://127.0.0.1:" + std::to_string(plain.port()),
+       {{"http_proxy", "http://127.0.0.1:" + closed}, {"no_proxy", "127.0.0.1"}},
+       all_http,
+       "✓✓✓✓✓",
+       "Proxy",
+       "none: a direct connection (as the environment"},
       {"NotAnAddress", "localhost:8000", {}, all_https, "✗·····", "Address", "not an http or https address"},
   };
   ScopedTrust trust(certificates.ca_file());
@@ -494,15 +501,16 @@ TEST(EnvironmentProxy, TakesTheVariableLibcurlWould) {
     std::map<std::string, std::string> environment;
     std::string url;
     std::string proxy;
+    ProxySource source = ProxySource::environment;
   } cases[] = {
-      {"Nothing", {}, "https://memory.example", ""},
+      {"Nothing", {}, "https://memory.example", "", ProxySource::none},
       {"HttpsForHttps",
        {{"https_proxy", "http://p:1"}, {"http_proxy", "http://q:2"}},
        "https://m.example",
        "http://p:1"},
       {"HttpForHttp", {{"https_proxy", "http://p:1"}, {"http_proxy", "http://q:2"}}, "http://m.example", "http://q:2"},
       {"UpperHttpsCounts", {{"HTTPS_PROXY", "http://p:1"}}, "https://m.example", "http://p:1"},
-      {"UpperHttpDoesNot", {{"HTTP_PROXY", "http://p:1"}}, "http://m.example", ""},
+      {"UpperHttpDoesNot", {{"HTTP_PROXY", "http://p:1"}}, "http://m.example", "", ProxySource::none},
       {"AllProxyElse", {{"all_proxy", "socks5h://s:1080"}}, "http://m.example", "socks5h://s:1080"},
       {"NoScheme", {{"https_proxy", "p:3128"}}, "https://m.example", "http://p:3128"},
       {"NoProxyDomain", {{"https_proxy", "http://p:1"}, {"no_proxy", "localhost,.example"}}, "https://m.example", ""},
@@ -520,7 +528,7 @@ TEST(EnvironmentProxy, TakesTheVariableLibcurlWould) {
     });
     const ProxyChoice choice = proxies.resolve(c.url);
     EXPECT_EQ(choice.proxy, c.proxy);
-    EXPECT_EQ(choice.source, c.proxy.empty() ? ProxySource::none : ProxySource::environment);
+    EXPECT_EQ(choice.source, c.source);
   }
 }
 
