@@ -10,7 +10,7 @@ execute_process(
 if(NOT configured EQUAL 0)
   message(FATAL_ERROR "the hardened build could not be configured")
 endif()
-set(targets host_unit_tests service_health_tests http_client_tests platform_linux_tests)
+set(targets host_unit_tests service_health_tests http_client_tests connection_check_tests platform_linux_tests)
 foreach(target ${FUZZ_TARGETS})
   list(APPEND targets fuzz_${target})
 endforeach()

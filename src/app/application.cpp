@@ -13,6 +13,7 @@
 #include "bridge/bridge.h"
 #include "bridge/event_hub.h"
 #include "commands/config_commands.h"
+#include "commands/connection_check.h"
 #include "commands/facility_commands.h"
 #include "commands/http_exchange.h"
 #include "commands/login_item_commands.h"
@@ -24,6 +25,7 @@
 #include "config/config_paths.h"
 #include "manifest/document_policy.h"
 #include "manifest/manifest.h"
+#include "outside/environment_proxy.h"
 #include "quickask/quick_ask.h"
 #include "quickask/quick_ask_commands.h"
 #include "tray/briefing_attention.h"
@@ -64,6 +66,10 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   WorkerPool network_threads(4);
   // The page's requests to the memory service and the AI provider.
   HttpClient http_client(platform.proxy_resolver.get());
+  // The connection check names the proxy it goes through: the desktop's,
+  // else (a platform with no resolver) the environment's.
+  EnvironmentProxyResolver environment_proxies;
+  ProxyResolver& proxies = platform.proxy_resolver ? *platform.proxy_resolver : environment_proxies;
   EventHub events;
   MainLoop& main_loop = *platform.main_loop;
   const TaskRunners runners{
@@ -77,6 +83,7 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   add_login_item_commands(registry, *platform.autostart);
   add_service_commands(registry, *platform.opener, platform.proxy_resolver.get(), closing);
   add_http_exchange(registry, http_client, store, runners);
+  add_connection_check(registry, {.proxies = proxies, .client = http_client, .store = store, .closing = closing});
   add_facility_commands(registry, events, *platform.folder_picker, *platform.opener);
   Shell& shell = *platform.shell;
   LoginStart login_start([&shell] { shell.show_main_window(/*restore=*/true); });

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/proxy_resolver.h"
 
@@ -29,7 +30,14 @@ bool no_proxy_names(const std::string& list, const std::string& host);
 // The environment alone: for a platform that has no proxy settings of its own.
 class EnvironmentProxyResolver final : public ProxyResolver {
  public:
-  ProxyChoice resolve(const std::string& url) override { return environment_proxy_choice(url); }
+  // `lookup` reads one variable; by default the process environment.
+  explicit EnvironmentProxyResolver(EnvironmentLookup lookup = {}) : lookup_(std::move(lookup)) {}
+  ProxyChoice resolve(const std::string& url) override {
+    return lookup_ ? environment_proxy_choice(url, lookup_) : environment_proxy_choice(url);
+  }
+
+ private:
+  EnvironmentLookup lookup_;
 };
 
 // The proxy's host and port, for a message: never its user or password.

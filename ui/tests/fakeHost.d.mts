@@ -27,7 +27,7 @@ export interface FakeHostOptions {
    * `answers` names them.
    */
   preferences?: Record<string, unknown>;
-  /** Whether the login item is on at start; login_item_status and set_login_item are played like the host. */
+  /** Whether the login item is on at start; login_item_status and set_login_item are played like the host. check_connection answers every step passed unless `answers` names it. */
   loginItem?: boolean;
   /** The Ask requests the host kept from before the page listened, handed out oldest first. */
   keptAskRequests?: { question: string | null }[];

@@ -69,6 +69,17 @@ export function installFakeHost(options = {}) {
     // the white space around it and its trailing slashes (tests that need
     // another reading answer read_service_address from the table).
     read_service_address: ({ address }) => ({ address: String(address).trim().replace(/\/+$/, '') }),
+    // Every step passes unless `answers` says otherwise.
+    check_connection: ({ address, saved }) => {
+      const base = saved === true ? 'http://localhost:8000' : String(address ?? '');
+      return [
+        { name: 'Address', ok: true, detail: `${base} (asks GET ${base}/health)` },
+        { name: 'Proxy', ok: true, detail: 'none: a direct connection (nothing configured)' },
+        { name: 'Name lookup', ok: true, detail: 'localhost: 127.0.0.1, ::1' },
+        { name: 'Connection', ok: true, detail: 'connected to 127.0.0.1 port 8000 in under 1 ms' },
+        { name: 'GET /health', ok: true, detail: 'HTTP 200 in 3 ms; version 1.4.2' },
+      ];
+    },
     load_preferences: () => preferences,
     save_preferences: ({ changes }) => {
       preferences = { ...preferences, ...changes };

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { defaultRecord, installFakeHost, type FakeOutcome } from '../../tests/fakeHost.mjs';
 import { NO_HOST_ERROR } from '../bridge';
 import type { HostResult } from '../model';
-import { appVersion, controlWindow, errorText, listenToHost, loadConfig, resetConfig, saveConfig, takeConfigNotice, windowFrame } from './host';
+import { appVersion, checkConnection, controlWindow, errorText, listenToHost, loadConfig, resetConfig, saveConfig, takeConfigNotice, windowFrame } from './host';
 
 afterEach(() => {
   window.__fakeHost?.uninstall();
@@ -20,7 +20,28 @@ const Commands: Array<[string, () => Promise<HostResult<unknown>>, Record<string
   ['take_config_notice', takeConfigNotice, {}, { value: Notice }, { reason: Notice.reason, keptAt: Notice.kept_at }],
   ['get_window_frame', windowFrame, {}, { value: { maximized: true, start: ['close'], end: [] } }, { maximized: true, start: ['close'], end: [] }],
   ['window_control', () => controlWindow('toggle_maximize'), { action: 'toggle_maximize' }, { value: null }, null],
+  ['check_connection', () => checkConnection({ saved: true }), { saved: true }, { value: [{ name: 'Address', ok: null, detail: 'not reached' }] }, [{ name: 'Address', ok: null, detail: 'not reached' }]],
+  [
+    'check_connection',
+    () => checkConnection({ address: 'https://m.example' }),
+    { address: 'https://m.example', saved: false },
+    { value: [{ name: 'TLS', ok: false, detail: 'not trusted: expired' }] },
+    [{ name: 'TLS', ok: false, detail: 'not trusted: expired' }],
+  ],
 ];
+
+describe('reading what check_connection answers', () => {
+  it.each([
+    ['an object', { steps: [] }],
+    ['a step without its detail', [{ name: 'Address', ok: true }]],
+    ['a step whose mark is text', [{ name: 'Address', ok: 'yes', detail: '' }]],
+  ])('%s is a failure that says what came', async (_, value) => {
+    installFakeHost({ answers: { check_connection: { value } } });
+    const answer = await checkConnection({ saved: true });
+    expect(answer.ok).toBe(false);
+    expect(answer.ok ? '' : answer.error).toMatch(/^check_connection answered with .*, not a list of steps$/);
+  });
+});
 
 describe('the configuration commands and the version', () => {
   it.each(Commands)('%s: a success carries the host\'s answer', async (name, call, args, answer, value) => {

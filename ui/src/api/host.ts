@@ -409,3 +409,38 @@ export async function briefingOpened(): Promise<HostResult<null>> {
 
 /** The host's event when the user clicks the briefing notice, or the tray icon while a briefing waits: open Briefing. */
 export const BriefingNoticeClickedEvent = 'notification://briefing';
+
+/** One step of the host's connection check; `ok` null when the check stopped before it. */
+export interface ConnectionStep {
+  name: string;
+  ok: boolean | null;
+  detail: string;
+}
+
+/** What the connection check asks: the saved service address, or the one typed. */
+export type ConnectionCheckTarget = { saved: true } | { address: string };
+
+/** Reads check_connection's answer: a list of {name, ok, detail}; null for anything else. */
+export function readConnectionSteps(value: unknown): ConnectionStep[] | null {
+  if (!Array.isArray(value)) return null;
+  const steps: ConnectionStep[] = [];
+  for (const entry of value as unknown[]) {
+    if (typeof entry !== 'object' || entry === null) return null;
+    const { name, ok, detail } = entry as Record<string, unknown>;
+    if (typeof name !== 'string' || typeof detail !== 'string' || (ok !== null && typeof ok !== 'boolean')) return null;
+    steps.push({ name, ok, detail });
+  }
+  return steps;
+}
+
+/**
+ * The host walks the way to the service's /health one step at a time
+ * (src/commands/connection_check.h): address, proxy, name lookup,
+ * connection, TLS, GET /health. It sends no key. May take seconds.
+ */
+export async function checkConnection(target: ConnectionCheckTarget): Promise<HostResult<ConnectionStep[]>> {
+  const answer = await call('check_connection', 'saved' in target ? { saved: true } : { address: target.address, saved: false });
+  if (!answer.ok) return answer;
+  const steps = readConnectionSteps(answer.value);
+  return steps ? { ok: true, value: steps } : { ok: false, error: `check_connection answered with ${describe(answer.value)}, not a list of steps` };
+}

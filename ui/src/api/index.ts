@@ -8,6 +8,10 @@ export { isProxyFailure } from './http';
 export { failureReasonOf } from './failureReason';
 export {
   appVersion,
+  checkConnection,
+  readConnectionSteps,
+  type ConnectionCheckTarget,
+  type ConnectionStep,
   hostPresent,
   listenToHost,
   openSignInAddress,

@@ -16,9 +16,11 @@ const DeadAddress = 'http://127.0.0.1:9';
 const shared = sharedPageSuite();
 
 /** Opens the document on Settings with a host that loaded `fields` over an onboarded record. */
-async function openSettings(fields = {}, { saveConfig = { value: null } } = {}) {
+async function openSettings(fields = {}, { saveConfig = { value: null }, answers = {} } = {}) {
   const config = defaultRecord(shared.service.url, { onboarding_done: true, ...fields });
-  const document = await openDocument(shared.browser, shared.documentServer.url, { answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' }, save_config: saveConfig } });
+  const document = await openDocument(shared.browser, shared.documentServer.url, {
+    answers: { load_config: { value: config }, get_app_version: { value: '1.0.0' }, save_config: saveConfig, ...answers },
+  });
   shared.opened.push(document);
   await document.page.getByRole('button', { name: 'Settings', exact: true }).click();
   await view(document.page).waitFor();
@@ -148,6 +150,51 @@ describe('keyboard, accessibility and layout', () => {
     await page.getByRole('button', { name: 'Reset Quorix Desktop' }).focus();
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Save changes');
+  });
+
+  it('the connection check runs from the keyboard, shows its steps, copies its report, and fits at 1100×720 and 900×600', TestTimeout, async (t) => {
+    const service = 'https://memory.pellmar-works.example';
+    const steps = [
+      { name: 'Address', ok: true, detail: `${service} (asks GET ${service}/health)` },
+      { name: 'Proxy', ok: true, detail: 'http://proxy.pellmar.internal:3128 (with a user name), from the environment (http_proxy, https_proxy, all_proxy)' },
+      { name: 'Name lookup', ok: true, detail: 'the proxy proxy.pellmar.internal: 10.20.0.8' },
+      { name: 'Connection', ok: true, detail: 'connected to the proxy at 10.20.0.8 port 3128 in 4 ms, which opened the way to memory.pellmar-works.example' },
+      {
+        name: 'TLS',
+        ok: false,
+        detail:
+          'not trusted: unknown issuer: issued by an authority this system does not trust — TLSv1.3; subject CN = memory.pellmar-works.example; issuer CN = Pellmar Works Root CA; valid until 2027-06-30 23:59 UTC',
+      },
+      { name: 'GET /health', ok: null, detail: 'not reached' },
+    ];
+    const { page } = await openSettings({ api_url: service, anthropic_key: 'sk-ant-never-in-a-report' }, { answers: { check_connection: { value: steps } } });
+    await page.getByRole('button', { name: 'Test' }).focus();
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Check connection');
+    await page.keyboard.press('Enter');
+    await page.getByRole('list', { name: 'Connection check' }).waitFor();
+    assert.deepEqual(await page.evaluate(() => window.__fakeHost.callsOf('check_connection')), [{ saved: true }]);
+    await page.getByRole('button', { name: 'Copy report' }).focus();
+    await page.keyboard.press('Enter');
+    await page.getByText(/Report copied|Couldn't copy/).waitFor();
+    await page.evaluate(() => document.fonts.ready);
+    await page.waitForTimeout(500);
+
+    const results = await new AxeBuilder({ page }).include('#settings-api-url').include('ol').analyze();
+    const serious = results.violations.filter((violation) => ['serious', 'critical'].includes(violation.impact));
+    for (const node of serious.filter((violation) => violation.id === 'color-contrast').flatMap((violation) => violation.nodes)) {
+      t.diagnostic(`contrast: ${node.target.join(' ')} — ${node.any[0]?.message}`);
+    }
+    assert.deepEqual(serious.filter((violation) => violation.id !== 'color-contrast').map((violation) => violation.id), []);
+    for (const [width, height] of [
+      [1100, 720],
+      [900, 600],
+    ]) {
+      await page.setViewportSize({ width, height });
+      assert.deepEqual(await page.evaluate(layoutFaults), [], `at ${width}×${height}`);
+      await page.getByLabel('Service address').evaluate((input) => input.scrollIntoView({ block: 'start' }));
+      await screenshot(page, `settings-connection-check-${width}x${height}`);
+    }
   });
 
   it('axe finds no serious or critical fault other than palette contrast, and nothing sticks out at 1100×720 or 900×600', TestTimeout, async (t) => {

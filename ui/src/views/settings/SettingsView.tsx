@@ -1,9 +1,11 @@
+import { DefaultServiceAddress } from '../../api';
 import type { DeploymentMode } from '../../model';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
 import { Spinner } from '../../widgets/Spinner';
 import { AiProviderSection } from './AiProviderSection';
+import { ConnectionCheckPanel } from './ConnectionCheckPanel';
 import { DeviceSwitches } from './DeviceSwitches';
 import { HigherContrastField } from './HigherContrastField';
 import { inputStyle } from './inputStyle';
@@ -15,6 +17,7 @@ import { SettingsField } from './SettingsField';
 import { SettingsSection } from './SettingsSection';
 import { SourcesSection } from './SourcesSection';
 import { TestResultLine } from './TestResultLine';
+import { useConnectionCheck } from './useConnectionCheck';
 import { useServiceTest } from './useServiceTest';
 import { useSettingsForm } from './useSettingsForm';
 
@@ -40,6 +43,9 @@ export function SettingsView({
 }: SettingsViewProps) {
   const { form, dirty, saved, saveError, change, save } = useSettingsForm(config, onSave);
   const { testing, result, test } = useServiceTest();
+  const connectionCheck = useConnectionCheck();
+  // The saved address is the host's to read; an edited one goes as typed.
+  const checkTarget = () => (form.api_url === (config.api_url || DefaultServiceAddress) ? { saved: true as const } : { address: form.api_url });
 
   return (
     <section aria-label="Settings" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
@@ -103,7 +109,7 @@ export function SettingsView({
 
         <SettingsSection title="Memory Service" description="The address where your organizational memory runs.">
           <SettingsField label="Service address" hint="Local runtime, private server, or Quorix Cloud endpoint" htmlFor="settings-api-url">
-            <div style={{ display: 'flex', gap: 8 }}>
+            <div style={{ display: 'flex', gap: 8, flexWrap: 'wrap' }}>
               <input
                 id="settings-api-url"
                 type="text"
@@ -113,7 +119,7 @@ export function SettingsView({
                 spellcheck={false}
                 autocomplete="off"
                 onInput={(event) => change('api_url', event.currentTarget.value)}
-                style={{ ...inputStyle, flex: 1, fontFamily: Palette.mono }}
+                style={{ ...inputStyle, flex: 1, minWidth: 180, fontFamily: Palette.mono }}
               />
               <SecondaryButton
                 aria-label="Test"
@@ -123,8 +129,17 @@ export function SettingsView({
               >
                 {testing ? <Spinner size={12} color={Palette.ink2} /> : 'Test'}
               </SecondaryButton>
+              <SecondaryButton
+                aria-label="Check connection"
+                aria-busy={connectionCheck.checking}
+                onClick={() => void connectionCheck.check(checkTarget())}
+                style={{ minWidth: 142, justifyContent: 'center', flexShrink: 0 }}
+              >
+                {connectionCheck.checking ? <Spinner size={12} color={Palette.ink2} /> : 'Check connection'}
+              </SecondaryButton>
             </div>
             <TestResultLine result={result} />
+            <ConnectionCheckPanel check={connectionCheck} config={config} />
           </SettingsField>
         </SettingsSection>
 

@@ -1,0 +1,80 @@
+#include "commands/connection_check.h"
+
+#include <string>
+
+#include "config/stored_config.h"
+#include "outside/connection_probe.h"
+#include "outside/reach_rule.h"
+
+namespace quorix {
+namespace {
+
+constexpr std::string_view kCommand = "check_connection";
+
+std::string saved_service_address(const ConfigStore& store) {
+  const auto record = store.get(kConfigKey);
+  if (record && record->is_object()) {
+    const auto api_url = record->find("api_url");
+    if (api_url != record->end() && api_url->is_string() && !api_url->get<std::string>().empty()) {
+      return api_url->get<std::string>();
+    }
+  }
+  return std::string(kDefaultServiceAddress);
+}
+
+ProviderChoice saved_provider_choice(const ConfigStore& store) {
+  DocumentSettings settings;
+  load_ai_provider_choice(store, settings);
+  return {.provider = settings.ai_provider, .local_address = settings.local_ai_address};
+}
+
+// The reach rule's word on the one request the check sends: a plain GET of
+// the address's /health, as for an address typed but not saved.
+std::optional<std::string> refusal_for(const std::string& address, const ConfigStore& store) {
+  const auto health = check_health_address(address);
+  if (!health) return std::nullopt;  // the check says so itself
+  auto refusal = refusal_of({.url = *health, .method = "GET", .headers = {}, .has_body = false, .typed_address = true},
+                            saved_service_address(store), saved_provider_choice(store));
+  if (!refusal) return std::nullopt;
+  return refusal->reason;
+}
+
+nlohmann::ordered_json steps_record(const std::vector<CheckStep>& steps) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& step : steps) {
+    nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+    entry["name"] = step.name;
+    entry["ok"] = step.ok ? nlohmann::ordered_json(*step.ok) : nlohmann::ordered_json(nullptr);
+    entry["detail"] = step.detail;
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
+
+CommandResult run_check_connection(const ConnectionCheckTools& tools, const nlohmann::json& args) {
+  bool saved = false;
+  if (auto it = args.find("saved"); it != args.end() && !it->is_null()) {
+    if (!it->is_boolean()) return argument_error("saved", kCommand, "expected true or false");
+    saved = it->get<bool>();
+  }
+  std::string address;
+  if (saved) {
+    address = saved_service_address(tools.store);
+  } else {
+    auto typed = text_argument(args, "address", kCommand);
+    if (!typed) return Error{typed.error()};
+    address = std::move(typed.value());
+  }
+  return steps_record(
+      check_connection(address, refusal_for(address, tools.store), tools.proxies, tools.client, tools.closing));
+}
+
+}  // namespace
+
+void add_connection_check(CommandRegistry& registry, const ConnectionCheckTools& tools) {
+  registry.add(std::string(kCommand), command(RunsOn::network_thread, [tools](const nlohmann::json& args) {
+                 return run_check_connection(tools, args);
+               }));
+}
+
+}  // namespace quorix
