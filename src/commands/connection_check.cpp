@@ -5,6 +5,7 @@
 #include "config/stored_config.h"
 #include "outside/connection_probe.h"
 #include "outside/reach_rule.h"
+#include "outside/service_address.h"
 
 namespace quorix {
 namespace {
@@ -63,7 +64,12 @@ CommandResult run_check_connection(const ConnectionCheckTools& tools, const nloh
   } else {
     auto typed = text_argument(args, "address", kCommand);
     if (!typed) return Error{typed.error()};
-    address = std::move(typed.value());
+    // Read as Test and a save read it, so the check asks what a save would keep.
+    auto read = read_service_address(typed.value());
+    if (!read) {
+      return steps_record(check_connection(typed.value(), read.error(), tools.proxies, tools.client, tools.closing));
+    }
+    address = read.value().empty() ? std::string(kDefaultServiceAddress) : std::move(read.value());
   }
   return steps_record(
       check_connection(address, refusal_for(address, tools.store), tools.proxies, tools.client, tools.closing));

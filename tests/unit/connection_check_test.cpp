@@ -491,6 +491,15 @@ TEST_F(CheckConnectionCommand, ChecksTheSavedOrTheTypedAddress) {
   EXPECT_EQ(provider.value()[0]["ok"], false);
   EXPECT_NE(provider.value()[0]["detail"].get<std::string>().find("refused"), std::string::npos);
 
+  // Read as a save reads it: what a save would refuse stops at the address.
+  const auto backslash = call({{"address", "http://127.0.0.1:8000\\health"}});
+  ASSERT_TRUE(backslash) << backslash.error();
+  EXPECT_EQ(backslash.value()[0]["ok"], false);
+  EXPECT_TRUE(backslash.value()[1]["ok"].is_null());
+  const auto spaced = call({{"address", "  " + plain.address() + "/  "}});
+  ASSERT_TRUE(spaced) << spaced.error();
+  EXPECT_EQ(spaced.value()[0]["detail"], plain.address() + " (asks GET " + plain.address() + "/health)");
+
   EXPECT_FALSE(call({{"saved", "yes"}}));
   EXPECT_FALSE(call(nlohmann::json::object()));
 }
