@@ -102,6 +102,10 @@ TEST(XdgAutostart, TheProgramsPathIsQuotedSoLaunchersRunItAndSkipItOnceItIsGone)
        R"(TryExec=/opt/tab\there/quorix-desktop)"},
       {"/opt/Bürowerkzeuge/クオリクス/quorix-desktop", "Exec=/opt/Bürowerkzeuge/クオリクス/quorix-desktop --minimized",
        "TryExec=/opt/Bürowerkzeuge/クオリクス/quorix-desktop"},
+      {"/opt/100%u/quorix-desktop", "Exec=/opt/100%%u/quorix-desktop --minimized", "TryExec=/opt/100%u/quorix-desktop"},
+      {"/opt/pct%/quorix-desktop", "Exec=/opt/pct%%/quorix-desktop --minimized", "TryExec=/opt/pct%/quorix-desktop"},
+      {"/opt/new\nline/quorix-desktop", R"(Exec="/opt/new\nline/quorix-desktop" --minimized)",
+       R"(TryExec=/opt/new\nline/quorix-desktop)"},
   };
   TemporaryFolder folder;
   const fs::path entry = folder.path / "autostart" / "com.quorixos.desktop.desktop";
@@ -201,6 +205,23 @@ TEST(XdgAutostart, ARelativeConfigFolderIsIgnoredAsTheRecordIgnoresIt) {
   ASSERT_TRUE(enabled) << enabled.error();
   EXPECT_TRUE(fs::is_regular_file(folder.path / ".config/autostart/com.quorixos.desktop.desktop"));
   EXPECT_FALSE(fs::exists(folder.path / "relative-config"));
+}
+
+// How enable() reads its entry back before it answers: a field code or an
+// unclosed quote runs nothing as written, and a bare newline splits the path.
+TEST(XdgAutostart, AnExecValueReadsAsTheCommandALauncherRuns) {
+  using Command = std::vector<std::string>;
+  const std::pair<std::string, Command> cases[] = {
+      {"/usr/bin/quorix-desktop --minimized", {"/usr/bin/quorix-desktop", "--minimized"}},
+      {R"("/opt/Quorix 100%% \"beta\"/quorix-desktop" --minimized)",
+       {R"(/opt/Quorix 100% "beta"/quorix-desktop)", "--minimized"}},
+      {"\"/opt/new\nline/quorix-desktop\" --minimized", {"/opt/new\nline/quorix-desktop", "--minimized"}},
+      {"/opt/100%u/quorix-desktop --minimized", {}},
+      {"/opt/pct%/quorix-desktop --minimized", {}},
+      {"/opt/new\nline/quorix-desktop --minimized", {"/opt/new", "line/quorix-desktop", "--minimized"}},
+      {"\"/opt/unclosed/quorix-desktop --minimized", {}},
+  };
+  for (const auto& [exec, command] : cases) EXPECT_EQ(command_of_exec(exec), command) << exec;
 }
 
 TEST(XdgAutostart, TheRunningProgramIsNamedByItsPathEvenOnceAnUpgradeReplacedIt) {

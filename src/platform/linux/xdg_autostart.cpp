@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "manifest/manifest.h"
 #include "platform/linux/posix_files.h"
@@ -97,7 +98,31 @@ Status XdgAutostart::enable() {
                       "\nIcon=" + std::string(manifest::kIdentifier) +
                       "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
   // An entry that is a link (to a user's own file, say) is replaced, never written through.
-  return write_file_atomically(entry_file_, entry, AtALink::replace_the_link);
+  if (auto written = write_file_atomically(entry_file_, entry, AtALink::replace_the_link); !written) return written;
+  // Only what the desktop will read back counts as done.
+  if (auto checked = check_written_entry(); !checked) {
+    std::error_code ec;
+    std::filesystem::remove(entry_file_, ec);
+    return checked;
+  }
+  return ok_status();
+}
+
+Status XdgAutostart::check_written_entry() const {
+  auto text = read_entry(entry_file_);
+  if (!text) return Error{text.error()};
+  if (!text.value()) return Error{"the login item was written but is not there"};
+  g_autoptr(GKeyFile) entry = g_key_file_new();
+  if (!g_key_file_load_from_data(entry, text.value()->data(), text.value()->size(), G_KEY_FILE_NONE, nullptr))
+    return Error{"the login item written cannot be read back as a desktop entry"};
+  std::vector<std::string> expected{executable_};
+  expected.insert(expected.end(), arguments_.begin(), arguments_.end());
+  g_autofree gchar* exec = g_key_file_get_string(entry, "Desktop Entry", "Exec", nullptr);
+  g_autofree gchar* try_exec = g_key_file_get_string(entry, "Desktop Entry", "TryExec", nullptr);
+  if (exec == nullptr || command_of_exec(exec) != expected || try_exec == nullptr || try_exec != executable_)
+    return Error{"the login item written does not read back as this program"};
+  if (!starts_at_login(entry)) return Error{"the login item written reads back as switched off"};
+  return ok_status();
 }
 
 Status XdgAutostart::disable() {
@@ -116,6 +141,21 @@ Result<bool> XdgAutostart::is_enabled() {
   if (!g_key_file_load_from_data(entry, text.value()->data(), text.value()->size(), G_KEY_FILE_NONE, nullptr))
     return false;
   return starts_at_login(entry);
+}
+
+std::vector<std::string> command_of_exec(const std::string& exec) {
+  g_auto(GStrv) argv = nullptr;
+  if (!g_shell_parse_argv(exec.c_str(), nullptr, &argv, nullptr)) return {};
+  std::vector<std::string> command;
+  for (char** argument = argv; *argument != nullptr; ++argument) {
+    std::string expanded;
+    for (const char* c = *argument; *c != '\0'; ++c) {
+      if (*c == '%' && *++c != '%') return {};  // a field code, or a lone `%` at the end
+      expanded += *c;
+    }
+    command.push_back(std::move(expanded));
+  }
+  return command;
 }
 
 std::string program_path_from_exe_link(std::string link_target) {
