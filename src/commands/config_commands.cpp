@@ -75,7 +75,7 @@ CommandResult reset_config(ConfigStore& store, CredentialStore& credentials, Unr
   // The reset forgets the service address: requests then go to the default
   // one (kDefaultServiceAddress), where the page, which runs on an empty
   // record after a reset, sends them too.
-  set_preferences(store, preferences_after_reset(load_preferences(store)));
+  reset_preferences(store);
   QuorixConfig reset = default_config();
   reset.api_url.clear();
   if (auto saved = store_config(store, credentials, reset); !saved) return Error{saved.error()};

@@ -135,11 +135,27 @@ nlohmann::ordered_json preferences_to_json(const Preferences& preferences) {
 }
 
 void set_preferences(ConfigStore& store, const Preferences& preferences) {
-  if (preferences == Preferences{}) {
+  json entry = json::parse(preferences_to_json(preferences).dump());
+  // A key this version does not read was written by a newer one: it stays.
+  bool holds_unknown = false;
+  if (auto stored = store.get(kPreferencesKey); stored && stored->is_object()) {
+    for (const auto& [key, value] : stored->items()) {
+      if (entry.contains(key)) continue;
+      entry[key] = value;
+      holds_unknown = true;
+    }
+  }
+  if (preferences == Preferences{} && !holds_unknown) {
     store.erase(kPreferencesKey);  // a file that never changed them keeps its form
   } else {
-    store.set(kPreferencesKey, json::parse(preferences_to_json(preferences).dump()));
+    store.set(kPreferencesKey, std::move(entry));
   }
+}
+
+void reset_preferences(ConfigStore& store) {
+  const Preferences kept = preferences_after_reset(load_preferences(store));
+  store.erase(kPreferencesKey);  // what this version cannot read is not known to be the device's: it goes too
+  set_preferences(store, kept);
 }
 
 Preferences preferences_after_reset(const Preferences& preferences) {

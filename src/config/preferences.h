@@ -49,8 +49,13 @@ Result<Preferences> apply_preference_changes(Preferences preferences, const nloh
 
 nlohmann::ordered_json preferences_to_json(const Preferences& preferences);
 
-// Puts the preferences in the store's map; the caller saves.
+// Puts the preferences in the store's map, beside the stored keys this
+// version does not read; the caller saves.
 void set_preferences(ConfigStore& store, const Preferences& preferences);
+
+// Puts what a reset keeps (preferences_after_reset) in the store's map, and
+// nothing else; the caller saves.
+void reset_preferences(ConfigStore& store);
 
 // What a reset of the workspace leaves: the choices about this device and
 // its user (the look of text) stay; the workspace's questions, folders and

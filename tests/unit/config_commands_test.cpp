@@ -418,6 +418,25 @@ TEST_F(ConfigCommands, PreferencesAreKeptWholeOrNotAtAllAndAResetKeepsOnlyTheLoo
   EXPECT_EQ(json(run("load_preferences", json::object()).value()), after_reset);
 }
 
+TEST_F(ConfigCommands, APreferenceANewerVersionWroteSurvivesSavesButNotAReset) {
+  fs::create_directories(file.parent_path());
+  const json pinned = {{"question", "Who owns the Harbour bid?"}};
+  std::ofstream(file) << json{
+      {kPreferencesKey, {{"pinned_questions", json::array({pinned})}, {"higher_contrast_text", true}}}};
+  ASSERT_TRUE(store->load());
+
+  for (const bool contrast : {false, true}) {  // back to the defaults, then away from them
+    ASSERT_TRUE(run("save_preferences", {{"changes", {{"higher_contrast_text", contrast}}}}));
+    ConfigStore reopened(file, files);
+    ASSERT_TRUE(reopened.load());
+    EXPECT_EQ(reopened.get(kPreferencesKey).value_or(json::object()).value("pinned_questions", json()),
+              json::array({pinned}))
+        << contrast;
+  }
+  ASSERT_TRUE(run("reset_config", json::object()));
+  EXPECT_FALSE(store->get(kPreferencesKey).value_or(json::object()).contains("pinned_questions"));
+}
+
 TEST_F(ConfigCommands, APreferenceSaveThatFailsIsNotKept) {
   ASSERT_TRUE(run("load_preferences", json::object()));
   fs::create_directories(file.parent_path().parent_path());

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace quorix {
@@ -99,6 +102,10 @@ TEST(XdgAutostart, TheProgramsPathIsQuotedSoLaunchersRunItAndSkipItOnceItIsGone)
        R"(TryExec=/opt/tab\there/quorix-desktop)"},
       {"/opt/Bürowerkzeuge/クオリクス/quorix-desktop", "Exec=/opt/Bürowerkzeuge/クオリクス/quorix-desktop --minimized",
        "TryExec=/opt/Bürowerkzeuge/クオリクス/quorix-desktop"},
+      {"/opt/100%u/quorix-desktop", "Exec=/opt/100%%u/quorix-desktop --minimized", "TryExec=/opt/100%u/quorix-desktop"},
+      {"/opt/pct%/quorix-desktop", "Exec=/opt/pct%%/quorix-desktop --minimized", "TryExec=/opt/pct%/quorix-desktop"},
+      {"/opt/new\nline/quorix-desktop", R"(Exec="/opt/new\nline/quorix-desktop" --minimized)",
+       R"(TryExec=/opt/new\nline/quorix-desktop)"},
   };
   TemporaryFolder folder;
   const fs::path entry = folder.path / "autostart" / "com.quorixos.desktop.desktop";
@@ -130,6 +137,91 @@ TEST(XdgAutostart, APathNoEntryCanHoldIsRefusedAndNothingIsWritten) {
     EXPECT_NE(enabled.error().find("not plain UTF-8 text"), std::string::npos) << enabled.error();
     EXPECT_FALSE(autostart.is_enabled().value());
   }
+}
+
+struct EntryInPlace {
+  std::string name;
+  std::string text;  // the entry's, or its link target's
+  bool is_a_link;
+  bool reads_as_enabled;
+};
+
+TEST(XdgAutostart, AnEntryInPlaceReadsAsTheDesktopSeesItAndEnablingReplacesItNeverALinksTarget) {
+  const std::string on = "[Desktop Entry]\nType=Application\nName=Q\nExec=quorix-desktop\n";
+  const EntryInPlace cases[] = {
+      {"switched off by the user", on + "Hidden=true\n", false, false},
+      {"switched off by GNOME", on + "X-GNOME-Autostart-enabled=false\n", false, false},
+      {"on", on + "X-GNOME-Autostart-enabled=true\n", false, true},
+      {"a link to a user's notes", "Buy milk.\n", true, false},
+      {"a link to an entry that is on", on, true, true},
+  };
+  TemporaryFolder folder;
+  const fs::path entry = folder.path / "autostart" / "com.quorixos.desktop.desktop";
+  const fs::path target = folder.path / "notes.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder.path);
+    fs::create_directories(entry.parent_path());
+    std::ofstream(c.is_a_link ? target : entry) << c.text;
+    if (c.is_a_link) fs::create_symlink(target, entry);
+    XdgAutostart autostart(entry, "/usr/bin/quorix-desktop", {"--minimized"});
+
+    ASSERT_TRUE(autostart.is_enabled());
+    EXPECT_EQ(autostart.is_enabled().value(), c.reads_as_enabled);
+    ASSERT_TRUE(autostart.enable());
+    EXPECT_TRUE(autostart.is_enabled().value());
+    EXPECT_FALSE(fs::is_symlink(entry));
+    EXPECT_NE(read_text(entry).find("\nX-GNOME-Autostart-enabled=true\n"), std::string::npos) << read_text(entry);
+    EXPECT_EQ(read_text(entry).find("Hidden"), std::string::npos) << read_text(entry);
+    if (c.is_a_link) {
+      EXPECT_EQ(read_text(target), c.text);
+    }
+  }
+}
+
+// One environment variable set for a test's length, then as it was.
+struct ScopedVariable {
+  std::string name;
+  std::optional<std::string> was;
+  ScopedVariable(std::string variable, const std::string& value) : name(std::move(variable)) {
+    if (const char* old = std::getenv(name.c_str())) was = old;
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+  ~ScopedVariable() { was ? setenv(name.c_str(), was->c_str(), 1) : unsetenv(name.c_str()); }
+};
+
+TEST(XdgAutostart, ARelativeConfigFolderIsIgnoredAsTheRecordIgnoresIt) {
+  TemporaryFolder folder;
+  fs::create_directories(folder.path);
+  const fs::path was_in = fs::current_path();
+  fs::current_path(folder.path);
+  Status enabled = ok_status();
+  {
+    ScopedVariable home("HOME", folder.path.string());
+    ScopedVariable config_home("XDG_CONFIG_HOME", "relative-config");
+    enabled = XdgAutostart::for_this_program().enable();
+  }
+  fs::current_path(was_in);
+  ASSERT_TRUE(enabled) << enabled.error();
+  EXPECT_TRUE(fs::is_regular_file(folder.path / ".config/autostart/com.quorixos.desktop.desktop"));
+  EXPECT_FALSE(fs::exists(folder.path / "relative-config"));
+}
+
+// How enable() reads its entry back before it answers: a field code or an
+// unclosed quote runs nothing as written, and a bare newline splits the path.
+TEST(XdgAutostart, AnExecValueReadsAsTheCommandALauncherRuns) {
+  using Command = std::vector<std::string>;
+  const std::pair<std::string, Command> cases[] = {
+      {"/usr/bin/quorix-desktop --minimized", {"/usr/bin/quorix-desktop", "--minimized"}},
+      {R"("/opt/Quorix 100%% \"beta\"/quorix-desktop" --minimized)",
+       {R"(/opt/Quorix 100% "beta"/quorix-desktop)", "--minimized"}},
+      {"\"/opt/new\nline/quorix-desktop\" --minimized", {"/opt/new\nline/quorix-desktop", "--minimized"}},
+      {"/opt/100%u/quorix-desktop --minimized", {}},
+      {"/opt/pct%/quorix-desktop --minimized", {}},
+      {"/opt/new\nline/quorix-desktop --minimized", {"/opt/new", "line/quorix-desktop", "--minimized"}},
+      {"\"/opt/unclosed/quorix-desktop --minimized", {}},
+  };
+  for (const auto& [exec, command] : cases) EXPECT_EQ(command_of_exec(exec), command) << exec;
 }
 
 TEST(XdgAutostart, TheRunningProgramIsNamedByItsPathEvenOnceAnUpgradeReplacedIt) {

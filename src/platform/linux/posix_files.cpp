@@ -55,10 +55,11 @@ std::filesystem::path through_symlinks(const std::filesystem::path& path) {
   return current;
 }
 
-Status write_file_atomically(const std::filesystem::path& requested, std::string_view bytes) {
-  // A link to the file stays a link: the file it points to is replaced,
-  // next to itself, so the rename stays on one file system.
-  const std::filesystem::path path = through_symlinks(requested);
+Status write_file_atomically(const std::filesystem::path& requested, std::string_view bytes, AtALink at_a_link) {
+  // A link to the file stays a link unless asked otherwise: the file it
+  // points to is replaced, next to itself, so the rename stays on one file
+  // system.
+  const std::filesystem::path path = at_a_link == AtALink::write_its_target ? through_symlinks(requested) : requested;
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) return Error{"cannot create folder " + path.parent_path().string() + ": " + ec.message()};

@@ -24,9 +24,17 @@ Result<std::filesystem::path> xdg_config_home(const EnvironmentLookup& env);
 // $XDG_STATE_HOME when it is an absolute path, else $HOME/.local/state.
 Result<std::filesystem::path> xdg_state_home(const EnvironmentLookup& env);
 
-// Writes a temporary file beside `path`, flushes it to disk and renames it
-// over `path`; see Files::replace_atomically.
-Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+// What a write does when `path` is a symbolic link.
+enum class AtALink {
+  write_its_target,  // the file the link ends at is replaced; the link stays
+  replace_the_link,  // the link itself is replaced by the file; its target is untouched
+};
+
+// Writes a temporary file beside `path` (or beside the link's target),
+// flushes it to disk and renames it over that name; see
+// Files::replace_atomically.
+Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
+                             AtALink at_a_link = AtALink::write_its_target);
 
 // The file a chain of symlinks ends at (`path` itself when it is none).
 std::filesystem::path through_symlinks(const std::filesystem::path& path);

@@ -2,7 +2,9 @@
 
 #include <glib.h>
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "manifest/manifest.h"
 #include "platform/linux/posix_files.h"
@@ -58,6 +60,23 @@ bool fits_an_entry(const std::string& text) {
   return true;
 }
 
+// Whether the desktop starts an entry at login: one it can read that was
+// not switched off, by the user (Hidden) or by GNOME's own switch.
+bool starts_at_login(GKeyFile* entry) {
+  constexpr const char* kGroup = "Desktop Entry";
+  if (g_key_file_get_boolean(entry, kGroup, "Hidden", nullptr)) return false;
+  g_autoptr(GError) error = nullptr;
+  const gboolean enabled = g_key_file_get_boolean(entry, kGroup, "X-GNOME-Autostart-enabled", &error);
+  return error != nullptr || enabled;  // missing or not a boolean: the desktop's default, on
+}
+
+// The entry file as GLib reads it; no value when there is none.
+Result<std::optional<std::string>> read_entry(const std::filesystem::path& file) {
+  // Ours is a few hundred bytes; a larger file is not a login item.
+  constexpr std::size_t kEntryBytes = std::size_t{64} * 1024;
+  return read_regular_file(file, kEntryBytes);
+}
+
 }  // namespace
 
 XdgAutostart::XdgAutostart(std::filesystem::path entry_file, std::string executable, std::vector<std::string> arguments)
@@ -78,7 +97,32 @@ Status XdgAutostart::enable() {
                       "\nTryExec=" + string_value(executable_) + "\nExec=" + string_value(exec) +
                       "\nIcon=" + std::string(manifest::kIdentifier) +
                       "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
-  return write_file_atomically(entry_file_, entry);
+  // An entry that is a link (to a user's own file, say) is replaced, never written through.
+  if (auto written = write_file_atomically(entry_file_, entry, AtALink::replace_the_link); !written) return written;
+  // Only what the desktop will read back counts as done.
+  if (auto checked = check_written_entry(); !checked) {
+    std::error_code ec;
+    std::filesystem::remove(entry_file_, ec);
+    return checked;
+  }
+  return ok_status();
+}
+
+Status XdgAutostart::check_written_entry() const {
+  auto text = read_entry(entry_file_);
+  if (!text) return Error{text.error()};
+  if (!text.value()) return Error{"the login item was written but is not there"};
+  g_autoptr(GKeyFile) entry = g_key_file_new();
+  if (!g_key_file_load_from_data(entry, text.value()->data(), text.value()->size(), G_KEY_FILE_NONE, nullptr))
+    return Error{"the login item written cannot be read back as a desktop entry"};
+  std::vector<std::string> expected{executable_};
+  expected.insert(expected.end(), arguments_.begin(), arguments_.end());
+  g_autofree gchar* exec = g_key_file_get_string(entry, "Desktop Entry", "Exec", nullptr);
+  g_autofree gchar* try_exec = g_key_file_get_string(entry, "Desktop Entry", "TryExec", nullptr);
+  if (exec == nullptr || command_of_exec(exec) != expected || try_exec == nullptr || try_exec != executable_)
+    return Error{"the login item written does not read back as this program"};
+  if (!starts_at_login(entry)) return Error{"the login item written reads back as switched off"};
+  return ok_status();
 }
 
 Status XdgAutostart::disable() {
@@ -89,8 +133,29 @@ Status XdgAutostart::disable() {
 }
 
 Result<bool> XdgAutostart::is_enabled() {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(entry_file_, ec);
+  auto text = read_entry(entry_file_);
+  if (!text) return Error{text.error()};
+  if (!text.value()) return false;
+  g_autoptr(GKeyFile) entry = g_key_file_new();
+  // One the desktop cannot read starts nothing.
+  if (!g_key_file_load_from_data(entry, text.value()->data(), text.value()->size(), G_KEY_FILE_NONE, nullptr))
+    return false;
+  return starts_at_login(entry);
+}
+
+std::vector<std::string> command_of_exec(const std::string& exec) {
+  g_auto(GStrv) argv = nullptr;
+  if (!g_shell_parse_argv(exec.c_str(), nullptr, &argv, nullptr)) return {};
+  std::vector<std::string> command;
+  for (char** argument = argv; *argument != nullptr; ++argument) {
+    std::string expanded;
+    for (const char* c = *argument; *c != '\0'; ++c) {
+      if (*c == '%' && *++c != '%') return {};  // a field code, or a lone `%` at the end
+      expanded += *c;
+    }
+    command.push_back(std::move(expanded));
+  }
+  return command;
 }
 
 std::string program_path_from_exe_link(std::string link_target) {
@@ -102,10 +167,14 @@ std::string program_path_from_exe_link(std::string link_target) {
 XdgAutostart XdgAutostart::for_this_program() {
   std::error_code ec;
   auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return XdgAutostart(
-      std::filesystem::path(g_get_user_config_dir()) / "autostart" / (std::string(manifest::kIdentifier) + ".desktop"),
-      ec ? std::string(manifest::kPackageName) : program_path_from_exe_link(executable.string()),
-      {std::string(kLoginStartArgument)});
+  // The record's rule for the folder (a relative XDG_CONFIG_HOME is ignored),
+  // not GLib's, which takes a relative one.
+  auto config_home = xdg_config_home(process_environment);
+  const std::filesystem::path folder =
+      config_home ? config_home.value() : std::filesystem::path(g_get_home_dir()) / ".config";
+  return XdgAutostart(folder / "autostart" / (std::string(manifest::kIdentifier) + ".desktop"),
+                      ec ? std::string(manifest::kPackageName) : program_path_from_exe_link(executable.string()),
+                      {std::string(kLoginStartArgument)});
 }
 
 }  // namespace quorix
