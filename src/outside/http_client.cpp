@@ -123,6 +123,24 @@ struct Transfer {
   // write error).
   enum class Stop { none, at_head, too_large } stop = Stop::none;
   std::string body;
+  // Every byte of this hop's reply so far: heads (interim ones too),
+  // trailers and body share the one limit; the lines of head among them
+  // have a smaller one of their own.
+  std::size_t received = 0;
+  std::size_t head_received = 0;
+
+  // False, and the transfer stopped, when `length` more would pass a limit.
+  bool take(std::size_t length, bool head_line) {
+    const bool too_much = length > HttpClient::kMaxReplyBytes - received ||
+                          (head_line && length > HttpClient::kMaxHeadBytes - head_received);
+    if (too_much) {
+      stop = Stop::too_large;
+      return false;
+    }
+    received += length;
+    if (head_line) head_received += length;
+    return true;
+  }
 
   void finish(HttpOutcome outcome) {
     if (done) done(std::move(outcome));
@@ -140,6 +158,9 @@ void settle_on_last_response(Transfer& transfer) {
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
+  // libcurl keeps every head and trailer line it passes on, and limits
+  // trailers not at all.
+  if (!transfer.take(length, /*head_line=*/true)) return 0;
   switch (transfer.heads.take(std::string_view(data, length))) {
     case ResponseHeads::Line::head_start: transfer.head_end.reset(); break;
     case ResponseHeads::Line::head_end: {
@@ -176,11 +197,8 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     transfer.stop = Transfer::Stop::at_head;
     return 0;
   }
+  if (!transfer.take(length, /*head_line=*/false)) return 0;
   std::string& body = transfer.body;
-  if (length > HttpClient::kMaxReplyBytes - body.size()) {
-    transfer.stop = Transfer::Stop::too_large;
-    return 0;
-  }
   // Grown by hand so the buffer never outgrows the limit, as doubling would.
   if (body.size() + length > body.capacity()) {
     body.reserve(std::min(HttpClient::kMaxReplyBytes, std::max(2 * body.capacity(), body.size() + length)));
@@ -225,6 +243,8 @@ std::optional<HttpFailure> prepare_next_hop(Transfer& transfer) {
   transfer.code = 0;
   transfer.stop = Transfer::Stop::none;
   transfer.body.clear();
+  transfer.received = 0;
+  transfer.head_received = 0;
   return std::nullopt;
 }
 

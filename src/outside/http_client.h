@@ -22,7 +22,9 @@
 // - HTTPS checked against the system's trust store, or the file and folder
 //   that SSL_CERT_FILE and SSL_CERT_DIR name, as OpenSSL and GnuTLS read them;
 // - no cookies, no credentials, no headers but the request's own;
-// - a body read by the `read` rule, at most kMaxReplyBytes, parsed as JSON
+// - a reply of at most kMaxReplyBytes in all, heads and trailers included
+//   (those at most kMaxHeadBytes), else "reply too large";
+// - a body read by the `read` rule, parsed as JSON
 //   (UTF-8, nested no deeper than kMaxJsonDepth).
 
 #include <chrono>
@@ -98,7 +100,11 @@ using HttpOutcome = std::variant<HttpReply, HttpFailure>;
 
 class HttpClient {
  public:
+  // All that one reply sends (heads, interim heads, trailers and body)...
   static constexpr std::size_t kMaxReplyBytes = std::size_t{8} * 1024 * 1024;
+  // ...and of that, its lines of head and trailer: under libcurl's own
+  // limit on heads (300 KB), so a head too large reads as one too.
+  static constexpr std::size_t kMaxHeadBytes = std::size_t{256} * 1024;
   static constexpr long kMaxRedirects = 10;
 
   // `proxies` (may be null: the environment's) must outlive the client and

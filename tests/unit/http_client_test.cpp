@@ -625,6 +625,55 @@ TEST(HttpClientLimits, AnEndlessBodyStopsAtTheLimitWithoutGrowingMemory) {
   }
 }
 
+// A reply whose head, interim heads or trailers never end: the limit is on
+// all that a reply sends, not on its body alone.
+struct EndlessPart {
+  const char* name;
+  std::string start;  // sent once
+  std::string block;  // then sent again and again
+
+  friend std::ostream& operator<<(std::ostream& out, const EndlessPart& part) { return out << part.name; }
+};
+
+std::string times(const std::string& text, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
+const EndlessPart kEndlessParts[] = {
+    {"HeadFields", "HTTP/1.1 200 OK\r\n", times("X-More: " + std::string(64, 'a') + "\r\n", 512)},
+    {"InterimHeads", "", times("HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n", 512)},
+    {"Trailers",
+     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n",
+     times("X-More: " + std::string(64, 'a') + "\r\n", 512)},
+};
+
+class HttpClientEndlessReply : public testing::TestWithParam<EndlessPart> {};
+
+TEST_P(HttpClientEndlessReply, StopsAtTheLimitWithoutGrowingMemory) {
+  const EndlessPart& part = GetParam();
+  RawService endless([&part](Connection& connection) {
+    connection.read_request();
+    if (!connection.send(part.start)) return;
+    while (connection.send(part.block)) {
+    }
+  });
+  HttpClient client;
+  const bool peak_reset = reset_peak_memory();
+  const long before_kib = memory_kib("VmRSS");
+
+  const Observed observed = run(client, get(endless.address(), BodyReading::on_success, 5000ms));
+  expect_outcome(observed.outcome, HttpFailure{"too-large", "reply too large"});
+  EXPECT_LT(ms(observed.elapsed), 3000);
+  if (peak_reset) {
+    EXPECT_LT(memory_kib("VmHWM") - before_kib, 32 * 1024) << "the limit is 8 MiB";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, HttpClientEndlessReply, testing::ValuesIn(kEndlessParts),
+                         [](const testing::TestParamInfo<EndlessPart>& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------
 // What arrives: a loopback service that records each request whole.
 
