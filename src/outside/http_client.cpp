@@ -287,17 +287,20 @@ std::optional<HttpFailure> configure(Transfer& transfer) {
   CURL* curl = transfer.curl.get();
   transfer.following_redirects = method == "GET" && !request.body;
   // NOSIGNAL: signals are process-wide and this thread is one of many.
+  // QUICK_EXIT: a transfer that ends while its name lookup still runs
+  // leaves the lookup thread behind instead of waiting for it, which would
+  // hold every other transfer (and closing) until getaddrinfo gives up.
   // SUPPRESS_CONNECT_HEADERS: a proxy's CONNECT reply is not the service's head.
   // No cookie file is named, so libcurl's cookie engine stays off.
   // libcurl's own following stays off (its default): the client follows
   // redirects itself, once each target has been checked.
   bool configured =
-      listed && curl && set(curl, CURLOPT_NOSIGNAL, 1L) && set(curl, CURLOPT_PROTOCOLS_STR, "http,https") &&
-      set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") && set(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
-      set(curl, CURLOPT_CURLU, transfer.url.get()) && set(curl, CURLOPT_HTTPHEADER, transfer.headers.get()) &&
-      set(curl, CURLOPT_HEADERFUNCTION, &on_header) && set(curl, CURLOPT_HEADERDATA, &transfer) &&
-      set(curl, CURLOPT_WRITEFUNCTION, &on_body) && set(curl, CURLOPT_WRITEDATA, &transfer) &&
-      set(curl, CURLOPT_PRIVATE, &transfer);
+      listed && curl && set(curl, CURLOPT_NOSIGNAL, 1L) && set(curl, CURLOPT_QUICK_EXIT, 1L) &&
+      set(curl, CURLOPT_PROTOCOLS_STR, "http,https") && set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
+      set(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) && set(curl, CURLOPT_CURLU, transfer.url.get()) &&
+      set(curl, CURLOPT_HTTPHEADER, transfer.headers.get()) && set(curl, CURLOPT_HEADERFUNCTION, &on_header) &&
+      set(curl, CURLOPT_HEADERDATA, &transfer) && set(curl, CURLOPT_WRITEFUNCTION, &on_body) &&
+      set(curl, CURLOPT_WRITEDATA, &transfer) && set(curl, CURLOPT_PRIVATE, &transfer);
   if (configured && request.body) {
     configured = set(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size())) &&
                  set(curl, CURLOPT_POSTFIELDS, request.body->data());

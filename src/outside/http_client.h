@@ -19,6 +19,9 @@
 //   thread before the transfer starts, so a slow PAC file holds up only its
 //   own request and counts against that request's time-out; without a
 //   resolver, the environment's (http_proxy, https_proxy, all_proxy, no_proxy);
+// - the service's name looked up on a thread of libcurl's own, which a
+//   request that ends first (its time-out, closing) leaves behind rather
+//   than waits for, so a lookup that never answers holds up nothing else;
 // - HTTPS checked against the system's trust store, or the file and folder
 //   that SSL_CERT_FILE and SSL_CERT_DIR name, as OpenSSL and GnuTLS read them;
 // - no cookies, no credentials, no headers but the request's own;

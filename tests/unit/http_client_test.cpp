@@ -1,6 +1,8 @@
 #include "outside/http_client.h"
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,6 +17,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,6 +41,34 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+
+// A name whose lookup never answers, as when a VPN's resolver is gone: this
+// program's getaddrinfo, which libcurl's lookup threads call, holds it until
+// the test lets it go (or 10 s pass) and passes every other name on.
+namespace stuck_lookup {
+constexpr const char* kName = "lookup-never-answers.test";
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): shared with getaddrinfo below.
+std::mutex mutex;
+std::condition_variable changed;
+bool released = false;  // under mutex
+int waiting = 0;        // under mutex
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+}  // namespace stuck_lookup
+
+extern "C" int getaddrinfo(const char* name, const char* service, const addrinfo* hints, addrinfo** result) {
+  if (name && std::strcmp(name, stuck_lookup::kName) == 0) {
+    std::unique_lock lock(stuck_lookup::mutex);
+    ++stuck_lookup::waiting;
+    stuck_lookup::changed.notify_all();
+    stuck_lookup::changed.wait_for(lock, std::chrono::seconds(10), [] { return stuck_lookup::released; });
+    --stuck_lookup::waiting;
+    return EAI_AGAIN;
+  }
+  using Lookup = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym's answer is the function.
+  static const auto real = reinterpret_cast<Lookup>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+  return real(name, service, hints, result);
+}
 
 namespace quorix {
 namespace {
@@ -1112,6 +1143,49 @@ TEST(HttpClientClose, EndsATransferInFlightAndEveryLaterSend) {
   ASSERT_EQ(all.size(), 2u) << "done once per send";
   for (const auto& outcome : all) expect_outcome(outcome, HttpFailure{"closing", "the program is closing"});
   EXPECT_EQ(silent.connections(), 1);
+}
+
+// Holds lookups of stuck_lookup::kName while it lives.
+class StuckLookups {
+ public:
+  StuckLookups() {
+    const std::lock_guard lock(stuck_lookup::mutex);
+    stuck_lookup::released = false;
+  }
+  StuckLookups(const StuckLookups&) = delete;
+  StuckLookups& operator=(const StuckLookups&) = delete;
+  ~StuckLookups() {
+    const std::lock_guard lock(stuck_lookup::mutex);
+    stuck_lookup::released = true;
+    stuck_lookup::changed.notify_all();
+  }
+  bool wait_for_waiting(int count, milliseconds time) const {
+    std::unique_lock lock(stuck_lookup::mutex);
+    return stuck_lookup::changed.wait_for(lock, time, [&] { return stuck_lookup::waiting >= count; });
+  }
+};
+
+TEST(HttpClientConcurrency, ALookupThatNeverAnswersHoldsUpNoOtherRequestNorClosing) {
+  const StuckLookups stuck;
+  const RawService quick(memory_service);
+  const std::string stuck_address = std::string("http://") + stuck_lookup::kName + ":" + std::to_string(quick.port());
+  Outcomes outcomes;
+  auto client = std::make_unique<HttpClient>();
+  client->send(get(stuck_address + "/ok", BodyReading::on_success, 300ms), outcomes.done());
+  client->send(get(stuck_address + "/ok", BodyReading::on_success, std::nullopt), outcomes.done());
+  ASSERT_TRUE(stuck.wait_for_waiting(2, 2s));
+  ASSERT_TRUE(outcomes.wait_for_count(1, 2s)) << "its own time-out ends a request stuck in its lookup";
+  expect_outcome(outcomes.all().front(), HttpFailure{"timeout", "no answer within 0.3 s"});
+
+  const Observed answered = run(*client, get(quick.address() + "/ok", BodyReading::on_success, 2000ms));
+  expect_outcome(answered.outcome, Reply{200, {{"ok", true}}});
+  EXPECT_LT(ms(answered.elapsed), 500);
+
+  const auto closing = Clock::now();
+  client.reset();
+  EXPECT_LT(Clock::now() - closing, 2s);
+  ASSERT_EQ(outcomes.all().size(), 2u);
+  expect_outcome(outcomes.all().back(), HttpFailure{"closing", "the program is closing"});
 }
 
 TEST(HttpClientConcurrency, SilentServicesDoNotHoldUpAQuickOne) {
