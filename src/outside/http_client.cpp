@@ -31,6 +31,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPollMs = 1000;
 // Proxy lookups that may run at once; a PAC file may keep one busy.
 constexpr unsigned kLookupThreads = 4;
+// Connections open at once, to one host (as browsers allow) and in all:
+// the rest wait their turn within their own time-outs, and the file
+// descriptors left over stay the configuration store's and the window's.
+constexpr long kMaxHostConnections = 6;
+constexpr long kMaxConnections = 48;
+// libcurl keeps the time-out of a transfer only once it has a connection;
+// one still waiting for its turn is ended here, a little after.
+constexpr auto kLateGrace = std::chrono::milliseconds(50);
 
 HttpFailure closing_failure() { return {failure_reason::closing, "the program is closing"}; }
 
@@ -479,6 +487,10 @@ struct HttpClient::State {
   // Under mutex: ends the lookups whose request ran out of time; returns how
   // long the thread may sleep before the next one does.
   int end_late_lookups(std::vector<std::unique_ptr<Transfer>>& late);
+  // Ends the transfers whose time-out libcurl has not kept (those still
+  // waiting for a connection); returns how long the thread may sleep
+  // before the next one is due.
+  int end_late_transfers();
   void start(std::unique_ptr<Transfer> transfer);
   void follow(std::unique_ptr<Transfer> transfer);
   void finish_completed();
@@ -501,6 +513,7 @@ void HttpClient::State::run() {
     int still_running = 0;
     curl_multi_perform(multi, &still_running);
     finish_completed();
+    sleep_ms = std::min(sleep_ms, end_late_transfers());
     curl_multi_poll(multi, nullptr, 0, sleep_ms, nullptr);
   }
   end_all();
@@ -524,6 +537,30 @@ int HttpClient::State::end_late_lookups(std::vector<std::unique_ptr<Transfer>>& 
     sleep = std::min(sleep, std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
     ++it;
   }
+  return static_cast<int>(sleep.count());
+}
+
+int HttpClient::State::end_late_transfers() {
+  const auto now = Clock::now();
+  auto sleep = std::chrono::milliseconds(kPollMs);
+  std::vector<std::unique_ptr<Transfer>> late;
+  for (auto it = running.begin(); it != running.end();) {
+    const auto& request = it->second->request;
+    if (!request.timeout) {
+      ++it;
+      continue;
+    }
+    const auto due = it->second->sent + *request.timeout + kLateGrace;
+    if (due <= now) {
+      curl_multi_remove_handle(multi, it->first);
+      late.push_back(std::move(it->second));
+      it = running.erase(it);
+      continue;
+    }
+    sleep = std::min(sleep, std::chrono::ceil<std::chrono::milliseconds>(due - now));
+    ++it;
+  }
+  for (auto& transfer : late) transfer->finish(timed_out(transfer->request));
   return static_cast<int>(sleep.count());
 }
 
@@ -613,6 +650,13 @@ HttpClient::HttpClient(ProxyResolver* proxies) : state_(std::make_unique<State>(
   state_->proxies = proxies;
   if (proxies) state_->lookups = std::make_unique<WorkerPool>(kLookupThreads);
   state_->multi = curl_ready() ? curl_multi_init() : nullptr;
+  if (state_->multi &&
+      (curl_multi_setopt(state_->multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxHostConnections) != CURLM_OK ||
+       curl_multi_setopt(state_->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, kMaxConnections) != CURLM_OK ||
+       curl_multi_setopt(state_->multi, CURLMOPT_MAXCONNECTS, kMaxConnections) != CURLM_OK)) {
+    curl_multi_cleanup(state_->multi);
+    state_->multi = nullptr;
+  }
   if (state_->multi) {
     state_->stopped = false;
     state_->thread = std::thread([state = state_.get()] { state->run(); });

@@ -5,6 +5,8 @@
 // service never holds up another request and nothing waits on the event loop.
 //
 // What it does for every request:
+// - at most 6 connections to one host and 48 in all; a request beyond them
+//   waits its turn, its time-out running;
 // - the request's own total time-out, counted from send() to the end of the
 //   body, so a reply that drips its body ends there too; none means no limit
 //   (but for connecting, which libcurl gives up after 300 s);

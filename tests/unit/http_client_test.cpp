@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -1143,6 +1144,34 @@ TEST(HttpClientClose, EndsATransferInFlightAndEveryLaterSend) {
   ASSERT_EQ(all.size(), 2u) << "done once per send";
   for (const auto& outcome : all) expect_outcome(outcome, HttpFailure{"closing", "the program is closing"});
   EXPECT_EQ(silent.connections(), 1);
+}
+
+int open_descriptors() {
+  const std::filesystem::directory_iterator entries("/proc/self/fd");
+  return static_cast<int>(std::distance(begin(entries), end(entries)));
+}
+
+TEST(HttpClientConcurrency, ManyRequestsToASilentServiceWaitTheirTurnAndLeaveDescriptorsToSpare) {
+  const RawService silent(silence);
+  Outcomes outcomes;
+  HttpClient client;
+  const int before = open_descriptors();
+  constexpr std::size_t kRequests = 1500;
+  for (std::size_t i = 0; i < kRequests; ++i) {
+    client.send(get(silent.address(), BodyReading::on_success, 1000ms), outcomes.done());
+  }
+  ASSERT_TRUE(wait_until([&] { return silent.connections() >= 6; }, 2s));
+  std::this_thread::sleep_for(200ms);
+  // Both ends of each connection are this process's.
+  EXPECT_LE(open_descriptors() - before, 40);
+  EXPECT_LE(silent.connections(), 6) << "at most six to one host";
+  // What a settings save needs still opens.
+  const int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(file, 0);
+  if (file >= 0) ::close(file);
+
+  ASSERT_TRUE(outcomes.wait_for_count(kRequests, 3s)) << "each ends within its own time-out";
+  for (const auto& outcome : outcomes.all()) expect_outcome(outcome, HttpFailure{"timeout", "no answer within 1 s"});
 }
 
 // Holds lookups of stuck_lookup::kName while it lives.
