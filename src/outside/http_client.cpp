@@ -414,13 +414,86 @@ HttpFailure failure_before_reply(const Transfer& transfer, CURLcode result) {
   }
 }
 
+// Builds a reply's value as nlohmann's own reader would, but an array or
+// object deeper than kMaxJsonDepth reads as null, its contents checked and
+// dropped: a value nested without end would overflow the stack wherever it
+// is copied or destroyed, and one such field must not cost the rest of the
+// reply. nlohmann's parser keeps its own depth in a bit vector, not on the
+// stack, and its reader with a callback rescans each parent at every end.
+// NOLINTNEXTLINE(bugprone-exception-escape): what it holds is nlohmann::json's and std's, whose ends do not throw.
+class DepthCutReader final : public nlohmann::json::json_sax_t {
+ public:
+  nlohmann::json take() { return std::move(result_); }
+
+  bool null() override { return add(nullptr); }
+  bool boolean(bool value) override { return add(value); }
+  bool number_integer(number_integer_t value) override { return add(value); }
+  bool number_unsigned(number_unsigned_t value) override { return add(value); }
+  bool number_float(number_float_t value, const string_t& /*text*/) override { return add(value); }
+  bool string(string_t& value) override { return add(std::move(value)); }
+  bool binary(binary_t& value) override { return add(nlohmann::json::binary(std::move(value))); }
+  bool start_object(std::size_t /*size*/) override { return open(nlohmann::json::object()); }
+  bool key(string_t& name) override {
+    if (cut_ == 0) key_ = std::move(name);
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t /*size*/) override { return open(nlohmann::json::array()); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t /*at*/, const std::string& /*token*/,
+                   const nlohmann::json::exception& /*error*/) override {
+    return false;
+  }
+
+ private:
+  // Where the next value goes; a parent's address holds while it is open,
+  // as nothing is added to its own parent meanwhile.
+  nlohmann::json* place(nlohmann::json value) {
+    if (open_.empty()) {
+      result_ = std::move(value);
+      return &result_;
+    }
+    nlohmann::json& parent = *open_.back();
+    if (parent.is_array()) {
+      parent.push_back(std::move(value));
+      return &parent.back();
+    }
+    return &(parent[key_] = std::move(value));
+  }
+  bool add(nlohmann::json value) {
+    if (cut_ == 0) place(std::move(value));
+    return true;
+  }
+  bool open(nlohmann::json container) {
+    if (cut_ > 0 || open_.size() >= kMaxJsonDepth) {
+      if (cut_++ == 0) place(nullptr);
+      return true;
+    }
+    open_.push_back(place(std::move(container)));
+    return true;
+  }
+  bool close() {
+    if (cut_ > 0) {
+      --cut_;
+    } else {
+      open_.pop_back();
+    }
+    return true;
+  }
+
+  nlohmann::json result_;
+  std::vector<nlohmann::json*> open_;
+  std::size_t cut_ = 0;  // how deep inside a cut value the reader is
+  std::string key_;
+};
+
 HttpOutcome reply_with_body(HttpReply reply, const std::string& body) {
-  // Depth first: a deeply nested reply would overflow the stack wherever
-  // the parsed value is copied or destroyed.
-  if (!json_nesting_within(body)) return HttpFailure{failure_reason::not_json, "the reply is nested too deeply"};
+  DepthCutReader reader;
   // Also refuses invalid UTF-8, and an empty body.
-  reply.body = nlohmann::json::parse(body, nullptr, false);
-  if (reply.body.is_discarded()) return HttpFailure{failure_reason::not_json, "the reply is not JSON"};
+  if (!nlohmann::json::sax_parse(body, &reader)) {
+    return HttpFailure{failure_reason::not_json, "the reply is not JSON"};
+  }
+  reply.body = reader.take();
   return reply;
 }
 

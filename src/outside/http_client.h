@@ -29,8 +29,9 @@
 // - no cookies, no credentials, no headers but the request's own;
 // - a reply of at most kMaxReplyBytes in all, heads and trailers included
 //   (those at most kMaxHeadBytes), else "reply too large";
-// - a body read by the `read` rule, parsed as JSON
-//   (UTF-8, nested no deeper than kMaxJsonDepth).
+// - a body read by the `read` rule, parsed as JSON (UTF-8); an array or
+//   object nested deeper than kMaxJsonDepth reads as null, the rest of the
+//   reply as it is.
 
 #include <chrono>
 #include <condition_variable>

@@ -1,5 +1,7 @@
 #include "outside/http_client.h"
 
+#include "common/json_limits.h"
+
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -311,7 +313,12 @@ const std::map<std::string, std::string> kMemoryService = {
     {"/text", http_reply("200 OK", "text/plain", "hello")},
     {"/empty", http_reply("200 OK", "application/json", "")},
     {"/latin1", http_reply("200 OK", "application/json", "\"caf\xe9\"")},
-    {"/deep", http_reply("200 OK", "application/json", std::string(100, '[') + std::string(100, ']'))},
+    // A connector's status with one field nested 200,000 deep.
+    {"/deep", http_reply("200 OK", "application/json",
+                         R"({"connected":true,"last_error":)" + std::string(200000, '[') + std::string(200000, ']') +
+                             R"(,"slug":"gmail"})")},
+    {"/deep-broken",
+     http_reply("200 OK", "application/json", std::string(200000, '[') + "nope" + std::string(200000, ']'))},
     {"/moved", http_reply("302 Found", "text/plain", "", "Location: /ok\r\n")},
     {"/away", http_reply("307 Temporary Redirect", "text/plain", "", "Location: http://localhost:1/ok\r\n")},
     {"/to-file", http_reply("301 Moved Permanently", "text/plain", "", "Location: file:///etc/passwd\r\n")},
@@ -410,6 +417,13 @@ void expect_outcome(const HttpOutcome& outcome, const Expected& expected) {
 // at once through one client when the suite starts, so the rows that wait
 // for a time-out cost that time once together.
 
+// `levels` arrays one inside the other around a null, built without recursion.
+nlohmann::json nested_arrays(std::size_t levels) {
+  nlohmann::json value = nullptr;
+  for (std::size_t i = 0; i < levels; ++i) value = nlohmann::json::array({std::move(value)});
+  return value;
+}
+
 struct Case {
   std::string name;
   RawService::Script service = nullptr;  // the row's own service; none: the memory service
@@ -460,9 +474,13 @@ const std::vector<Case> kCases = {
     {.name = "TextBody", .url = "http://{}/text", .expect = HttpFailure{"not-json", "the reply is not JSON"}},
     {.name = "EmptyBody", .url = "http://{}/empty", .expect = HttpFailure{"not-json", "the reply is not JSON"}},
     {.name = "InvalidUtf8", .url = "http://{}/latin1", .expect = HttpFailure{"not-json", "the reply is not JSON"}},
-    {.name = "NestedTooDeep",
+    // The top object is the first level: its field's arrays are cut at the 64th.
+    {.name = "ADeepFieldIsCutAtTheDepthLimit",
      .url = "http://{}/deep",
-     .expect = HttpFailure{"not-json", "the reply is nested too deeply"}},
+     .expect = Reply{200, {{"connected", true}, {"last_error", nested_arrays(kMaxJsonDepth - 1)}, {"slug", "gmail"}}}},
+    {.name = "WhatIsCutIsStillRead",
+     .url = "http://{}/deep-broken",
+     .expect = HttpFailure{"not-json", "the reply is not JSON"}},
 
     // Hostile services.
     {.name = "Silence",
