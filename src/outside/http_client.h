@@ -2,7 +2,8 @@
 // The host's one HTTP client for requests that leave the program on the
 // page's behalf (the memory service, the AI provider). One thread of its own
 // drives every transfer at once (libcurl's multi interface), so a silent
-// service never holds up another request and nothing waits on the event loop.
+// service holds up no request to another host (and to its own host only
+// past six at once), and nothing waits on the event loop.
 //
 // What it does for every request:
 // - at most 6 connections to one host and 48 in all; a request beyond them
