@@ -31,6 +31,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPollMs = 1000;
 // Proxy lookups that may run at once; a PAC file may keep one busy.
 constexpr unsigned kLookupThreads = 4;
+// Connections open at once, to one host (as browsers allow) and in all:
+// the rest wait their turn within their own time-outs, and the file
+// descriptors left over stay the configuration store's and the window's.
+constexpr long kMaxHostConnections = 6;
+constexpr long kMaxConnections = 48;
+// libcurl keeps the time-out of a transfer only once it has a connection;
+// one still waiting for its turn is ended here, a little after.
+constexpr auto kLateGrace = std::chrono::milliseconds(50);
 
 HttpFailure closing_failure() { return {failure_reason::closing, "the program is closing"}; }
 
@@ -123,6 +131,24 @@ struct Transfer {
   // write error).
   enum class Stop { none, at_head, too_large } stop = Stop::none;
   std::string body;
+  // Every byte of this hop's reply so far: heads (interim ones too),
+  // trailers and body share the one limit; the lines of head among them
+  // have a smaller one of their own.
+  std::size_t received = 0;
+  std::size_t head_received = 0;
+
+  // False, and the transfer stopped, when `length` more would pass a limit.
+  bool take(std::size_t length, bool head_line) {
+    const bool too_much = length > HttpClient::kMaxReplyBytes - received ||
+                          (head_line && length > HttpClient::kMaxHeadBytes - head_received);
+    if (too_much) {
+      stop = Stop::too_large;
+      return false;
+    }
+    received += length;
+    if (head_line) head_received += length;
+    return true;
+  }
 
   void finish(HttpOutcome outcome) {
     if (done) done(std::move(outcome));
@@ -140,6 +166,9 @@ void settle_on_last_response(Transfer& transfer) {
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
+  // libcurl keeps every head and trailer line it passes on, and limits
+  // trailers not at all.
+  if (!transfer.take(length, /*head_line=*/true)) return 0;
   switch (transfer.heads.take(std::string_view(data, length))) {
     case ResponseHeads::Line::head_start: transfer.head_end.reset(); break;
     case ResponseHeads::Line::head_end: {
@@ -176,11 +205,8 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     transfer.stop = Transfer::Stop::at_head;
     return 0;
   }
+  if (!transfer.take(length, /*head_line=*/false)) return 0;
   std::string& body = transfer.body;
-  if (length > HttpClient::kMaxReplyBytes - body.size()) {
-    transfer.stop = Transfer::Stop::too_large;
-    return 0;
-  }
   // Grown by hand so the buffer never outgrows the limit, as doubling would.
   if (body.size() + length > body.capacity()) {
     body.reserve(std::min(HttpClient::kMaxReplyBytes, std::max(2 * body.capacity(), body.size() + length)));
@@ -225,6 +251,8 @@ std::optional<HttpFailure> prepare_next_hop(Transfer& transfer) {
   transfer.code = 0;
   transfer.stop = Transfer::Stop::none;
   transfer.body.clear();
+  transfer.received = 0;
+  transfer.head_received = 0;
   return std::nullopt;
 }
 
@@ -267,17 +295,20 @@ std::optional<HttpFailure> configure(Transfer& transfer) {
   CURL* curl = transfer.curl.get();
   transfer.following_redirects = method == "GET" && !request.body;
   // NOSIGNAL: signals are process-wide and this thread is one of many.
+  // QUICK_EXIT: a transfer that ends while its name lookup still runs
+  // leaves the lookup thread behind instead of waiting for it, which would
+  // hold every other transfer (and closing) until getaddrinfo gives up.
   // SUPPRESS_CONNECT_HEADERS: a proxy's CONNECT reply is not the service's head.
   // No cookie file is named, so libcurl's cookie engine stays off.
   // libcurl's own following stays off (its default): the client follows
   // redirects itself, once each target has been checked.
   bool configured =
-      listed && curl && set(curl, CURLOPT_NOSIGNAL, 1L) && set(curl, CURLOPT_PROTOCOLS_STR, "http,https") &&
-      set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") && set(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
-      set(curl, CURLOPT_CURLU, transfer.url.get()) && set(curl, CURLOPT_HTTPHEADER, transfer.headers.get()) &&
-      set(curl, CURLOPT_HEADERFUNCTION, &on_header) && set(curl, CURLOPT_HEADERDATA, &transfer) &&
-      set(curl, CURLOPT_WRITEFUNCTION, &on_body) && set(curl, CURLOPT_WRITEDATA, &transfer) &&
-      set(curl, CURLOPT_PRIVATE, &transfer);
+      listed && curl && set(curl, CURLOPT_NOSIGNAL, 1L) && set(curl, CURLOPT_QUICK_EXIT, 1L) &&
+      set(curl, CURLOPT_PROTOCOLS_STR, "http,https") && set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
+      set(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) && set(curl, CURLOPT_CURLU, transfer.url.get()) &&
+      set(curl, CURLOPT_HTTPHEADER, transfer.headers.get()) && set(curl, CURLOPT_HEADERFUNCTION, &on_header) &&
+      set(curl, CURLOPT_HEADERDATA, &transfer) && set(curl, CURLOPT_WRITEFUNCTION, &on_body) &&
+      set(curl, CURLOPT_WRITEDATA, &transfer) && set(curl, CURLOPT_PRIVATE, &transfer);
   if (configured && request.body) {
     configured = set(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size())) &&
                  set(curl, CURLOPT_POSTFIELDS, request.body->data());
@@ -383,13 +414,86 @@ HttpFailure failure_before_reply(const Transfer& transfer, CURLcode result) {
   }
 }
 
+// Builds a reply's value as nlohmann's own reader would, but an array or
+// object deeper than kMaxJsonDepth reads as null, its contents checked and
+// dropped: a value nested without end would overflow the stack wherever it
+// is copied or destroyed, and one such field must not cost the rest of the
+// reply. nlohmann's parser keeps its own depth in a bit vector, not on the
+// stack, and its reader with a callback rescans each parent at every end.
+// NOLINTNEXTLINE(bugprone-exception-escape): what it holds is nlohmann::json's and std's, whose ends do not throw.
+class DepthCutReader final : public nlohmann::json::json_sax_t {
+ public:
+  nlohmann::json take() { return std::move(result_); }
+
+  bool null() override { return add(nullptr); }
+  bool boolean(bool value) override { return add(value); }
+  bool number_integer(number_integer_t value) override { return add(value); }
+  bool number_unsigned(number_unsigned_t value) override { return add(value); }
+  bool number_float(number_float_t value, const string_t& /*text*/) override { return add(value); }
+  bool string(string_t& value) override { return add(std::move(value)); }
+  bool binary(binary_t& value) override { return add(nlohmann::json::binary(std::move(value))); }
+  bool start_object(std::size_t /*size*/) override { return open(nlohmann::json::object()); }
+  bool key(string_t& name) override {
+    if (cut_ == 0) key_ = std::move(name);
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t /*size*/) override { return open(nlohmann::json::array()); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t /*at*/, const std::string& /*token*/,
+                   const nlohmann::json::exception& /*error*/) override {
+    return false;
+  }
+
+ private:
+  // Where the next value goes; a parent's address holds while it is open,
+  // as nothing is added to its own parent meanwhile.
+  nlohmann::json* place(nlohmann::json value) {
+    if (open_.empty()) {
+      result_ = std::move(value);
+      return &result_;
+    }
+    nlohmann::json& parent = *open_.back();
+    if (parent.is_array()) {
+      parent.push_back(std::move(value));
+      return &parent.back();
+    }
+    return &(parent[key_] = std::move(value));
+  }
+  bool add(nlohmann::json value) {
+    if (cut_ == 0) place(std::move(value));
+    return true;
+  }
+  bool open(nlohmann::json container) {
+    if (cut_ > 0 || open_.size() >= kMaxJsonDepth) {
+      if (cut_++ == 0) place(nullptr);
+      return true;
+    }
+    open_.push_back(place(std::move(container)));
+    return true;
+  }
+  bool close() {
+    if (cut_ > 0) {
+      --cut_;
+    } else {
+      open_.pop_back();
+    }
+    return true;
+  }
+
+  nlohmann::json result_;
+  std::vector<nlohmann::json*> open_;
+  std::size_t cut_ = 0;  // how deep inside a cut value the reader is
+  std::string key_;
+};
+
 HttpOutcome reply_with_body(HttpReply reply, const std::string& body) {
-  // Depth first: a deeply nested reply would overflow the stack wherever
-  // the parsed value is copied or destroyed.
-  if (!json_nesting_within(body)) return HttpFailure{failure_reason::not_json, "the reply is nested too deeply"};
+  DepthCutReader reader;
   // Also refuses invalid UTF-8, and an empty body.
-  reply.body = nlohmann::json::parse(body, nullptr, false);
-  if (reply.body.is_discarded()) return HttpFailure{failure_reason::not_json, "the reply is not JSON"};
+  if (!nlohmann::json::sax_parse(body, &reader)) {
+    return HttpFailure{failure_reason::not_json, "the reply is not JSON"};
+  }
+  reply.body = reader.take();
   return reply;
 }
 
@@ -456,6 +560,10 @@ struct HttpClient::State {
   // Under mutex: ends the lookups whose request ran out of time; returns how
   // long the thread may sleep before the next one does.
   int end_late_lookups(std::vector<std::unique_ptr<Transfer>>& late);
+  // Ends the transfers whose time-out libcurl has not kept (those still
+  // waiting for a connection); returns how long the thread may sleep
+  // before the next one is due.
+  int end_late_transfers();
   void start(std::unique_ptr<Transfer> transfer);
   void follow(std::unique_ptr<Transfer> transfer);
   void finish_completed();
@@ -478,6 +586,7 @@ void HttpClient::State::run() {
     int still_running = 0;
     curl_multi_perform(multi, &still_running);
     finish_completed();
+    sleep_ms = std::min(sleep_ms, end_late_transfers());
     curl_multi_poll(multi, nullptr, 0, sleep_ms, nullptr);
   }
   end_all();
@@ -501,6 +610,30 @@ int HttpClient::State::end_late_lookups(std::vector<std::unique_ptr<Transfer>>& 
     sleep = std::min(sleep, std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
     ++it;
   }
+  return static_cast<int>(sleep.count());
+}
+
+int HttpClient::State::end_late_transfers() {
+  const auto now = Clock::now();
+  auto sleep = std::chrono::milliseconds(kPollMs);
+  std::vector<std::unique_ptr<Transfer>> late;
+  for (auto it = running.begin(); it != running.end();) {
+    const auto& request = it->second->request;
+    if (!request.timeout) {
+      ++it;
+      continue;
+    }
+    const auto due = it->second->sent + *request.timeout + kLateGrace;
+    if (due <= now) {
+      curl_multi_remove_handle(multi, it->first);
+      late.push_back(std::move(it->second));
+      it = running.erase(it);
+      continue;
+    }
+    sleep = std::min(sleep, std::chrono::ceil<std::chrono::milliseconds>(due - now));
+    ++it;
+  }
+  for (auto& transfer : late) transfer->finish(timed_out(transfer->request));
   return static_cast<int>(sleep.count());
 }
 
@@ -590,6 +723,13 @@ HttpClient::HttpClient(ProxyResolver* proxies) : state_(std::make_unique<State>(
   state_->proxies = proxies;
   if (proxies) state_->lookups = std::make_unique<WorkerPool>(kLookupThreads);
   state_->multi = curl_ready() ? curl_multi_init() : nullptr;
+  if (state_->multi &&
+      (curl_multi_setopt(state_->multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxHostConnections) != CURLM_OK ||
+       curl_multi_setopt(state_->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, kMaxConnections) != CURLM_OK ||
+       curl_multi_setopt(state_->multi, CURLMOPT_MAXCONNECTS, kMaxConnections) != CURLM_OK)) {
+    curl_multi_cleanup(state_->multi);
+    state_->multi = nullptr;
+  }
   if (state_->multi) {
     state_->stopped = false;
     state_->thread = std::thread([state = state_.get()] { state->run(); });

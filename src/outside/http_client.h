@@ -2,9 +2,12 @@
 // The host's one HTTP client for requests that leave the program on the
 // page's behalf (the memory service, the AI provider). One thread of its own
 // drives every transfer at once (libcurl's multi interface), so a silent
-// service never holds up another request and nothing waits on the event loop.
+// service holds up no request to another host (and to its own host only
+// past six at once), and nothing waits on the event loop.
 //
 // What it does for every request:
+// - at most 6 connections to one host and 48 in all; a request beyond them
+//   waits its turn, its time-out running;
 // - the request's own total time-out, counted from send() to the end of the
 //   body, so a reply that drips its body ends there too; none means no limit
 //   (but for connecting, which libcurl gives up after 300 s);
@@ -19,11 +22,17 @@
 //   thread before the transfer starts, so a slow PAC file holds up only its
 //   own request and counts against that request's time-out; without a
 //   resolver, the environment's (http_proxy, https_proxy, all_proxy, no_proxy);
+// - the service's name looked up on a thread of libcurl's own, which a
+//   request that ends first (its time-out, closing) leaves behind rather
+//   than waits for, so a lookup that never answers holds up nothing else;
 // - HTTPS checked against the system's trust store, or the file and folder
 //   that SSL_CERT_FILE and SSL_CERT_DIR name, as OpenSSL and GnuTLS read them;
 // - no cookies, no credentials, no headers but the request's own;
-// - a body read by the `read` rule, at most kMaxReplyBytes, parsed as JSON
-//   (UTF-8, nested no deeper than kMaxJsonDepth).
+// - a reply of at most kMaxReplyBytes in all, heads and trailers included
+//   (those at most kMaxHeadBytes), else "reply too large";
+// - a body read by the `read` rule, parsed as JSON (UTF-8); an array or
+//   object nested deeper than kMaxJsonDepth reads as null, the rest of the
+//   reply as it is.
 
 #include <chrono>
 #include <condition_variable>
@@ -98,7 +107,11 @@ using HttpOutcome = std::variant<HttpReply, HttpFailure>;
 
 class HttpClient {
  public:
+  // All that one reply sends (heads, interim heads, trailers and body)...
   static constexpr std::size_t kMaxReplyBytes = std::size_t{8} * 1024 * 1024;
+  // ...and of that, its lines of head and trailer: under libcurl's own
+  // limit on heads (300 KB), so a head too large reads as one too.
+  static constexpr std::size_t kMaxHeadBytes = std::size_t{256} * 1024;
   static constexpr long kMaxRedirects = 10;
 
   // `proxies` (may be null: the environment's) must outlive the client and

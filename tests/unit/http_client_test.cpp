@@ -1,6 +1,11 @@
 #include "outside/http_client.h"
 
+#include "common/json_limits.h"
+
 #include <arpa/inet.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,6 +20,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,6 +44,34 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+
+// A name whose lookup never answers, as when a VPN's resolver is gone: this
+// program's getaddrinfo, which libcurl's lookup threads call, holds it until
+// the test lets it go (or 10 s pass) and passes every other name on.
+namespace stuck_lookup {
+constexpr const char* kName = "lookup-never-answers.test";
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): shared with getaddrinfo below.
+std::mutex mutex;
+std::condition_variable changed;
+bool released = false;  // under mutex
+int waiting = 0;        // under mutex
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+}  // namespace stuck_lookup
+
+extern "C" int getaddrinfo(const char* name, const char* service, const addrinfo* hints, addrinfo** result) {
+  if (name && std::strcmp(name, stuck_lookup::kName) == 0) {
+    std::unique_lock lock(stuck_lookup::mutex);
+    ++stuck_lookup::waiting;
+    stuck_lookup::changed.notify_all();
+    stuck_lookup::changed.wait_for(lock, std::chrono::seconds(10), [] { return stuck_lookup::released; });
+    --stuck_lookup::waiting;
+    return EAI_AGAIN;
+  }
+  using Lookup = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym's answer is the function.
+  static const auto real = reinterpret_cast<Lookup>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+  return real(name, service, hints, result);
+}
 
 namespace quorix {
 namespace {
@@ -279,7 +313,12 @@ const std::map<std::string, std::string> kMemoryService = {
     {"/text", http_reply("200 OK", "text/plain", "hello")},
     {"/empty", http_reply("200 OK", "application/json", "")},
     {"/latin1", http_reply("200 OK", "application/json", "\"caf\xe9\"")},
-    {"/deep", http_reply("200 OK", "application/json", std::string(100, '[') + std::string(100, ']'))},
+    // A connector's status with one field nested 200,000 deep.
+    {"/deep", http_reply("200 OK", "application/json",
+                         R"({"connected":true,"last_error":)" + std::string(200000, '[') + std::string(200000, ']') +
+                             R"(,"slug":"gmail"})")},
+    {"/deep-broken",
+     http_reply("200 OK", "application/json", std::string(200000, '[') + "nope" + std::string(200000, ']'))},
     {"/moved", http_reply("302 Found", "text/plain", "", "Location: /ok\r\n")},
     {"/away", http_reply("307 Temporary Redirect", "text/plain", "", "Location: http://localhost:1/ok\r\n")},
     {"/to-file", http_reply("301 Moved Permanently", "text/plain", "", "Location: file:///etc/passwd\r\n")},
@@ -378,6 +417,13 @@ void expect_outcome(const HttpOutcome& outcome, const Expected& expected) {
 // at once through one client when the suite starts, so the rows that wait
 // for a time-out cost that time once together.
 
+// `levels` arrays one inside the other around a null, built without recursion.
+nlohmann::json nested_arrays(std::size_t levels) {
+  nlohmann::json value = nullptr;
+  for (std::size_t i = 0; i < levels; ++i) value = nlohmann::json::array({std::move(value)});
+  return value;
+}
+
 struct Case {
   std::string name;
   RawService::Script service = nullptr;  // the row's own service; none: the memory service
@@ -428,9 +474,13 @@ const std::vector<Case> kCases = {
     {.name = "TextBody", .url = "http://{}/text", .expect = HttpFailure{"not-json", "the reply is not JSON"}},
     {.name = "EmptyBody", .url = "http://{}/empty", .expect = HttpFailure{"not-json", "the reply is not JSON"}},
     {.name = "InvalidUtf8", .url = "http://{}/latin1", .expect = HttpFailure{"not-json", "the reply is not JSON"}},
-    {.name = "NestedTooDeep",
+    // The top object is the first level: its field's arrays are cut at the 64th.
+    {.name = "ADeepFieldIsCutAtTheDepthLimit",
      .url = "http://{}/deep",
-     .expect = HttpFailure{"not-json", "the reply is nested too deeply"}},
+     .expect = Reply{200, {{"connected", true}, {"last_error", nested_arrays(kMaxJsonDepth - 1)}, {"slug", "gmail"}}}},
+    {.name = "WhatIsCutIsStillRead",
+     .url = "http://{}/deep-broken",
+     .expect = HttpFailure{"not-json", "the reply is not JSON"}},
 
     // Hostile services.
     {.name = "Silence",
@@ -624,6 +674,55 @@ TEST(HttpClientLimits, AnEndlessBodyStopsAtTheLimitWithoutGrowingMemory) {
     EXPECT_LT(memory_kib("VmHWM") - before_kib, 32 * 1024) << "the limit is 8 MiB";
   }
 }
+
+// A reply whose head, interim heads or trailers never end: the limit is on
+// all that a reply sends, not on its body alone.
+struct EndlessPart {
+  const char* name;
+  std::string start;  // sent once
+  std::string block;  // then sent again and again
+
+  friend std::ostream& operator<<(std::ostream& out, const EndlessPart& part) { return out << part.name; }
+};
+
+std::string times(const std::string& text, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
+const EndlessPart kEndlessParts[] = {
+    {"HeadFields", "HTTP/1.1 200 OK\r\n", times("X-More: " + std::string(64, 'a') + "\r\n", 512)},
+    {"InterimHeads", "", times("HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n", 512)},
+    {"Trailers",
+     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n",
+     times("X-More: " + std::string(64, 'a') + "\r\n", 512)},
+};
+
+class HttpClientEndlessReply : public testing::TestWithParam<EndlessPart> {};
+
+TEST_P(HttpClientEndlessReply, StopsAtTheLimitWithoutGrowingMemory) {
+  const EndlessPart& part = GetParam();
+  RawService endless([&part](Connection& connection) {
+    connection.read_request();
+    if (!connection.send(part.start)) return;
+    while (connection.send(part.block)) {
+    }
+  });
+  HttpClient client;
+  const bool peak_reset = reset_peak_memory();
+  const long before_kib = memory_kib("VmRSS");
+
+  const Observed observed = run(client, get(endless.address(), BodyReading::on_success, 5000ms));
+  expect_outcome(observed.outcome, HttpFailure{"too-large", "reply too large"});
+  EXPECT_LT(ms(observed.elapsed), 3000);
+  if (peak_reset) {
+    EXPECT_LT(memory_kib("VmHWM") - before_kib, 32 * 1024) << "the limit is 8 MiB";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, HttpClientEndlessReply, testing::ValuesIn(kEndlessParts),
+                         [](const testing::TestParamInfo<EndlessPart>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // What arrives: a loopback service that records each request whole.
@@ -1063,6 +1162,77 @@ TEST(HttpClientClose, EndsATransferInFlightAndEveryLaterSend) {
   ASSERT_EQ(all.size(), 2u) << "done once per send";
   for (const auto& outcome : all) expect_outcome(outcome, HttpFailure{"closing", "the program is closing"});
   EXPECT_EQ(silent.connections(), 1);
+}
+
+int open_descriptors() {
+  const std::filesystem::directory_iterator entries("/proc/self/fd");
+  return static_cast<int>(std::distance(begin(entries), end(entries)));
+}
+
+TEST(HttpClientConcurrency, ManyRequestsToASilentServiceWaitTheirTurnAndLeaveDescriptorsToSpare) {
+  const RawService silent(silence);
+  Outcomes outcomes;
+  HttpClient client;
+  const int before = open_descriptors();
+  constexpr std::size_t kRequests = 1500;
+  for (std::size_t i = 0; i < kRequests; ++i) {
+    client.send(get(silent.address(), BodyReading::on_success, 1000ms), outcomes.done());
+  }
+  ASSERT_TRUE(wait_until([&] { return silent.connections() >= 6; }, 2s));
+  std::this_thread::sleep_for(200ms);
+  // Both ends of each connection are this process's.
+  EXPECT_LE(open_descriptors() - before, 40);
+  EXPECT_LE(silent.connections(), 6) << "at most six to one host";
+  // What a settings save needs still opens.
+  const int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(file, 0);
+  if (file >= 0) ::close(file);
+
+  ASSERT_TRUE(outcomes.wait_for_count(kRequests, 3s)) << "each ends within its own time-out";
+  for (const auto& outcome : outcomes.all()) expect_outcome(outcome, HttpFailure{"timeout", "no answer within 1 s"});
+}
+
+// Holds lookups of stuck_lookup::kName while it lives.
+class StuckLookups {
+ public:
+  StuckLookups() {
+    const std::lock_guard lock(stuck_lookup::mutex);
+    stuck_lookup::released = false;
+  }
+  StuckLookups(const StuckLookups&) = delete;
+  StuckLookups& operator=(const StuckLookups&) = delete;
+  ~StuckLookups() {
+    const std::lock_guard lock(stuck_lookup::mutex);
+    stuck_lookup::released = true;
+    stuck_lookup::changed.notify_all();
+  }
+  bool wait_for_waiting(int count, milliseconds time) const {
+    std::unique_lock lock(stuck_lookup::mutex);
+    return stuck_lookup::changed.wait_for(lock, time, [&] { return stuck_lookup::waiting >= count; });
+  }
+};
+
+TEST(HttpClientConcurrency, ALookupThatNeverAnswersHoldsUpNoOtherRequestNorClosing) {
+  const StuckLookups stuck;
+  const RawService quick(memory_service);
+  const std::string stuck_address = std::string("http://") + stuck_lookup::kName + ":" + std::to_string(quick.port());
+  Outcomes outcomes;
+  auto client = std::make_unique<HttpClient>();
+  client->send(get(stuck_address + "/ok", BodyReading::on_success, 300ms), outcomes.done());
+  client->send(get(stuck_address + "/ok", BodyReading::on_success, std::nullopt), outcomes.done());
+  ASSERT_TRUE(stuck.wait_for_waiting(2, 2s));
+  ASSERT_TRUE(outcomes.wait_for_count(1, 2s)) << "its own time-out ends a request stuck in its lookup";
+  expect_outcome(outcomes.all().front(), HttpFailure{"timeout", "no answer within 0.3 s"});
+
+  const Observed answered = run(*client, get(quick.address() + "/ok", BodyReading::on_success, 2000ms));
+  expect_outcome(answered.outcome, Reply{200, {{"ok", true}}});
+  EXPECT_LT(ms(answered.elapsed), 500);
+
+  const auto closing = Clock::now();
+  client.reset();
+  EXPECT_LT(Clock::now() - closing, 2s);
+  ASSERT_EQ(outcomes.all().size(), 2u);
+  expect_outcome(outcomes.all().back(), HttpFailure{"closing", "the program is closing"});
 }
 
 TEST(HttpClientConcurrency, SilentServicesDoNotHoldUpAQuickOne) {
