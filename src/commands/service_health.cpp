@@ -234,12 +234,15 @@ ServiceHealth check_service_health(const std::string& api_url, const std::atomic
   Probe probe;
   probe.curl = curl.get();
   // NOSIGNAL: signals are process-wide and probes run on several threads.
+  // QUICK_EXIT: a probe whose name lookup never answers leaves libcurl's
+  // lookup thread behind when it gives up, instead of waiting for it.
   // SUPPRESS_CONNECT_HEADERS: a proxy's CONNECT reply is not the service's head.
   const bool configured =
-      curl && set(curl.get(), CURLOPT_NOSIGNAL, 1L) && set(curl.get(), CURLOPT_FOLLOWLOCATION, 0L) &&
-      set(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https") && set(curl.get(), CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
-      set(curl.get(), CURLOPT_HEADERFUNCTION, &on_header) && set(curl.get(), CURLOPT_HEADERDATA, &probe) &&
-      set(curl.get(), CURLOPT_WRITEFUNCTION, &on_body) && set(curl.get(), CURLOPT_WRITEDATA, &probe);
+      curl && set(curl.get(), CURLOPT_NOSIGNAL, 1L) && set(curl.get(), CURLOPT_QUICK_EXIT, 1L) &&
+      set(curl.get(), CURLOPT_FOLLOWLOCATION, 0L) && set(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https") &&
+      set(curl.get(), CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) && set(curl.get(), CURLOPT_HEADERFUNCTION, &on_header) &&
+      set(curl.get(), CURLOPT_HEADERDATA, &probe) && set(curl.get(), CURLOPT_WRITEFUNCTION, &on_body) &&
+      set(curl.get(), CURLOPT_WRITEDATA, &probe);
   if (!configured) {
     return offline(kNoClient);
   }

@@ -224,8 +224,9 @@ Connected connect_only(const std::string& url, const std::string& host, const st
   const std::string ca_file = environment("SSL_CERT_FILE");
   const std::string ca_folder = environment("SSL_CERT_DIR");
   bool configured = curl && set(curl, CURLOPT_URL, url.c_str()) && set(curl, CURLOPT_CONNECT_ONLY, 1L) &&
-                    set(curl, CURLOPT_NOSIGNAL, 1L) && set(curl, CURLOPT_PROTOCOLS_STR, "http,https") &&
-                    set(curl, CURLOPT_PROXY, proxy.c_str()) && set(curl, CURLOPT_CONNECTTIMEOUT_MS, limit.count()) &&
+                    set(curl, CURLOPT_NOSIGNAL, 1L) && set(curl, CURLOPT_QUICK_EXIT, 1L) &&
+                    set(curl, CURLOPT_PROTOCOLS_STR, "http,https") && set(curl, CURLOPT_PROXY, proxy.c_str()) &&
+                    set(curl, CURLOPT_CONNECTTIMEOUT_MS, limit.count()) &&
                     set(curl, CURLOPT_TIMEOUT_MS, limit.count()) && set(curl, CURLOPT_NOPROGRESS, 0L) &&
                     set(curl, CURLOPT_XFERINFOFUNCTION, &on_progress) &&
                     set(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&stop));
