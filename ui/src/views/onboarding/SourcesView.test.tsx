@@ -225,7 +225,7 @@ describe('sync, disconnect and toasts', () => {
     expect(within(card('Google Drive')).getByText(status)).toBeTruthy();
   });
 
-  it('a raised toast replaces the one shown; removing a local folder sends the service nothing; no host means no folder picker', async () => {
+  it('a raised toast replaces the one shown and has its own 3.6 s; removing a local folder sends the service nothing; no host means no folder picker', async () => {
     host.uninstall();
     host = installFakeHost({ answers: { 'plugin:dialog|open': { value: ['/a', '/b'] } } });
     show();
@@ -235,6 +235,13 @@ describe('sync, disconnect and toasts', () => {
     fireEvent.click(within(card('Local Folders')).getByRole('button', { name: 'Remove /a' }));
     await settle(() => screen.getByRole('status').textContent === '✓Folder removed');
     expect(fake.control.requests('removal')).toEqual([]);
+    // The first toast's 3.6 s end here; the second is not cut short by them.
+    await advance(1_600);
+    expect(screen.getByRole('status').textContent).toBe('✓Folder removed');
+    await advance(1_999);
+    expect(screen.getByRole('status').textContent).toBe('✓Folder removed');
+    await advance(1);
+    expect(screen.getByRole('status').textContent).toBe('');
 
     host.uninstall();
     fireEvent.click(within(card('Local Folders')).getByRole('button', { name: 'Add folders' }));
