@@ -95,10 +95,12 @@ describe('a service that cannot be asked', () => {
   const note = (label: string) => card(label).querySelector('[data-unasked]')?.textContent ?? null;
   const buttons = (label: string) => within(card(label)).queryAllByRole('button').map((button) => button.textContent);
   const certificate = () => Promise.resolve({ kind: 'failure' as const, reason: 'certificate', message: 'certificate not trusted' });
+  const tooDeep = () => Promise.resolve({ kind: 'failure' as const, reason: 'not-json', message: 'the reply is nested too deeply' });
 
   it.each<[string, () => void, string]>([
     ['an untrusted certificate', () => void (window.__fakeHostForward = certificate), 'certificate not trusted'],
     ['a status outside 2xx', () => fake.control.set('connectorStatus', { status: 503 }), 'the service answered 503'],
+    ['a reply the desktop refused as nested too deeply', () => void (window.__fakeHostForward = tooDeep), 'the reply is nested too deeply'],
   ])('%s: each source keeps what it was and says why; one never heard of is unknown, with no Connect', async (_, fail, why) => {
     fake.control.setConnector('gmail', { connected: true, consecutive_errors: 0 });
     const { reports, view } = show(true);
