@@ -5,6 +5,7 @@
 // or the reason it failed in the host's own words; nothing here throws.
 import { invoke, listen, NO_HOST_ERROR, openDialog, type HostEvent, type UnlistenFn } from '../bridge';
 import type { ConfigObject, DocumentSettings, HostResult, QuorixConfig } from '../model';
+import { withoutDirectionControls } from '../widgets/serviceText';
 
 /** Whether the program runs this page: outside it, every call here fails. */
 export { hostPresent } from '../bridge';
@@ -262,11 +263,17 @@ export interface AskRequest {
 /** The host event that carries an `AskRequest` while the page listens. */
 export const AskRequestEvent = 'quick-ask://ask';
 
-/** Reads an ask request's payload: an object with a non-empty text `question`, or anything else for none. */
+/**
+ * Reads an ask request's payload: an object with a non-empty text `question`,
+ * or anything else for none. The question comes without direction controls:
+ * it goes into Ask's input, which cannot isolate them, and an override there
+ * would show words other than the ones sent.
+ */
 export function readAskRequest(payload: unknown): AskRequest {
   if (typeof payload === 'object' && payload !== null && !Array.isArray(payload)) {
     const { question } = payload as { question?: unknown };
-    if (typeof question === 'string' && question.trim() !== '') return { question: question.trim() };
+    const text = typeof question === 'string' ? withoutDirectionControls(question).trim() : '';
+    if (text !== '') return { question: text };
   }
   return { question: null };
 }

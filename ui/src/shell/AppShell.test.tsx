@@ -855,6 +855,32 @@ describe('ask requests from the host', () => {
     expect(asked).toEqual(['One?', 'Two?', 'Three?']);
   });
 
+  it('asks the kept requests, those heard while they are taken and later ones in the order they came', async () => {
+    const questions = Array.from({ length: 60 }, (_, n) => `Question ${n}?`);
+    const host = await boot({ load_config: ok(Onboarded) }, ['take_ask_request'], {
+      keptAskRequests: questions.slice(0, 20).map((question) => ({ question })),
+    });
+    // Each take waits for the test; a live request comes in beside every one of the first twenty.
+    for (let n = 20; host.heldCount('take_ask_request') > 0; n += 1) {
+      await act(() => {
+        if (n < 40) host.emit('quick-ask://ask', { question: questions[n] });
+        host.release('take_ask_request');
+      });
+      await settle();
+    }
+    await act(() => {
+      for (const question of questions.slice(40)) host.emit('quick-ask://ask', { question });
+    });
+    await settle();
+    const asked: (string | null)[] = [];
+    while (views.props.AskView?.request) {
+      const { seq, question } = views.props.AskView.request;
+      asked.push(question);
+      await act(() => views.props.AskView.onRequestHandled?.(seq));
+    }
+    expect(asked).toEqual(questions);
+  });
+
   it('keeps a request heard while booting until the boot has routed', async () => {
     const host = await boot({}, ['load_config']);
     await act(() => host.emit('quick-ask://ask', null));

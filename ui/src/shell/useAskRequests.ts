@@ -9,18 +9,22 @@ const MaxKeptRequests = 32;
  * to `open` in the order they came. Those that arrive before the shell has
  * booted wait for it, and so do the ones the host kept from before the page
  * listened (taken at boot, oldest first): the boot's routing would otherwise
- * replace the view they opened.
+ * replace the view they opened. Requests heard while the kept ones are still
+ * being taken came after them, so they wait until all of those are handed on.
  */
 export function useAskRequests(booted: boolean, open: (request: AskRequest) => void) {
   const openRef = useRef(open);
   const waitingRef = useRef<AskRequest[]>([]);
+  // Set once the kept requests have all been taken and handed on; a request
+  // heard before that came after them and waits its turn.
+  const takenRef = useRef(false);
   useLayoutEffect(() => {
     openRef.current = open;
   });
 
   useHostEvent(AskRequestEvent, (payload) => {
     const request = readAskRequest(payload);
-    if (booted) open(request);
+    if (takenRef.current) open(request);
     else waitingRef.current.push(request);
   });
 
@@ -38,6 +42,7 @@ export function useAskRequests(booted: boolean, open: (request: AskRequest) => v
       const heard = waitingRef.current;
       waitingRef.current = [];
       for (const request of [...kept, ...heard]) openRef.current(request);
+      takenRef.current = true;
     })();
   }, [booted]);
 }

@@ -172,9 +172,10 @@ async function buildIngestStatus(hostility: Hostility) {
   // The walk-through runs on, and the hand-off comes on time without a count.
   await until(() => onDone.mock.calls.length > 0, BuildMs + BuildSlackMs, 'the hand-off');
   expect(onDone.mock.calls).toEqual([[undefined]]);
-  // Nothing was heard, so nothing is claimed.
-  expect(screen.getByRole('heading', { level: 1 }).textContent).toBe("Your memory service isn't answering.");
-  expect(document.querySelector('[data-build-items]')!.textContent).toBe('No answer yet');
+  // Nothing was heard, so nothing is claimed; a service that ran out of time is only called slow.
+  const [heading, items] = hostility.late ? ['Your memory service is slow to answer.', 'Slow to answer'] : ["Your memory service isn't answering.", 'No answer yet'];
+  expect(screen.getByRole('heading', { level: 1 }).textContent).toBe(heading);
+  expect(document.querySelector('[data-build-items]')!.textContent).toBe(items);
   expect(screen.getByRole('progressbar', { name: 'Memory build' }).getAttribute('aria-valuenow')).toBeNull();
   // It asked every 5 s throughout.
   expect(callsOf(getIngestStatus)).toBe(Math.floor(BuildMs / IngestPollMs) + 1);

@@ -6,7 +6,9 @@ import { BriefingSection } from './briefing/BriefingSection';
 import { BriefingTabs } from './briefing/briefingTabs';
 import { AnswerCard } from './ask/AnswerCard';
 import { ActivityPanel } from './home/ActivityPanel';
-import { withoutDirectionControls } from '../widgets/serviceText';
+import { SourceCatalog } from '../model';
+import { withControlsShown, withoutDirectionControls } from '../widgets/serviceText';
+import { LocalFoldersCard } from './onboarding/LocalFoldersCard';
 
 afterEach(cleanup);
 
@@ -67,5 +69,29 @@ describe('text from the service is shown without overrides, each run isolated', 
     const { container } = render(<AnswerCard question="Q?" answer={answer({ followups: ['Open \u202Eexe.TXT?'] })} onAsk={onAsk} />);
     (container.querySelector('[data-followup]') as HTMLButtonElement).click();
     expect(onAsk).toHaveBeenCalledWith('Open exe.TXT?');
+  });
+});
+
+describe('a folder path read from the file is shown as it is, its controls visible', () => {
+  const localFolders = SourceCatalog.find((source) => source.id === 'local_folders')!;
+
+  it.each([
+    ['an override, which would show "gpj.exe" as "exe.jpg"', '/home/me/\u202Egpj.exe', '/home/me/⟨U+202E⟩gpj.exe'],
+    ['an isolate and an embedding', '/a\u2067b\u2069/\u202Bc', '/a⟨U+2067⟩b⟨U+2069⟩/⟨U+202B⟩c'],
+    ['a newline, which would pass for a space', '/home/me/two\nlines', '/home/me/two␊lines'],
+    ['a tab and DEL', '/x\ty\u007F', '/x␉y␡'],
+    ['a plain path, unchanged', '/home/me/Docs', '/home/me/Docs'],
+  ])('%s', (_, path, shown) => {
+    expect(withControlsShown(path)).toBe(shown);
+    const onRemove = vi.fn();
+    const { container, getByRole } = render(
+      <LocalFoldersCard source={localFolders} position={0} folders={[path]} failure={null} onChoose={vi.fn()} onRemove={onRemove} />,
+    );
+    const run = container.querySelector('[data-folder-path]')!;
+    expect([run.tagName, run.textContent, run.getAttribute('title')]).toEqual(['BDI', shown, shown]);
+    expect(container.textContent).not.toMatch(/[\p{Cc}\u202A-\u202E\u2066-\u2069]/u);
+    // What is removed is the path itself, not what is shown of it.
+    getByRole('button', { name: `Remove ${shown}` }).click();
+    expect(onRemove).toHaveBeenCalledWith(path);
   });
 });

@@ -16,3 +16,23 @@ const ExplicitDirectionControls = /[\u202A-\u202E\u2066-\u2069]/g;
 export function withoutDirectionControls(text: string): string {
   return text.replace(ExplicitDirectionControls, '');
 }
+
+// Other controls: C0 (a newline, a tab), DEL and C1. Each would break a line,
+// read as a space or show as nothing.
+const OtherControls = /\p{Cc}/gu;
+
+/**
+ * A name that must be shown as it is, such as a folder's path: nothing in it
+ * is dropped, since two paths must never look alike, but every control shows
+ * as a visible token ("␊" for a newline, "⟨U+202E⟩" for an override) instead
+ * of acting.
+ */
+export function withControlsShown(text: string): string {
+  const token = (control: string) => {
+    const code = control.codePointAt(0)!;
+    if (code < 0x20) return String.fromCodePoint(0x2400 + code);
+    if (code === 0x7f) return '\u2421';
+    return `⟨U+${code.toString(16).toUpperCase().padStart(4, '0')}⟩`;
+  };
+  return text.replace(OtherControls, token).replace(ExplicitDirectionControls, token);
+}

@@ -5,6 +5,7 @@
 import { useState } from 'preact/hooks';
 import type { AskAnswer } from '../../api';
 import { Palette } from '../../theme/palette';
+import { ServiceText } from '../../widgets/ServiceText';
 import { AccessScope } from './AccessScope';
 import { AnswerSources } from './AnswerSources';
 import { AnswerText } from './AnswerText';
@@ -128,7 +129,7 @@ export function AnswerCard({ question, answer, onAsk }: AnswerCardProps) {
         <div style={{ flex: 1, minWidth: 0 }}>
           <div style={{ fontFamily: Palette.mono, fontSize: 9, letterSpacing: '0.16em', color: Palette.ink3, marginBottom: 6 }}>YOU ASKED</div>
           <div data-question-echo style={{ fontSize: 14, color: Palette.ink0, fontWeight: 600, overflowWrap: 'anywhere' }}>
-            {question}
+            <ServiceText text={question} />
           </div>
         </div>
         <CopyAction state={copyState} onCopy={copy} />

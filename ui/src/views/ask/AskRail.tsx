@@ -2,6 +2,8 @@ import type { ComponentChildren } from 'preact';
 import { Palette } from '../../theme/palette';
 import { ArrowIcon } from '../../widgets/ArrowIcon';
 import { LogoMark } from '../../widgets/LogoMark';
+import { ServiceText } from '../../widgets/ServiceText';
+import { withoutDirectionControls } from '../../widgets/serviceText';
 import type { RecentQuestion } from './askSession';
 import { AskSuggestions, groupedCount } from './askTexts';
 
@@ -84,14 +86,17 @@ export function AskRail({ recent, recentNote, docCount, onAsk, onClearRecent, on
               key={`${entry.ts}-${index}`}
               type="button"
               data-recent
-              title={entry.q}
+              title={withoutDirectionControls(entry.q)}
               onClick={() => onAsk(entry.q)}
               style={{ ...itemStyle, color: Palette.ink3 }}
             >
               <span aria-hidden="true" style={{ flexShrink: 0 }}>
                 ↺
               </span>
-              <span style={{ flex: 1, minWidth: 0, whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis' }}>{entry.q}</span>
+              <span style={{ flex: 1, minWidth: 0, whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis' }}>
+                {/* Kept questions come from a file on disk: each is its own run, without direction controls. */}
+                <ServiceText text={entry.q} />
+              </span>
             </button>
           ))}
           {recentNote !== null && (

@@ -6,7 +6,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest
 import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../../tests/fixtures/fake-memory-service/server.mjs';
 import { installFakeHost, type FakeHost, type FakeHostOptions } from '../../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../../tests/forwardExchange.mjs';
-import { AnthropicApiBase, OpenAiApiBase, type ProviderSetup } from '../../api';
+import { AnthropicApiBase, OpenAiApiBase, readAskRequest, type ProviderSetup } from '../../api';
 import type { AskFocusRequest } from '../../model';
 import { AskView } from './AskView';
 
@@ -246,5 +246,54 @@ describe('questions sent from outside (--ask, the shortcut)', () => {
     await waitFor(() => expect(handled).toHaveBeenCalledWith(2));
     await waitFor(() => expect(fake.control.requests('ask')).toHaveLength(2));
     expect(fake.control.requests('ask').map((request) => (request.body as { query: string }).query)).toEqual(['First?', 'Second?']);
+  });
+});
+
+describe('direction controls in a question', () => {
+  // An override before the digits shows "Pay 3210" where "Pay 0123" was sent.
+  const Spoofed = 'Pay \u202E0123';
+  const Plain = 'Pay 0123';
+  const recentRun = () => document.querySelector('[data-recent] bdi')?.textContent;
+  const echo = () => document.querySelector('[data-question-echo] bdi')?.textContent;
+  const fromCommand = () => {
+    const { question } = readAskRequest({ question: Spoofed });
+    return { seq: 1, question };
+  };
+
+  it.each<[string, AskFocusRequest | undefined, () => Promise<void>]>([
+    ['a --ask question', fromCommand(), () => screen.findByRole('article', { name: 'Answer' }).then(() => {})],
+    ['a typed question', undefined, () => askAndWait(Spoofed)],
+    [
+      'a kept question read from the file',
+      undefined,
+      async () => {
+        await waitFor(() => expect(recentRun()).toBe(Plain));
+        fireEvent.click(document.querySelector('[data-recent]')!);
+        await screen.findByRole('article', { name: 'Answer' });
+      },
+    ],
+  ])('%s is sent, held in the input, echoed and kept without them', async (_, request, ask) => {
+    fake.control.set('ask', { body: { answer: 'Paid.', sources: [] } });
+    host = installFakeHost({ preferences: { recent_questions: [{ question: Spoofed, asked_at: 1_700_000_000_000 }] } });
+    window.__fakeHostForward = forwardExchange;
+    render(
+      <AskView
+        apiBase={fake.url}
+        tenantId="t-1"
+        provider={{ provider: 'anthropic', key: '' }}
+        docCount={431}
+        workspaceName="Acme"
+        connectors={[]}
+        request={request}
+        onRequestHandled={() => {}}
+        onOpenSettings={() => {}}
+        onOpenBriefing={() => Promise.resolve()}
+      />,
+    );
+    await ask();
+    expect(fake.control.requests('ask').map((sent) => (sent.body as { query: string }).query)).toEqual([Plain]);
+    expect([input().value, echo(), recentRun(), recentShown()[0]]).toEqual([Plain, Plain, Plain, Plain]);
+    expect(document.body.textContent).not.toMatch(/[\u202A-\u202E\u2066-\u2069]/);
+    await waitFor(() => expect(keptQuestions()[0]).toBe(Plain));
   });
 });

@@ -22,6 +22,7 @@ import {
   type KeptQuestion,
 } from '../../api';
 import type { HostResult } from '../../model';
+import { withoutDirectionControls } from '../../widgets/serviceText';
 
 export const ServiceTimeoutMs = 20_000;
 export const MaxRecent = 6;
@@ -174,7 +175,9 @@ export function createAskSession(inputs: () => AskInputs, onChange: (state: AskS
   };
 
   const ask = async (text = '') => {
-    const question = (text.trim() === '' ? state.input : text).trim();
+    // Sent, echoed and kept without direction controls, so each place shows
+    // the words the service received, in their order.
+    const question = withoutDirectionControls(text.trim() === '' ? state.input : text).trim();
     if (question === '' || state.busy || closed) return;
     update({ lastQuestion: question, input: question, busy: true, answer: null, error: null, offline: null, keyNeeded: null });
 

@@ -9,6 +9,7 @@ import { forwardExchange } from '../../../tests/forwardExchange.mjs';
 import { BuildMemoryView } from './BuildMemoryView';
 import { BuildStages, HandOffMs } from './BuildStages';
 import { RingCircumference } from './ProgressRing';
+import { IngestPollMs, IngestTimeoutMs } from './useServiceReport';
 import { advance, settle } from './testClock';
 
 let fake: FakeMemoryService;
@@ -127,6 +128,24 @@ describe('timeline', () => {
     expect(screen.queryByRole('list', { name: 'Connected sources' })).toBeNull();
     await advanceTo.to(WalkThroughMs + HandOffMs);
     expect(onDone.mock.calls).toEqual([[undefined]]);
+  });
+
+  it('a service slower than the time-out is named slow, not silent, and is still asked every 5 s', async () => {
+    fake.control.set('ingestStatus', { delayMs: IngestTimeoutMs + 500 });
+    show();
+    await settle(() => fake.control.requests('ingestStatus').length === 1);
+    // The clock walks the steps' ends, the time-out and the next poll in order.
+    const marks = [...StepEnds, IngestTimeoutMs, IngestPollMs - 1, IngestPollMs].sort((a, b) => a - b);
+    for (const at of marks) {
+      await advanceTo.to(at);
+      await settle();
+      if (at === IngestTimeoutMs) expect(items()).toBe('Slow to answer');
+      if (at === IngestPollMs - 1) expect(fake.control.requests('ingestStatus')).toHaveLength(1);
+      if (at === IngestPollMs) await settle(() => fake.control.requests('ingestStatus').length === 2);
+    }
+    expect([heading(), items()]).toEqual(['Your memory service is slow to answer.', 'Slow to answer']);
+    expect(screen.getByText(/no answer within 4 s and is asked again every 5 s/)).toBeTruthy();
+    expect(fake.control.requests('ingestStatus')).toHaveLength(3);
   });
 
   it('leaving before the hand-off cancels the steps, the hand-off and the ingest poll', async () => {

@@ -1,6 +1,7 @@
 import { useRef } from 'preact/hooks';
 import type { CatalogSource } from '../../model';
 import { Palette } from '../../theme/palette';
+import { withControlsShown } from '../../widgets/serviceText';
 import { cardTitleId, SourceCardFrame, type CardStatus } from './SourceCardFrame';
 
 interface LocalFoldersCardProps {
@@ -16,6 +17,31 @@ interface LocalFoldersCardProps {
 
 export function folderCountText(count: number): string {
   return count === 1 ? '1 folder chosen' : `${count} folders chosen`;
+}
+
+// A path as it is on disk, each control shown as a token, in its own
+// isolated run: a newline cannot pass for a space, nor an override reverse it.
+function FolderRow({ folder, onRemove }: { folder: string; onRemove: () => void }) {
+  const shown = withControlsShown(folder);
+  return (
+    <li style={{ display: 'flex', alignItems: 'center', gap: 8, minWidth: 0 }}>
+      <bdi
+        data-folder-path
+        title={shown}
+        style={{ flex: 1, minWidth: 0, fontSize: 11, fontFamily: Palette.mono, color: Palette.ink1, overflowWrap: 'anywhere' }}
+      >
+        {shown}
+      </bdi>
+      <button
+        type="button"
+        aria-label={`Remove ${shown}`}
+        onClick={onRemove}
+        style={{ flexShrink: 0, fontSize: 10.5, fontFamily: Palette.mono, color: Palette.ink2, padding: '2px 6px', borderRadius: 6, border: `1px solid ${Palette.line}` }}
+      >
+        Remove
+      </button>
+    </li>
+  );
 }
 
 // The folders are only chosen and kept on this device: nothing reads them
@@ -36,26 +62,15 @@ export function LocalFoldersCard({ source, position, folders, failure, onChoose,
         <>
           <ul aria-label="Chosen folders" style={{ listStyle: 'none', display: 'flex', flexDirection: 'column', gap: 4 }}>
             {folders?.map((folder) => (
-              <li key={folder} style={{ display: 'flex', alignItems: 'center', gap: 8, minWidth: 0 }}>
-                <span
-                  title={folder}
-                  style={{ flex: 1, minWidth: 0, fontSize: 11, fontFamily: Palette.mono, color: Palette.ink1, overflowWrap: 'anywhere' }}
-                >
-                  {folder}
-                </span>
-                <button
-                  type="button"
-                  aria-label={`Remove ${folder}`}
-                  onClick={() => {
-                    // Its row goes once the host has answered; the focus stays in the card.
-                    chooseRef.current?.focus();
-                    onRemove(folder);
-                  }}
-                  style={{ flexShrink: 0, fontSize: 10.5, fontFamily: Palette.mono, color: Palette.ink2, padding: '2px 6px', borderRadius: 6, border: `1px solid ${Palette.line}` }}
-                >
-                  Remove
-                </button>
-              </li>
+              <FolderRow
+                key={folder}
+                folder={folder}
+                onRemove={() => {
+                  // Its row goes once the host has answered; the focus stays in the card.
+                  chooseRef.current?.focus();
+                  onRemove(folder);
+                }}
+              />
             ))}
           </ul>
           <p style={{ fontSize: 10.5, color: Palette.ink2, lineHeight: 1.5 }}>Kept on this device. Quorix Desktop doesn't send them anywhere.</p>

@@ -95,10 +95,12 @@ describe('a service that cannot be asked', () => {
   const note = (label: string) => card(label).querySelector('[data-unasked]')?.textContent ?? null;
   const buttons = (label: string) => within(card(label)).queryAllByRole('button').map((button) => button.textContent);
   const certificate = () => Promise.resolve({ kind: 'failure' as const, reason: 'certificate', message: 'certificate not trusted' });
+  const tooDeep = () => Promise.resolve({ kind: 'failure' as const, reason: 'not-json', message: 'the reply is nested too deeply' });
 
   it.each<[string, () => void, string]>([
     ['an untrusted certificate', () => void (window.__fakeHostForward = certificate), 'certificate not trusted'],
     ['a status outside 2xx', () => fake.control.set('connectorStatus', { status: 503 }), 'the service answered 503'],
+    ['a reply the desktop refused as nested too deeply', () => void (window.__fakeHostForward = tooDeep), 'the reply is nested too deeply'],
   ])('%s: each source keeps what it was and says why; one never heard of is unknown, with no Connect', async (_, fail, why) => {
     fake.control.setConnector('gmail', { connected: true, consecutive_errors: 0 });
     const { reports, view } = show(true);
@@ -225,7 +227,7 @@ describe('sync, disconnect and toasts', () => {
     expect(within(card('Google Drive')).getByText(status)).toBeTruthy();
   });
 
-  it('a raised toast replaces the one shown; removing a local folder sends the service nothing; no host means no folder picker', async () => {
+  it('a raised toast replaces the one shown and has its own 3.6 s; removing a local folder sends the service nothing; no host means no folder picker', async () => {
     host.uninstall();
     host = installFakeHost({ answers: { 'plugin:dialog|open': { value: ['/a', '/b'] } } });
     show();
@@ -235,6 +237,13 @@ describe('sync, disconnect and toasts', () => {
     fireEvent.click(within(card('Local Folders')).getByRole('button', { name: 'Remove /a' }));
     await settle(() => screen.getByRole('status').textContent === '✓Folder removed');
     expect(fake.control.requests('removal')).toEqual([]);
+    // The first toast's 3.6 s end here; the second is not cut short by them.
+    await advance(1_600);
+    expect(screen.getByRole('status').textContent).toBe('✓Folder removed');
+    await advance(1_999);
+    expect(screen.getByRole('status').textContent).toBe('✓Folder removed');
+    await advance(1);
+    expect(screen.getByRole('status').textContent).toBe('');
 
     host.uninstall();
     fireEvent.click(within(card('Local Folders')).getByRole('button', { name: 'Add folders' }));

@@ -29,6 +29,7 @@ describe('what the build may say and hand on', () => {
     ['an empty memory with no source', reported(0), '0 documents', false, 'Your memory is still being built.', undefined],
     ['no answer yet', { kind: 'waiting' }, 'Asking the service…', false, "Your memory service isn't answering.", undefined],
     ['a silent service', { kind: 'silent' }, 'No answer yet', false, "Your memory service isn't answering.", undefined],
+    ['a service slower than the time-out', { kind: 'slow' }, 'Slow to answer', false, 'Your memory service is slow to answer.', undefined],
   ])('%s', (_, report, documents, ready, title, handed) => {
     expect([documentsText(report), memoryReady(report), closingLine(report).title, handedOnCount(report)]).toEqual([documents, ready, title, handed]);
     // Whatever is not ready points to Home, where the progress shows.

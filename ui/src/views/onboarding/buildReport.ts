@@ -4,11 +4,17 @@
 import type { IngestConnector } from '../../api';
 import { countText, fractionToPercent } from '../../api';
 
+/** How often the build asks the service, and how long each ask may take. */
+export const IngestPollMs = 5_000;
+export const IngestTimeoutMs = 4_000;
+
 export type ServiceReport =
   /** Nothing has come back yet. */
   | { kind: 'waiting' }
   /** Asked, and never answered with a status. */
   | { kind: 'silent' }
+  /** Asked, and the last ask ran out of time: the service may be up but slow. */
+  | { kind: 'slow' }
   /** `documents` is null when the service sent something that is no count. */
   | { kind: 'reported'; documents: number | null; sources: IngestConnector[] };
 
@@ -44,6 +50,7 @@ export function memoryReady(report: ServiceReport): boolean {
 export function documentsText(report: ServiceReport): string {
   if (report.kind === 'waiting') return 'Asking the service…';
   if (report.kind === 'silent') return 'No answer yet';
+  if (report.kind === 'slow') return 'Slow to answer';
   return report.documents === 1 ? '1 document' : `${countText(report.documents)} documents`;
 }
 
@@ -64,6 +71,12 @@ export function closingLine(report: ServiceReport): ClosingLine {
   if (memoryReady(report)) return { title: 'Your company memory is ready.', detail: null };
   if (report.kind === 'reported') {
     return { title: 'Your memory is still being built.', detail: 'The memory service has no documents yet and keeps building. Home will show its progress.' };
+  }
+  if (report.kind === 'slow') {
+    return {
+      title: 'Your memory service is slow to answer.',
+      detail: `It gave no answer within ${IngestTimeoutMs / 1000} s and is asked again every ${IngestPollMs / 1000} s. Home will show the memory's progress once it answers.`,
+    };
   }
   return { title: "Your memory service isn't answering.", detail: "Home will show the memory's progress once it does." };
 }

@@ -1,14 +1,14 @@
 import { useEffect, useState } from 'preact/hooks';
 import { getIngestStatus } from '../../api';
-import type { ServiceReport } from './buildReport';
+import { IngestPollMs, IngestTimeoutMs, type ServiceReport } from './buildReport';
 
-export const IngestPollMs = 5_000;
-export const IngestTimeoutMs = 4_000;
+export { IngestPollMs, IngestTimeoutMs };
 
 /**
  * What the memory service last said of the memory while the build is shown:
- * asked at once and every 5 s. A failure before any answer reads as a silent
- * service; after one, it keeps the last answer. Answers that arrive after
+ * asked at once and every 5 s, whatever the last ask came to. A failure
+ * before any answer reads as a silent service, or a slow one when the ask ran
+ * out of time; after an answer, it keeps the last answer. Answers that arrive after
  * the view is left are dropped.
  */
 export function useServiceReport(apiBase: string): ServiceReport {
@@ -22,7 +22,10 @@ export function useServiceReport(apiBase: string): ServiceReport {
       if (result.kind === 'ok') {
         setReport({ kind: 'reported', documents: result.value.knowledge_base.total_documents, sources: result.value.connectors });
       } else {
-        setReport((known) => (known.kind === 'reported' ? known : { kind: 'silent' }));
+        // A time-out is no sign the service is down (the titlebar may well
+        // read Online): it is only slower than this view waits.
+        const failed: ServiceReport = result.kind === 'failure' && result.reason === 'timeout' ? { kind: 'slow' } : { kind: 'silent' };
+        setReport((known) => (known.kind === 'reported' ? known : failed));
       }
     };
     void ask();

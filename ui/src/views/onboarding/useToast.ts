@@ -8,29 +8,29 @@ export interface Toast {
 }
 
 /**
- * One toast at a time: raising one replaces the one shown, and 3.6 s after
- * each raise its timer clears whatever toast is shown then. Timers die with
- * the view.
+ * One toast at a time: raising one replaces the one shown and starts its own
+ * 3.6 s. The timer of a toast that was replaced is dropped, or it would clear
+ * its successor early. The timer dies with the view.
  */
 export function useToast(): [Toast | null, (msg: string, tone?: Toast['tone']) => void] {
   const [toast, setToast] = useState<Toast | null>(null);
-  const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
+  const timerRef = useRef<ReturnType<typeof setTimeout> | null>(null);
 
-  useEffect(() => {
-    const pending = timers.current;
-    return () => {
-      for (const timer of pending) clearTimeout(timer);
-      pending.clear();
-    };
-  }, []);
+  useEffect(
+    () => () => {
+      if (timerRef.current !== null) clearTimeout(timerRef.current);
+      timerRef.current = null;
+    },
+    [],
+  );
 
   const raise = useCallback((msg: string, tone: Toast['tone'] = 'ok') => {
     setToast({ msg, tone });
-    const timer = setTimeout(() => {
-      timers.current.delete(timer);
+    if (timerRef.current !== null) clearTimeout(timerRef.current);
+    timerRef.current = setTimeout(() => {
+      timerRef.current = null;
       setToast(null);
     }, ToastMs);
-    timers.current.add(timer);
   }, []);
 
   return [toast, raise];
