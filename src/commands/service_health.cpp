@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include "outside/connection_probe.h"
 #include "outside/curl_support.h"
 #include "outside/environment_proxy.h"
 #include "outside/reach_rule.h"
@@ -204,21 +205,8 @@ bool set(CURL* curl, CURLoption option, Value value) {
 }  // namespace
 
 std::optional<std::string> health_probe_address(const std::string& api_url) {
-  CurlUrl url = parse_http_url(api_url);
-  if (!url) return std::nullopt;
-  // The probe asks the service's own path + "/health": a query or fragment
-  // of the configured address is not part of where the service lives.
-  std::string path = url_part(url.get(), CURLUPART_PATH);
-  while (path.ends_with('/')) path.pop_back();
-  path += "/health";
-  if (curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK ||
-      curl_url_set(url.get(), CURLUPART_QUERY, nullptr, 0) != CURLUE_OK ||
-      curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK) {
-    return std::nullopt;
-  }
-  std::string address = url_part(url.get(), CURLUPART_URL);
-  if (address.empty()) return std::nullopt;
-  return address;
+  // The same address the connection check asks: one rule for where /health is.
+  return check_health_address(api_url);
 }
 
 void to_json(nlohmann::ordered_json& json, const ServiceHealth& health) {
