@@ -566,6 +566,8 @@ struct HttpClient::State {
   int end_late_transfers();
   void start(std::unique_ptr<Transfer> transfer);
   void follow(std::unique_ptr<Transfer> transfer);
+  // Hands a configured transfer to libcurl; one that cannot be added ends at once.
+  void add_to_multi(std::unique_ptr<Transfer> transfer);
   void finish_completed();
   void end_all();
 };
@@ -657,12 +659,7 @@ void HttpClient::State::start(std::unique_ptr<Transfer> transfer) {
     transfer->finish(std::move(*failure));
     return;
   }
-  CURL* curl = transfer->curl.get();
-  if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
-    transfer->finish(HttpFailure{failure_reason::unreachable, "the request could not be started"});
-    return;
-  }
-  running.emplace(curl, std::move(transfer));
+  add_to_multi(std::move(transfer));
 }
 
 // The same handle goes on to the next hop, so its connection may be reused.
@@ -671,6 +668,10 @@ void HttpClient::State::follow(std::unique_ptr<Transfer> transfer) {
     transfer->finish(std::move(*failure));
     return;
   }
+  add_to_multi(std::move(transfer));
+}
+
+void HttpClient::State::add_to_multi(std::unique_ptr<Transfer> transfer) {
   CURL* curl = transfer->curl.get();
   if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
     transfer->finish(HttpFailure{failure_reason::unreachable, "the request could not be started"});
