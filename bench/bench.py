@@ -123,7 +123,13 @@ def contestants(api_url, work):
         config.write_text(json.dumps({"quorix_config": returning_user(api_url)}, indent=2))
         return [program], {"XDG_CONFIG_HOME": str(Path(profile) / "config")}
 
+    # Drawing directly on the CPU, as the program does on a machine without
+    # a GPU render node (like this one); the composited default is kept as a
+    # second reference.
     def the_minimal_host(profile):
+        return [minimal_host, "--direct", document_folder, str(bridge)], {}
+
+    def the_composited_minimal_host(profile):
         return [minimal_host, document_folder, str(bridge)], {}
 
     def chromium(profile):
@@ -132,7 +138,8 @@ def contestants(api_url, work):
                 f"--window-size={WIDTH},{HEIGHT}", "--window-position=0,0", "--no-first-run",
                 "--no-default-browser-check", "--password-store=basic", "--disable-component-update"], {}
 
-    return {"program": the_program, "minimal host": the_minimal_host, "chromium": chromium}
+    return {"program": the_program, "minimal host": the_minimal_host,
+            "minimal (comp.)": the_composited_minimal_host, "chromium": chromium}
 
 
 # ---- watching the screen ----------------------------------------------------------
@@ -182,25 +189,37 @@ def watch_start(screen, deadline):
     return frames
 
 
+def ink_of(frame):
+    """The view's ink: its text, icons and accents, bright on the page's dark
+    surfaces (every surface colour has no channel above 0x44)."""
+    return frame.max(axis=2) >= 0x58
+
+
 def first_view(frames, spawned):
-    """When at least half of the settled view's content is on screen, and
-    whether any earlier frame showed a colour that is neither bg0 nor part of
-    that view (a flash). Content: what differs from bg0 once settled."""
+    """When the view's text is painted (nine tenths of the settled frame's
+    ink pixels within a small tolerance of their settled colour), when its
+    background is (half of what differs from bg0 once settled, which a plain
+    dark fill of the surfaces already meets), and whether any earlier frame
+    showed a colour that is neither bg0 nor part of that view (a flash)."""
     settled = frames[-1][1]
     content = ~is_bg0(settled)
-    needed = max(1, content.sum() // 2)
-    flash = None
+    ink = ink_of(settled)
+    needed_content = max(1, content.sum() // 2)
+    needed_ink = max(1, int(ink.sum() * 0.9))
+    background = flash = None
     for at, frame in frames:
         if frame.shape != settled.shape:
             continue
         near_final = np.all(np.abs(frame - settled) <= 24, axis=2)
-        if (near_final & content).sum() >= needed:
-            return at - spawned, flash
+        if background is None and (near_final & content).sum() >= needed_content:
+            background = at - spawned
+        if (near_final & ink).sum() >= needed_ink:
+            return at - spawned, background if background is not None else at - spawned, flash
         stray = ~is_bg0(frame) & ~near_final
         if stray.mean() > 0.02 and flash is None:
             colour = np.median(frame[stray], axis=0).astype(int)
             flash = "#%02X%02X%02X over %d%%" % (*colour, round(100 * stray.mean()))
-    return None, flash
+    return None, background, flash
 
 
 # ---- processes ----------------------------------------------------------------------
@@ -234,6 +253,45 @@ def pss_mib(pid):
     return total / 1024
 
 
+PAGE_SIZE = os.sysconf("SC_PAGE_SIZE")
+PRESENT = np.uint64(1 << 63)
+PFN_MASK = np.uint64((1 << 55) - 1)
+
+
+def resident_pages(pid):
+    """The physical pages (frame numbers) `pid` has resident, from its page
+    map. Only mappings with resident pages are read: WebKit reserves tens of
+    gigabytes of address space it never touches."""
+    pages = []
+    try:
+        with open(f"/proc/{pid}/smaps") as smaps, open(f"/proc/{pid}/pagemap", "rb") as pagemap:
+            start = end = None
+            for line in smaps:
+                first = line.split(None, 1)[0]
+                if "-" in first and not first.endswith(":"):
+                    start, end = (int(part, 16) for part in first.split("-"))
+                elif first == "Rss:" and int(line.split()[1]) > 0:
+                    pagemap.seek(start // PAGE_SIZE * 8)
+                    entries = np.frombuffer(pagemap.read((end - start) // PAGE_SIZE * 8), dtype=np.uint64)
+                    present = entries[(entries & PRESENT) != 0] & PFN_MASK
+                    pages.append(present[present != 0])
+    except OSError:
+        pass
+    return np.concatenate(pages) if pages else np.empty(0, dtype=np.uint64)
+
+
+def alone_mib(pid):
+    """The memory the process tree holds as if it ran alone: each physical
+    page any of its processes has resident, counted once. This is its PSS
+    when no other process shares its pages; unlike PSS it does not shrink
+    when other WebKit or Chromium processes on the machine share the same
+    library pages. Needs root (the page frame numbers); None without."""
+    if os.geteuid() != 0:
+        return None
+    pages = [resident_pages(member) for member in tree_of(pid)]
+    return np.unique(np.concatenate(pages)).size * PAGE_SIZE / 2**20 if pages else None
+
+
 def cpu_seconds(pid):
     total = 0
     for member in tree_of(pid):
@@ -264,7 +322,7 @@ def one_start(name, make_command, screen):
     child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     try:
         frames = watch_start(screen, spawned + SETTLE_SECONDS)
-        shown, flash = first_view(frames, spawned) if frames else (None, "no window")
+        shown, background, flash = first_view(frames, spawned) if frames else (None, None, "no window")
         if os.environ.get("BENCH_FRAMES"):  # the frames up to the first view, to look at
             for at, frame in frames:
                 if shown is not None and at - spawned > shown + 0.05:
@@ -275,7 +333,8 @@ def one_start(name, make_command, screen):
         if os.environ.get("BENCH_SHOTS"):  # what each contestant settled on, to look at
             shot = Path(os.environ["BENCH_SHOTS"]) / f"{name.replace(' ', '-')}.png"
             subprocess.run(["import", "-window", "root", str(shot)], check=False)
-        result = {"frames": len(frames), "first view": shown, "flash": flash, "pss": pss_mib(child.pid)}
+        result = {"frames": len(frames), "first view": shown, "background": background, "flash": flash,
+                  "pss": pss_mib(child.pid), "alone": alone_mib(child.pid)}
         if window:  # idle in front of the user: the window has the focus
             subprocess.run(["xdotool", "windowfocus", "--sync", str(window[4])], check=False)
             time.sleep(1)
@@ -444,17 +503,20 @@ def page_fetch_figures(api_url, work):
 
 
 def soak(make_command, minutes):
-    """PSS a minute after the start (the web process still grows for a while
-    after its first view) and after `minutes` more of polling."""
+    """The memory of the tree once the page has settled (a minute after the
+    start: the web process still grows for a while after its first view) and
+    after `minutes` more of polling; alone (see alone_mib) where it can be
+    read, else PSS."""
     profile = tempfile.mkdtemp(prefix="bench-profile-")
     command, extra = make_command(profile)
-    env = dict(os.environ, XDG_CACHE_HOME=f"{profile}/cache", **extra)
+    env = dict(os.environ, XDG_CACHE_HOME=f"{profile}/cache", XDG_DATA_HOME=f"{profile}/data", **extra)
     child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    measure = alone_mib if os.geteuid() == 0 else pss_mib
     try:
         time.sleep(60)
-        first = pss_mib(child.pid)
+        first = measure(child.pid)
         time.sleep(minutes * 60)
-        return first, pss_mib(child.pid)
+        return first, measure(child.pid), "alone" if measure is alone_mib else "PSS"
     finally:
         stop(child)
         shutil.rmtree(profile, ignore_errors=True)
@@ -482,6 +544,35 @@ def ratio(a, b):
     return "—" if a is None or b in (None, 0) else f"{a / b:.2f}"
 
 
+def targets(results):
+    """Each target beside its figure, and whether it is met."""
+    def judged(figure, limit, text):
+        if figure is None:
+            return f"{text}: —"
+        return f"{text}: {figure:.2f} ({'met' if figure <= limit else 'NOT met'}; target ≤ {limit:g})"
+
+    def of(name, key):
+        return median(results, name, key)
+
+    def over(key, reference):
+        a, b = of("program", key), of(reference, key)
+        return None if a is None or not b else a / b
+
+    # A light frame: a flash brighter than any surface of the dark page.
+    flashes = sorted({r["flash"] for r in results.get("program", [])
+                      if r.get("flash") and r["flash"].startswith("#") and max(bytes.fromhex(r["flash"][1:7])) >= 0x58})
+    return [
+        judged(over("first view", "minimal host"), 0.75, "first view with text ÷ minimal host (direct)"),
+        judged(over("first view", "chromium"), 0.7, "first view with text ÷ Chromium"),
+        judged(of("program", "idle cpu"), 0.1, "idle CPU with the pulse, s per 10 s"),
+        judged(over("idle cpu", "chromium"), 0.3, "idle CPU ÷ Chromium"),
+        judged(over("alone", "chromium"), 0.55, "memory alone ÷ Chromium"),
+        judged(of("program", "unfocused cpu"), 0.02, "unfocused CPU, s per 10 s (~0)"),
+        judged(of("program", "hidden cpu"), 0.02, "hidden CPU, s per 10 s (~0)"),
+        f"no light frame before the view: {'met' if not flashes else 'NOT met: ' + ', '.join(flashes)}",
+    ]
+
+
 def main():
     service, api_url = start_fake_service()
     work = tempfile.mkdtemp(prefix="bench-")
@@ -497,14 +588,15 @@ def main():
                 print(f"  start {round_number + 1}/{STARTS} {name}: {results[name][-1]}", file=sys.stderr, flush=True)
 
         print(f"\n{STARTS} cold starts each, interleaved; min / median / max\n")
-        print(f"{'':16}{'first view':>26}{'tree PSS':>28}{'idle CPU / 10 s':>26}{'unfocused CPU / 10 s':>26}"
-              f"{'hidden CPU / 10 s':>26}  flash before the view")
+        columns = [("first view (text)", "first view", "s", 2), ("background", "background", "s", 2),
+                   ("memory alone", "alone", "MiB", 0), ("tree PSS", "pss", "MiB", 0),
+                   ("idle CPU / 10 s", "idle cpu", "s", 2), ("unfocused / 10 s", "unfocused cpu", "s", 2),
+                   ("hidden / 10 s", "hidden cpu", "s", 2)]
+        print(f"{'':16}" + "".join(f"{title:>24}" for title, *_ in columns) + "  flash before the view")
         for name, runs in results.items():
             flashes = sorted({r['flash'] for r in runs if r['flash']})
-            print(f"{name:16}{spread([r['first view'] for r in runs], 's'):>26}{spread([r['pss'] for r in runs], 'MiB', 0):>28}"
-                  f"{spread([r['idle cpu'] for r in runs], 's'):>26}{spread([r.get('unfocused cpu') for r in runs], 's'):>26}"
-                  f"{spread([r.get('hidden cpu') for r in runs], 's'):>26}"
-                  f"  {', '.join(flashes) if flashes else 'none'}")
+            print(f"{name:16}" + "".join(f"{spread([r.get(key) for r in runs], unit, digits):>24}" for _, key, unit, digits in columns)
+                  + f"  {', '.join(flashes) if flashes else 'none'}")
 
         figures = webdriver_figures(api_url)
         binary = Path(program)
@@ -533,17 +625,20 @@ def main():
         else:
             print(f"  memory-service request figures: host {exchange}, page fetch {fetched}")
         if SOAK_MINUTES > 0:
-            first, last = soak(players["program"], SOAK_MINUTES)
-            print(f"  memory from 1 min after the start over {SOAK_MINUTES:g} min of polling: {first:.0f} → {last:.0f} MiB ({last - first:+.0f} MiB)")
+            first, last, kind = soak(players["program"], SOAK_MINUTES)
+            print(f"  memory ({kind}) from 1 min after the start over {SOAK_MINUTES:g} min of polling: "
+                  f"{first:.0f} → {last:.0f} MiB ({last - first:+.0f} MiB; target ≤ +5 MiB)")
 
-        print("\nratios of medians (program / reference; targets: first view ≤ 0.8, PSS ≤ 0.8 of Chromium, idle CPU ≤ 0.8 of Chromium;"
-              " unfocused CPU ≤ 0.1 s / 10 s)")
-        for reference in ("minimal host", "chromium"):
-            print(f"  against {reference:13} first view {ratio(median(results, 'program', 'first view'), median(results, reference, 'first view'))}"
+        print("\nratios of medians (program / reference)")
+        for reference in ("minimal host", "minimal (comp.)", "chromium"):
+            print(f"  against {reference:16} first view (text) {ratio(median(results, 'program', 'first view'), median(results, reference, 'first view'))}"
+                  f"   background {ratio(median(results, 'program', 'background'), median(results, reference, 'background'))}"
+                  f"   memory alone {ratio(median(results, 'program', 'alone'), median(results, reference, 'alone'))}"
                   f"   PSS {ratio(median(results, 'program', 'pss'), median(results, reference, 'pss'))}"
-                  f"   idle CPU {ratio(median(results, 'program', 'idle cpu'), median(results, reference, 'idle cpu'))}"
-                  f"   unfocused CPU {ratio(median(results, 'program', 'unfocused cpu'), median(results, reference, 'unfocused cpu'))}"
-                  f"   hidden CPU {ratio(median(results, 'program', 'hidden cpu'), median(results, reference, 'hidden cpu'))}")
+                  f"   idle CPU {ratio(median(results, 'program', 'idle cpu'), median(results, reference, 'idle cpu'))}")
+        print("\ntargets (the program's medians)")
+        for line in targets(results):
+            print(f"  {line}")
     finally:
         service.terminate()
         shutil.rmtree(work, ignore_errors=True)

@@ -2,9 +2,11 @@
 // host can be. One window, one web view, the built document read from disk
 // on a custom scheme, and an optional script run before the page's own
 // (the bench's stand-in for a host bridge). No background colour, no
-// settings: WebKit's defaults throughout.
+// settings: WebKit's defaults throughout, but for --direct, which draws on
+// the CPU straight into the window (hardware acceleration never), as the
+// program does on a machine without a GPU render node.
 //
-// usage: minimal_host DOCUMENT_FOLDER [START_SCRIPT]
+// usage: minimal_host [--direct] DOCUMENT_FOLDER [START_SCRIPT]
 #include <string.h>
 #include <webkit2/webkit2.h>
 
@@ -37,6 +39,11 @@ static void serve(WebKitURISchemeRequest* request, gpointer unused) {
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
+  const gboolean direct = argc > 1 && strcmp(argv[1], "--direct") == 0;
+  if (direct) {
+    argv++;
+    argc--;
+  }
   if (argc < 2) return 2;
   document_folder = argv[1];
   WebKitWebContext* context = webkit_web_context_get_default();
@@ -54,6 +61,10 @@ int main(int argc, char** argv) {
   gtk_window_set_title(GTK_WINDOW(window), "minimal host");
   gtk_window_set_default_size(GTK_WINDOW(window), 1100, 720);
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
+  if (direct) {
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bench://app/index.html");
