@@ -1,7 +1,12 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { openWebAddress } from '../../api/webAddress';
 import { Palette } from '../../theme/palette';
-import { MarkdownText } from '../../widgets/markdown';
+import { LinkOpener, MarkdownText } from '../../widgets/markdown';
 import { answerParts } from './answerParts';
+
+// A link in an answer opens in the system's browser; a refusal or failure
+// leaves the card as it is, since nothing on it depends on the page opening.
+const openInBrowser = (address: string) => void openWebAddress(address);
 
 /**
  * The answer's words, read as Markdown: all of them when short, else the
@@ -27,7 +32,7 @@ export function AnswerText({ text, streaming = false }: { text: string; streamin
   }, [count]);
 
   return (
-    <>
+    <LinkOpener.Provider value={openInBrowser}>
       <div ref={wordsRef} data-answer-text style={{ fontSize: 15, lineHeight: 1.8, color: Palette.ink1 }}>
         {shown.length === 1 ? (
           <MarkdownText text={shown[0]} streaming={streaming} />
@@ -54,6 +59,6 @@ export function AnswerText({ text, streaming = false }: { text: string; streamin
           </button>
         </div>
       )}
-    </>
+    </LinkOpener.Provider>
   );
 }

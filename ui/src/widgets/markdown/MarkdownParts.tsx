@@ -1,8 +1,8 @@
 // The small interactive pieces of a rendered answer: links that leave through
 // the host, and boxes that scroll sideways and take the keyboard's focus.
 import type { ComponentChildren, JSX } from 'preact';
-import { useState } from 'preact/hooks';
-import { openWebAddress } from '../../api/webAddress';
+import { useContext, useState } from 'preact/hooks';
+import { LinkOpener } from './linkOpener';
 import { MarkdownStyles } from './markdownStyles';
 
 /** Shows the focus ring only when the focus came from the keyboard, like the buttons'. */
@@ -21,10 +21,19 @@ function useKeyboardRing() {
  * they are not that address.
  */
 export function WebLink({ address, shownAddress, children }: { address: string; shownAddress: boolean; children: ComponentChildren }) {
+  const opener = useContext(LinkOpener);
   const { ring, onFocus, onBlur } = useKeyboardRing();
+  if (opener === null) {
+    return (
+      <span data-plain-link>
+        {children}
+        {shownAddress && <Address address={address} />}
+      </span>
+    );
+  }
   const open = (event: MouseEvent) => {
     event.preventDefault();
-    void openWebAddress(address);
+    opener(address);
   };
   return (
     <a href={address} rel="noreferrer" data-web-link onClick={open} onFocus={onFocus} onBlur={onBlur} style={{ ...MarkdownStyles.link, ...MarkdownStyles.focusRing(ring) }}>

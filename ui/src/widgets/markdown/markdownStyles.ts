@@ -43,7 +43,7 @@ export const MarkdownStyles = {
     border: `1px solid ${Palette.line}`,
     padding: '6px 10px',
     verticalAlign: 'top',
-    textAlign: (align ?? 'start') as Style['textAlign'],
+    textAlign: align ?? 'start',
     ...(header ? { color: Palette.ink0, fontWeight: 600, background: Palette.bg3 } : {}),
   }),
   link: { color: Palette.jade, textDecoration: 'underline', textDecorationColor: Palette.jadeBd, textUnderlineOffset: 2, borderRadius: 3 },

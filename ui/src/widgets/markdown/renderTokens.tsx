@@ -1,10 +1,10 @@
 // Markdown tokens to Preact elements, by hand: only the elements named here
 // can come out, whatever the text holds, and nothing is ever read as markup.
 import type { ComponentChild, JSX } from 'preact';
-import { webAddress } from '../../api/webAddress';
 import { Address, SidewaysScroll, WebLink } from './MarkdownParts';
 import { blockGap, MarkdownStyles } from './markdownStyles';
 import type { Token } from './parseMarkdown';
+import { webAddress } from './webAddress';
 
 /** An element being gathered: the token that opened it and what it holds so far. */
 interface Open {
