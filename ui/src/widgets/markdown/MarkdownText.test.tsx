@@ -80,12 +80,9 @@ describe('what an answer shows', () => {
       },
     ],
     [
-      'direction controls are dropped and each block takes its own direction',
-      '\u202Eexe.TXT\u202C is **\u2067ready\u2069**\n\n- \u202Bשלום',
-      (root) => {
-        expect(texts(root, 'p, li')).toEqual(['exe.TXT is ready', 'שלום']);
-        expect([...root.querySelectorAll('p, li')].map((block) => block.getAttribute('dir'))).toEqual(['auto', 'auto']);
-      },
+      'direction controls are dropped and each block\'s words are a run of their own',
+      '\u202Eexe.TXT\u202C is **\u2067ready\u2069**\n\n- \u202Bשלום\n\n| \u202Ea |\n|---|\n| b |',
+      (root) => expect(texts(root, 'p > bdi:only-child, li > bdi:only-child, th > bdi:only-child, td > bdi:only-child')).toEqual(['exe.TXT is ready', 'שלום', 'a', 'b']),
     ],
     ['~~struck~~ words', 'was ~~Friday~~ Monday', (root) => expect(texts(root, 's')).toEqual(['Friday'])],
     [

@@ -140,13 +140,13 @@ function alignOf(token: Token): string | null {
   return found === null ? null : found[1];
 }
 
-/** One block from its opening token and what it holds, `gap` above it. Each block takes its own direction from its first strong letter. */
+/** One block from its opening token and what it holds, `gap` above it. */
 function blockElement(token: Token, children: ComponentChild[], gap: string | number): ComponentChild {
   const spaced: JSX.CSSProperties = { marginTop: gap };
   switch (token.type) {
     case 'paragraph_open':
       return (
-        <p dir="auto" style={spaced}>
+        <p style={spaced}>
           {children}
         </p>
       );
@@ -154,34 +154,34 @@ function blockElement(token: Token, children: ComponentChild[], gap: string | nu
       const level = Number(token.tag.slice(1));
       const Heading = token.tag as 'h1';
       return (
-        <Heading dir="auto" style={{ ...MarkdownStyles.heading(level), ...spaced }}>
+        <Heading style={{ ...MarkdownStyles.heading(level), ...spaced }}>
           {children}
         </Heading>
       );
     }
     case 'bullet_list_open':
       return (
-        <ul dir="auto" style={{ ...MarkdownStyles.list, ...spaced }}>
+        <ul style={{ ...MarkdownStyles.list, ...spaced }}>
           {children}
         </ul>
       );
     case 'ordered_list_open': {
       const start = Number(token.attrGet('start') ?? 1);
       return (
-        <ol dir="auto" start={Number.isSafeInteger(start) ? start : 1} style={{ ...MarkdownStyles.list, ...spaced }}>
+        <ol start={Number.isSafeInteger(start) ? start : 1} style={{ ...MarkdownStyles.list, ...spaced }}>
           {children}
         </ol>
       );
     }
     case 'list_item_open':
       return (
-        <li dir="auto" style={spaced}>
+        <li style={spaced}>
           {children}
         </li>
       );
     case 'blockquote_open':
       return (
-        <blockquote dir="auto" style={{ ...MarkdownStyles.quote, ...spaced }}>
+        <blockquote style={{ ...MarkdownStyles.quote, ...spaced }}>
           {children}
         </blockquote>
       );
@@ -199,13 +199,13 @@ function blockElement(token: Token, children: ComponentChild[], gap: string | nu
       return <tr>{children}</tr>;
     case 'th_open':
       return (
-        <th dir="auto" scope="col" style={MarkdownStyles.cell(true, alignOf(token))}>
+        <th scope="col" style={MarkdownStyles.cell(true, alignOf(token))}>
           {children}
         </th>
       );
     case 'td_open':
       return (
-        <td dir="auto" style={MarkdownStyles.cell(false, alignOf(token))}>
+        <td style={MarkdownStyles.cell(false, alignOf(token))}>
           {children}
         </td>
       );
@@ -254,7 +254,10 @@ export function renderTokens(tokens: readonly Token[]): ComponentChild[] {
     }
     switch (token.type) {
       case 'inline':
-        stack[stack.length - 1].children.push(...renderInline(token.children ?? []));
+        // Each run of words is isolated and takes its direction from its first
+        // strong letter, so a right-to-left line neither reorders nor is
+        // reordered by the words around it.
+        stack[stack.length - 1].children.push(<bdi data-service-text>{renderInline(token.children ?? [])}</bdi>);
         break;
       case 'fence':
       case 'code_block':
