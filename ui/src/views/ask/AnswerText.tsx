@@ -1,24 +1,30 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { openWebAddress } from '../../api/webAddress';
 import { Palette } from '../../theme/palette';
-import { ServiceText } from '../../widgets/ServiceText';
+import { LinkOpener, MarkdownText } from '../../widgets/markdown';
 import { answerParts } from './answerParts';
 
+// A link in an answer opens in the system's browser; a refusal or failure
+// leaves the card as it is, since nothing on it depends on the page opening.
+const openInBrowser = (address: string) => void openWebAddress(address);
+
 /**
- * The answer's words: all of them when short, else the first part with
- * "Show more", which adds one part at a time and moves the focus to it.
- * "Copy" still copies the whole answer.
+ * The answer's words, read as Markdown: all of them when short, else the
+ * first part with "Show more", which adds one part at a time and moves the
+ * focus to it. "Copy" still copies the whole answer.
  */
-export function AnswerText({ text }: { text: string }) {
+export function AnswerText({ text, streaming = false }: { text: string; streaming?: boolean }) {
   const [kept, setKept] = useState({ of: text, count: 1 });
-  const count = kept.of === text ? kept.count : 1;
-  const { parts, hiddenChars } = answerParts(text, count);
-  const paragraphRef = useRef<HTMLParagraphElement>(null);
+  // A streamed answer only grows, so the parts shown stay shown as it does.
+  const count = kept.of === text || (streaming && text.startsWith(kept.of)) ? kept.count : 1;
+  const { shown, hiddenChars } = answerParts(text, count);
+  const wordsRef = useRef<HTMLDivElement>(null);
   const focusNewRef = useRef(false);
 
   useEffect(() => {
     if (!focusNewRef.current) return;
     focusNewRef.current = false;
-    const added = paragraphRef.current?.lastElementChild;
+    const added = wordsRef.current?.lastElementChild;
     if (added instanceof HTMLElement) {
       added.setAttribute('tabindex', '-1');
       added.focus();
@@ -26,18 +32,18 @@ export function AnswerText({ text }: { text: string }) {
   }, [count]);
 
   return (
-    <>
-      <p ref={paragraphRef} data-answer-text style={{ fontSize: 15, lineHeight: 1.8, color: Palette.ink1, whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' }}>
-        {parts.length === 1 ? (
-          <ServiceText text={parts[0]} />
+    <LinkOpener.Provider value={openInBrowser}>
+      <div ref={wordsRef} data-answer-text style={{ fontSize: 15, lineHeight: 1.8, color: Palette.ink1 }}>
+        {shown.length === 1 ? (
+          <MarkdownText text={shown[0]} streaming={streaming} />
         ) : (
-          parts.map((part, index) => (
-            <span key={index} data-answer-part style={{ display: 'block' }}>
-              <ServiceText text={part} />
-            </span>
+          shown.map((part, index) => (
+            <div key={index} data-answer-part style={{ marginTop: index === 0 ? 0 : '1.8em' }}>
+              <MarkdownText text={part} streaming={streaming && index === shown.length - 1} />
+            </div>
           ))
         )}
-      </p>
+      </div>
       {hiddenChars > 0 && (
         <div data-more-line style={{ display: 'flex', alignItems: 'center', flexWrap: 'wrap', gap: 10, marginTop: 10, fontSize: 12, color: Palette.ink2 }}>
           <span>{`The answer goes on for ${hiddenChars.toLocaleString()} more characters.`}</span>
@@ -53,6 +59,6 @@ export function AnswerText({ text }: { text: string }) {
           </button>
         </div>
       )}
-    </>
+    </LinkOpener.Provider>
   );
 }

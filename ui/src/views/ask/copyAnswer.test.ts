@@ -50,6 +50,11 @@ describe('answerClipText', () => {
     ],
     ["a server of one's own without a model name", provided({ provider: 'local', model: ' ' }), "Price on value.\n\nAnswered by your own server, not drawn from the company's memory."],
     [
+      'Markdown as it came, not as the card draws it',
+      memory({ answer: '## Phoenix\n\n| Week | Late |\n|---|---|\n| 12 | **11 days** |\n\nSee [the plan](https://example.com/plan).', sources: [{ title: 'Plan.md', type: 'doc', age: '' }] }),
+      '## Phoenix\n\n| Week | Late |\n|---|---|\n| 12 | **11 days** |\n\nSee [the plan](https://example.com/plan).\n\nDrawn from:\nPlan.md',
+    ],
+    [
       'markup as it came, as text',
       memory({ answer: '<b>bold</b>', sources: [{ title: '<i>t</i>', type: 'doc', age: '' }] }),
       '<b>bold</b>\n\nDrawn from:\n<i>t</i>',

@@ -6,8 +6,9 @@ import { withoutDirectionControls } from '../../widgets/serviceText';
 import { answererName } from './askTexts';
 
 /**
- * The answer as plain text: its words, then what it was drawn from, one
- * title a line. A provider's answer cites nothing, so it says who wrote it
+ * The answer as text: its words as they came (Markdown stays Markdown, so it
+ * pastes into a note or a chat the way it was written), then what it was
+ * drawn from, one title a line. A provider's answer cites nothing, so it says who wrote it
  * instead: pasted elsewhere, it must not pass for the company's knowledge.
  * All of it, however much the card shows, and without the direction
  * controls the card drops too.

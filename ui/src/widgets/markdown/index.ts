@@ -1,0 +1,2 @@
+export { LinkOpener } from './linkOpener';
+export { MarkdownText, type MarkdownTextProps } from './MarkdownText';
