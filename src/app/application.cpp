@@ -16,6 +16,7 @@
 #include "commands/connection_check.h"
 #include "commands/facility_commands.h"
 #include "commands/http_exchange.h"
+#include "commands/http_stream.h"
 #include "commands/login_item_commands.h"
 #include "commands/notification_commands.h"
 #include "commands/preference_commands.h"
@@ -83,6 +84,7 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   add_login_item_commands(registry, *platform.autostart);
   add_service_commands(registry, *platform.opener, platform.proxy_resolver.get(), closing);
   add_http_exchange(registry, http_client, store, runners);
+  add_http_stream(registry, http_client, store, runners, events);
   add_connection_check(registry, {.proxies = proxies, .client = http_client, .store = store, .closing = closing});
   add_facility_commands(registry, events, *platform.folder_picker, *platform.opener);
   Shell& shell = *platform.shell;

@@ -41,11 +41,14 @@ constexpr long kMaxConnections = 48;
 constexpr auto kLateGrace = std::chrono::milliseconds(50);
 
 HttpFailure closing_failure() { return {failure_reason::closing, "the program is closing"}; }
+HttpFailure stopped_failure() { return {failure_reason::stopped, "stopped by the user"}; }
 
 bool is_success(long code) { return code >= 200 && code <= 299; }
 
-bool reads_body(BodyReading rule, long code) {
-  switch (rule) {
+bool reads_body(const HttpRequest& request, long code) {
+  // A streamed answer is a 2xx reply's body; an error's would be no answer.
+  if (request.on_body) return is_success(code);
+  switch (request.read) {
     case BodyReading::never: return false;
     case BodyReading::on_success: return is_success(code);
     case BodyReading::always: return true;
@@ -107,7 +110,7 @@ struct Transfer {
   std::string ca_folder;
   // The proxy the resolver chose for this request; empty: directly.
   ProxyChoice proxy;
-  std::uint64_t id = 0;  // names it while its proxy is looked up
+  std::uint64_t id = 0;  // names it for stop(), and while its proxy is looked up
 
   // Declared before the handle, which points at them until it is cleaned up.
   CurlUrl url;
@@ -184,7 +187,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         return 0;
       }
       // Not waiting for a body nobody reads: an error page may never end.
-      if (!reads_body(transfer.request.read, code)) {
+      if (!reads_body(transfer.request, code)) {
         transfer.stop = Transfer::Stop::at_head;
         return 0;
       }
@@ -201,11 +204,15 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   const std::size_t length = size * count;
   // A body after a head whose end went unseen belongs to that head.
   if (!transfer.final_head) settle_on_last_response(transfer);
-  if (!reads_body(transfer.request.read, transfer.code)) {
+  if (!reads_body(transfer.request, transfer.code)) {
     transfer.stop = Transfer::Stop::at_head;
     return 0;
   }
   if (!transfer.take(length, /*head_line=*/false)) return 0;
+  if (transfer.request.on_body) {
+    transfer.request.on_body(std::string_view(data, length));
+    return length;
+  }
   std::string& body = transfer.body;
   // Grown by hand so the buffer never outgrows the limit, as doubling would.
   if (body.size() + length > body.capacity()) {
@@ -515,7 +522,8 @@ HttpOutcome outcome_of(Transfer& transfer, CURLcode result) {
     HttpReply reply;
     reply.status = transfer.code;
     reply.head_ms = std::chrono::duration<double, std::milli>(*transfer.head_end - transfer.sent).count();
-    if (transfer.stop != Transfer::Stop::at_head && reads_body(transfer.request.read, transfer.code)) {
+    if (transfer.stop != Transfer::Stop::at_head && !transfer.request.on_body &&
+        reads_body(transfer.request, transfer.code)) {
       return reply_with_body(std::move(reply), transfer.body);
     }
     return reply;
@@ -547,6 +555,7 @@ struct HttpClient::State {
   // here, or finds it gone (timed out, closing).
   std::map<std::uint64_t, std::unique_ptr<Transfer>> looking_up;  // under mutex
   std::uint64_t last_id = 0;                                      // under mutex
+  std::vector<std::uint64_t> stops;                               // under mutex: asked, not yet done
   bool closing = false;                                           // under mutex
   bool stopped = true;                                            // under mutex: no thread takes the queue
 
@@ -564,6 +573,8 @@ struct HttpClient::State {
   // waiting for a connection); returns how long the thread may sleep
   // before the next one is due.
   int end_late_transfers();
+  // Ends the transfers named in `ids` that are still running.
+  void end_stopped(const std::vector<std::uint64_t>& ids);
   void start(std::unique_ptr<Transfer> transfer);
   void follow(std::unique_ptr<Transfer> transfer);
   // Hands a configured transfer to libcurl; one that cannot be added ends at once.
@@ -576,13 +587,32 @@ void HttpClient::State::run() {
   for (;;) {
     std::vector<std::unique_ptr<Transfer>> arrived;
     std::vector<std::unique_ptr<Transfer>> late;
+    std::vector<std::unique_ptr<Transfer>> stopped_early;
+    std::vector<std::uint64_t> stopping;
     int sleep_ms = kPollMs;
     {
       const std::lock_guard lock(mutex);
       if (closing) break;
       arrived.swap(queued);
+      stopping.swap(stops);
+      // A stop finds its request still waiting for its proxy, or just
+      // arrived, or already running.
+      for (const std::uint64_t id : stopping) {
+        if (auto found = looking_up.find(id); found != looking_up.end()) {
+          stopped_early.push_back(std::move(found->second));
+          looking_up.erase(found);
+        }
+      }
       sleep_ms = end_late_lookups(late);
     }
+    for (const std::uint64_t id : stopping) {
+      auto found = std::find_if(arrived.begin(), arrived.end(), [id](const auto& transfer) { return transfer->id == id; });
+      if (found == arrived.end()) continue;
+      stopped_early.push_back(std::move(*found));
+      arrived.erase(found);
+    }
+    for (auto& transfer : stopped_early) transfer->finish(stopped_failure());
+    end_stopped(stopping);
     for (auto& transfer : late) transfer->finish(timed_out(transfer->request));
     for (auto& transfer : arrived) start(std::move(transfer));
     int still_running = 0;
@@ -637,6 +667,23 @@ int HttpClient::State::end_late_transfers() {
   }
   for (auto& transfer : late) transfer->finish(timed_out(transfer->request));
   return static_cast<int>(sleep.count());
+}
+
+void HttpClient::State::end_stopped(const std::vector<std::uint64_t>& ids) {
+  if (ids.empty()) return;
+  std::vector<std::unique_ptr<Transfer>> ended;
+  for (auto it = running.begin(); it != running.end();) {
+    if (std::find(ids.begin(), ids.end(), it->second->id) == ids.end()) {
+      ++it;
+      continue;
+    }
+    // Taken away mid-transfer, the handle's connection is closed, not kept:
+    // the other side sees the request end.
+    curl_multi_remove_handle(multi, it->first);
+    ended.push_back(std::move(it->second));
+    it = running.erase(it);
+  }
+  for (auto& transfer : ended) transfer->finish(stopped_failure());
 }
 
 // On a lookup thread: the answer goes with its transfer to the client's
@@ -746,7 +793,7 @@ HttpClient::~HttpClient() {
   if (state_->multi) curl_multi_cleanup(state_->multi);
 }
 
-void HttpClient::send(HttpRequest request, std::function<void(HttpOutcome)> done) {
+std::uint64_t HttpClient::send(HttpRequest request, std::function<void(HttpOutcome)> done) {
   auto transfer = std::make_unique<Transfer>();
   transfer->sent = Clock::now();
   transfer->ca_file = environment("SSL_CERT_FILE");
@@ -757,34 +804,46 @@ void HttpClient::send(HttpRequest request, std::function<void(HttpOutcome)> done
   if (!state_->proxies) transfer->proxy = environment_proxy_choice(transfer->request.url);
   std::unique_ptr<Transfer> refused;
   bool closing = false;
-  std::optional<std::uint64_t> lookup;
+  std::uint64_t id = 0;
   const std::string url = transfer->request.url;
   {
     const std::lock_guard lock(state_->mutex);
     if (state_->stopped) {
       refused = std::move(transfer);
       closing = state_->closing;
-    } else if (state_->proxies) {
-      transfer->id = ++state_->last_id;
-      lookup = transfer->id;
-      state_->looking_up.emplace(transfer->id, std::move(transfer));
     } else {
-      state_->queued.push_back(std::move(transfer));
+      id = transfer->id = ++state_->last_id;
+      if (state_->proxies) {
+        state_->looking_up.emplace(id, std::move(transfer));
+      } else {
+        state_->queued.push_back(std::move(transfer));
+      }
     }
   }
-  if (lookup) {
-    state_->lookups->run([state = state_.get(), id = *lookup, url] { state->look_up_proxy(id, url); });
+  if (id != 0 && state_->proxies) {
+    state_->lookups->run([state = state_.get(), id, url] { state->look_up_proxy(id, url); });
     // The client's thread keeps the request's time-out while it waits.
     curl_multi_wakeup(state_->multi);
-    return;
+    return id;
   }
   if (!refused) {
     curl_multi_wakeup(state_->multi);
-    return;
+    return id;
   }
   // No thread takes the queue any more (or none ever did): answered here.
   refused->finish(closing ? closing_failure()
                           : HttpFailure{failure_reason::unreachable, "the HTTP client could not start"});
+  return 0;
+}
+
+void HttpClient::stop(std::uint64_t id) {
+  if (id == 0) return;
+  {
+    const std::lock_guard lock(state_->mutex);
+    if (state_->stopped) return;
+    state_->stops.push_back(id);
+  }
+  curl_multi_wakeup(state_->multi);
 }
 
 bool HttpClient::wait_idle_until(std::chrono::steady_clock::time_point deadline) {

@@ -32,15 +32,21 @@
 //   (those at most kMaxHeadBytes), else "reply too large";
 // - a body read by the `read` rule, parsed as JSON (UTF-8); an array or
 //   object nested deeper than kMaxJsonDepth reads as null, the rest of the
-//   reply as it is.
+//   reply as it is;
+// - or, with `on_body`, a 2xx reply's body handed over as it arrives and
+//   neither kept nor parsed (a streamed answer), under the same limit: what
+//   came before the limit stays handed over;
+// - stop(), which ends one request at once, its connection closed.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -68,6 +74,11 @@ struct HttpRequest {
   // Asked, on the client's thread, before a redirect's target (absolute) is
   // sent: nothing when it may be, else why not. The origin is checked anyway.
   std::function<std::optional<std::string>(const std::string& target)> redirect_check;
+  // When set, a 2xx reply's body is handed here piece by piece as it
+  // arrives, on the client's thread (it must not block), and the reply's
+  // `body` stays null; another status's body is not read. `read` is then
+  // not asked.
+  std::function<void(std::string_view piece)> on_body;
 };
 
 // NOLINTNEXTLINE(bugprone-exception-escape): its moves are nlohmann::json's, which do not throw.
@@ -100,6 +111,7 @@ inline constexpr const char* proxy_unreachable = "proxy-unreachable";  // down, 
 inline constexpr const char* proxy_refused = "proxy-refused";  // it would not carry the request (CONNECT refused)
 inline constexpr const char* proxy_auth = "proxy-auth";        // "the proxy asks for a password (407)"
 inline constexpr const char* redirected = "redirected";        // "redirected outside the memory service"
+inline constexpr const char* stopped = "stopped";              // "stopped by the user" (stop())
 }  // namespace failure_reason
 // NOLINTEND(readability-identifier-naming)
 
@@ -126,8 +138,15 @@ class HttpClient {
   // the outcome; it must not block, nor destroy the client. May be called
   // from any thread. After close(), `done` gets the closing failure at
   // once: on the client's thread while that thread winds down, or from
-  // within send() itself once it has ended.
-  void send(HttpRequest request, std::function<void(HttpOutcome)> done);
+  // within send() itself once it has ended. Returns the request's id for
+  // stop() (0 when it was answered at once).
+  std::uint64_t send(HttpRequest request, std::function<void(HttpOutcome)> done);
+
+  // Ends the request `id` at once, wherever it is (its proxy lookup, its
+  // turn, its transfer: the connection is closed, not kept for reuse); its
+  // `done` gets the failure "stopped". Nothing when it has ended already.
+  // May be called from any thread.
+  void stop(std::uint64_t id);
 
   // The program is closing: transfers in flight end within about a second
   // and their `done` calls get the closing failure; later sends do too.

@@ -174,6 +174,20 @@ class Connection {
     while (!stopping_) std::this_thread::sleep_for(10ms);
   }
 
+  // True once the peer has closed the connection (all it sent having been
+  // read), false when `time` passes first or the service stops.
+  bool closed_by_peer(milliseconds time) {
+    const auto until = Clock::now() + time;
+    while (!stopping_ && Clock::now() < until) {
+      pollfd waiting{fd_, POLLIN, 0};
+      if (::poll(&waiting, 1, 20) <= 0) continue;
+      std::array<char, 4096> buffer{};
+      const ssize_t got = ::recv(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+      if (got == 0 || (got < 0 && errno != EAGAIN)) return true;
+    }
+    return false;
+  }
+
   // Ends the connection with a reset instead of an orderly close.
   void reset() {
     const linger abort{1, 0};
@@ -1255,6 +1269,143 @@ TEST(HttpClientConcurrency, SilentServicesDoNotHoldUpAQuickOne) {
   const auto all = silent_outcomes.all();
   ASSERT_EQ(all.size(), 6u);
   for (const auto& outcome : all) expect_outcome(outcome, HttpFailure{"closing", "the program is closing"});
+}
+
+// ---------------------------------------------------------------------------
+// Streaming: a 2xx reply's body handed over as it arrives.
+
+// The pieces a streamed request was handed, from the client's thread.
+class Pieces {
+ public:
+  std::function<void(std::string_view)> take() {
+    return [this](std::string_view piece) {
+      const std::lock_guard lock(mutex_);
+      text_.append(piece);
+      changed_.notify_all();
+    };
+  }
+  std::string text() {
+    const std::lock_guard lock(mutex_);
+    return text_;
+  }
+  bool wait_for(std::string_view wanted, milliseconds time) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, time, [&] { return text_ == wanted; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string text_;
+};
+
+HttpRequest streamed(std::string url, Pieces& pieces, std::optional<milliseconds> timeout = 5000ms) {
+  HttpRequest request = get(std::move(url), BodyReading::on_success, timeout);
+  request.on_body = pieces.take();
+  return request;
+}
+
+const std::string kStreamHead = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nContent-Length: ";
+
+TEST(HttpClientStreaming, HandsOverTheBodyBeforeTheReplyEnds) {
+  // The service sends the rest only once the client has been handed the start.
+  std::promise<void> first_seen;
+  auto seen = first_seen.get_future().share();
+  RawService service([seen](Connection& connection) {
+    connection.read_request();
+    connection.send(kStreamHead + "11\r\nConnection: close\r\n\r\nfirst");
+    if (seen.wait_for(5s) != std::future_status::ready) return;
+    connection.send(" words");
+  });
+  HttpClient client;
+  Pieces pieces;
+  auto outcome = start(client, streamed(service.address(), pieces));
+  ASSERT_TRUE(pieces.wait_for("first", 5s)) << pieces.text();
+  first_seen.set_value();
+  ASSERT_EQ(outcome.wait_for(10s), std::future_status::ready);
+  expect_outcome(outcome.get().outcome, Reply{200, nullptr});
+  EXPECT_EQ(pieces.text(), "first words");
+}
+
+TEST(HttpClientStreaming, StopEndsTheRequestAtOnceAndClosesItsConnection) {
+  // Stopped after some of the body, and while the service has said nothing yet.
+  for (const std::string before : {kStreamHead + "100\r\n\r\nsome", std::string()}) {
+    SCOPED_TRACE(before.empty() ? "before the head" : "mid-body");
+    std::atomic<bool> closed = false;
+    RawService service([&](Connection& connection) {
+      connection.read_request();
+      if (!before.empty()) connection.send(before);
+      closed = connection.closed_by_peer(8s);
+    });
+    HttpClient client;
+    Pieces pieces;
+    auto promise = std::make_shared<std::promise<HttpOutcome>>();
+    auto outcome = promise->get_future();
+    const std::uint64_t id =
+        client.send(streamed(service.address(), pieces, std::nullopt),
+                    [promise](HttpOutcome got) { promise->set_value(std::move(got)); });
+    if (before.empty()) {
+      ASSERT_TRUE(wait_until([&] { return service.connections() == 1; }, 5s));
+    } else {
+      ASSERT_TRUE(pieces.wait_for("some", 5s));
+    }
+    client.stop(id);
+    ASSERT_EQ(outcome.wait_for(5s), std::future_status::ready);
+    expect_outcome(outcome.get(), HttpFailure{"stopped", "stopped by the user"});
+    EXPECT_TRUE(wait_until([&] { return closed.load(); }, 5s)) << "the service saw its connection close";
+    client.stop(id);  // once ended, nothing
+  }
+}
+
+// What came before the end stays handed over, whatever ended it.
+TEST(HttpClientStreaming, AnEndBeforeTheBodysEndKeepsWhatCame) {
+  RawService cut([](Connection& connection) {
+    connection.read_request();
+    connection.send(kStreamHead + "100\r\n\r\npartial");
+    connection.pause(100ms);
+    connection.reset();
+  });
+  RawService stalled([](Connection& connection) {
+    connection.read_request();
+    connection.send(kStreamHead + "100\r\n\r\nstalled");
+    connection.hold();
+  });
+  RawService endless([](Connection& connection) {
+    connection.read_request();
+    connection.send(kStreamHead + "1073741824\r\n\r\n");
+    const std::string block(65536, 'x');
+    while (connection.send(block)) {
+    }
+  });
+  HttpClient client;
+  Pieces cut_pieces;
+  Pieces stalled_pieces;
+  Pieces endless_pieces;
+  auto cut_outcome = start(client, streamed(cut.address(), cut_pieces));
+  auto stalled_outcome = start(client, streamed(stalled.address(), stalled_pieces, 500ms));
+  auto endless_outcome = start(client, streamed(endless.address(), endless_pieces));
+
+  for (auto* outcome : {&cut_outcome, &stalled_outcome, &endless_outcome}) {
+    ASSERT_EQ(outcome->wait_for(10s), std::future_status::ready);
+  }
+  expect_outcome(cut_outcome.get().outcome, HttpFailure{"broken-off", "the reply broke off"});
+  EXPECT_EQ(cut_pieces.text(), "partial");
+  expect_outcome(stalled_outcome.get().outcome, HttpFailure{"timeout", "no answer within 0.5 s"});
+  EXPECT_EQ(stalled_pieces.text(), "stalled");
+  expect_outcome(endless_outcome.get().outcome, HttpFailure{"too-large", "reply too large"});
+  const std::size_t handed = endless_pieces.text().size();
+  EXPECT_LE(handed, HttpClient::kMaxReplyBytes);
+  EXPECT_GT(handed, HttpClient::kMaxReplyBytes - 64 * 1024) << "all but the head and the last piece";
+  EXPECT_EQ(endless_pieces.text().find_first_not_of('x'), std::string::npos);
+}
+
+TEST(HttpClientStreaming, AnErrorReplysBodyIsNotHandedOver) {
+  RawService refusing(answer(http_reply("401 Unauthorized", "application/json", R"({"error":"bad key"})")));
+  HttpClient client;
+  Pieces pieces;
+  const Observed observed = run(client, streamed(refusing.address(), pieces));
+  expect_outcome(observed.outcome, Reply{401, nullptr});
+  EXPECT_EQ(pieces.text(), "");
 }
 
 }  // namespace

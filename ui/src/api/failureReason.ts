@@ -23,6 +23,7 @@ const Fallback: Record<FailureReason, string> = {
   'proxy-refused': 'the proxy refused the connection',
   'proxy-auth': 'the proxy asks for a password (407)',
   redirected: 'redirected outside the memory service',
+  stopped: 'stopped by the user',
 };
 
 // Control characters would break the line or hide what follows; a user name

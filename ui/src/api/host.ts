@@ -1,7 +1,7 @@
 // The document's one door to the host: the configuration commands, the
 // notice about an unreadable configuration, the version, the requests the
 // host sends for the page, the folder picker, the system's default handler,
-// the briefing notice, and the host's events. Every call settles with a value, the host's answer
+// the briefing notice, streamed replies, and the host's events. Every call settles with a value, the host's answer
 // or the reason it failed in the host's own words; nothing here throws.
 import { invoke, listen, NO_HOST_ERROR, openDialog, type HostEvent, type UnlistenFn } from '../bridge';
 import type { ConfigObject, DocumentSettings, HostResult, QuorixConfig } from '../model';
@@ -218,6 +218,40 @@ export type HttpExchangeCall = { ok: true; value: unknown } | { ok: false; error
 export async function httpExchange(args: HttpExchangeArgs): Promise<HttpExchangeCall> {
   const answer = await call('http_exchange', args);
   return answer.ok ? answer : { ...answer, noHost: answer.error === NO_HOST_ERROR };
+}
+
+/**
+ * A request whose 2xx reply's body the host hands over as it arrives
+ * (http_stream, src/commands/http_stream.h): http_exchange's arguments
+ * without `read`, and the page's name for the stream.
+ */
+export type HttpStreamArgs = Omit<HttpExchangeArgs, 'read'> & { stream_id: string };
+
+/** The host's event with a streamed body's next text. */
+export const HttpStreamEvent = 'http://stream';
+
+export interface HttpStreamPiece {
+  streamId: string;
+  /** The body's text since the last event, cut between characters. */
+  text: string;
+}
+
+/** Reads an http://stream payload: {stream_id, text}; null for anything else. */
+export function readHttpStreamPiece(payload: unknown): HttpStreamPiece | null {
+  if (typeof payload !== 'object' || payload === null || Array.isArray(payload)) return null;
+  const { stream_id: streamId, text } = payload as Record<string, unknown>;
+  return typeof streamId === 'string' && typeof text === 'string' ? { streamId, text } : null;
+}
+
+/** Starts the stream; settles with the host's answer once the transfer has ended (still to be read). */
+export async function httpStream(args: HttpStreamArgs): Promise<HttpExchangeCall> {
+  const answer = await call('http_stream', args);
+  return answer.ok ? answer : { ...answer, noHost: answer.error === NO_HOST_ERROR };
+}
+
+/** Ends the stream at once; its http_stream call then answers the failure "stopped". */
+export async function httpStreamStop(streamId: string): Promise<HostResult<null>> {
+  return done(await call('http_stream_stop', { stream_id: streamId }));
 }
 
 export async function appVersion(): Promise<HostResult<string>> {

@@ -52,7 +52,7 @@ describe('what the host is asked', () => {
       { url: 'https://memory.example.com/api/health', method: 'GET', headers: [], body: null, timeout_ms: 6000, read: 'on-success', typed_address: true },
     ],
     [
-      "the provider's four headers, in their order",
+      "the provider's three headers, in their order",
       () => askProvider(providerInput),
       {
         url: 'https://api.anthropic.com/v1/messages',
@@ -61,7 +61,6 @@ describe('what the host is asked', () => {
           ['Content-Type', 'application/json'],
           ['x-api-key', 'sk-ant-k'],
           ['anthropic-version', '2023-06-01'],
-          ['anthropic-dangerous-direct-browser-access', 'true'],
         ],
         body: JSON.stringify({ model: 'claude-sonnet-4-6', max_tokens: 1000, system: providerSystemPrompt(providerInput), messages: [{ role: 'user', content: 'Why?' }] }),
         timeout_ms: 25_000,

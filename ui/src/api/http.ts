@@ -26,7 +26,9 @@ export type HostFailureReason =
   | 'proxy-unreachable'
   | 'proxy-refused'
   | 'proxy-auth'
-  | 'redirected';
+  | 'redirected'
+  // The page stopped a streamed reply (http_stream_stop).
+  | 'stopped';
 
 /**
  * Why a request failed: the host's word, or the page's own when the host
@@ -98,6 +100,7 @@ const HostFailureReasons: ReadonlySet<string> = new Set<HostFailureReason>([
   'proxy-refused',
   'proxy-auth',
   'redirected',
+  'stopped',
 ]);
 
 /** A failure of the proxy between the program and the address, not of the service. */
@@ -109,7 +112,8 @@ export function isSuccess(status: number): boolean {
   return status >= 200 && status <= 299;
 }
 
-function exchangeArgs(url: string, request: ExchangeRequest, timeoutMs: number | undefined): HttpExchangeArgs {
+/** What http_exchange is asked for `request` (http_stream takes the same, without `read`). */
+export function exchangeArgs(url: string, request: ExchangeRequest, timeoutMs: number | undefined): HttpExchangeArgs {
   const hasBody = request.json !== undefined;
   const headers: Array<[string, string]> = hasBody ? [['Content-Type', 'application/json']] : [];
   for (const [name, value] of request.headers ?? []) headers.push([name, value]);

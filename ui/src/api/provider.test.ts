@@ -31,20 +31,22 @@ const input: ProviderPromptInput = {
 };
 
 describe('providerSystemPrompt', () => {
-  it('writes the twelve lines, joined by line feeds, with none at the end', () => {
+  it('writes its lines, joined by line feeds, with none at the end', () => {
     expect(providerSystemPrompt(input).split('\n')).toEqual([
       'You are Quorix, the organizational brain for Acme Build.',
       "The company memory holds 247 documents from the company's connected sources (google_drive, gmail), but it had no answer to this question, and you cannot see any of those documents.",
       'Answer questions about operations, projects, commitments, people, and decisions.',
       '',
       'Rules:',
-      '- Answer directly in 3-5 sentences from general knowledge; never present a guess as a fact about this company',
-      '- Cite no sources: the sources list stays empty',
+      '- Answer directly from general knowledge in Markdown, usually 3-5 sentences (a short list or table where it helps); never present a guess as a fact about this company',
+      '- Cite no sources',
       "- If you do not know, say so plainly; don't invent names, figures, documents or dates",
+      '- After the answer, end with one fenced block tagged quorix-meta holding one line of JSON, and write nothing after it:',
+      '```quorix-meta',
+      '{"access_level":"Manager","related":["..."],"followups":["..."]}',
+      '```',
       '- access_level: one of Employee, Manager, Owner (match question sensitivity)',
       '- 1-2 related context items, 2-3 natural follow-up questions',
-      '- Respond with ONLY valid JSON, no markdown fences:',
-      '{"answer":"...","sources":[],"access_level":"Manager","related":["..."],"followups":["..."]}',
     ]);
   });
 
@@ -60,7 +62,13 @@ describe('providerSystemPrompt', () => {
   it('asks for no scores and no citations', () => {
     const prompt = providerSystemPrompt(input);
     expect(prompt).not.toMatch(/confidence|freshness|realistic/i);
-    expect(JSON.parse(prompt.split('\n')[11])).toEqual({ answer: '...', sources: [], access_level: 'Manager', related: ['...'], followups: ['...'] });
+    // The template the prompt shows is read as a block the model sends.
+    expect(readProviderText(`Price on value.\n\n${prompt.split('\n').slice(9, 12).join('\n')}`, { provider: 'anthropic', model: 'm' })).toMatchObject({
+      answer: 'Price on value.',
+      access_level: 'Manager',
+      related: ['...'],
+      followups: ['...'],
+    });
   });
 });
 
@@ -123,17 +131,29 @@ describe('reading the reply', () => {
     expect(text).toBe('');
   });
 
+  const block = '```quorix-meta\n{"access_level":"Employee","related":["r"],"followups":["f"]}\n```';
   it.each([
-    ['plain JSON', JSON.stringify(answer)],
-    ['JSON in a fence tagged json', '```json\n' + JSON.stringify(answer) + '\n```'],
-    ['JSON in an untagged fence, with white space around', '  ```\n' + JSON.stringify(answer) + '\n```  \n'],
+    ['Markdown with its trailing block', `Price on value.\n\n${block}`],
+    ['Markdown with its trailing block and white space around', `\n  Price on value.  \n${block}\n\n`],
+    ['a block whose closing fence never came', `Price on value.\n${block.slice(0, -3)}`],
+    ['the whole answer as plain JSON, as models once sent it', JSON.stringify(answer)],
+    ['the whole answer as JSON in a fence tagged json', '```json\n' + JSON.stringify(answer) + '\n```'],
+    ['the whole answer as JSON in an untagged fence, with white space around', '  ```\n' + JSON.stringify(answer) + '\n```  \n'],
   ])('reads %s', (_, text) => {
     expect(readProviderText(text, by)).toEqual(read);
   });
 
   it.each([
-    ['a fence tagged JSON in capitals', '```JSON\n' + JSON.stringify(answer) + '\n```'],
-    ['text that is not JSON', 'Here is what I think: price on value.'],
+    ['Markdown without a block', 'Here is what I think:\n\n- price on value', 'Here is what I think:\n\n- price on value'],
+    ['Markdown ending in a code block of its own', 'Use:\n```js\nprice()\n```', 'Use:\n```js\nprice()\n```'],
+    ['a block that is not JSON', 'Price on value.\n```quorix-meta\nnot json\n```', 'Price on value.'],
+    ['a block of another tag', 'Price on value.\n```quorix-metadata\n{"followups":["f"]}\n```', 'Price on value.\n```quorix-metadata\n{"followups":["f"]}\n```'],
+  ])('reads %s as the answer, without the fields it lacks', (_, text, shown) => {
+    expect(readProviderText(text, by)).toEqual({ origin: 'provider', answeredBy: by, answer: shown, sources: [], related: [], followups: [] });
+  });
+
+  it.each([
+    ['a block alone', block],
     ['an empty text', ''],
     ['a bare number', '42'],
     ['a bare text', '"Price on value."'],
@@ -203,8 +223,8 @@ describe('askProvider', () => {
       setup: () => ({ provider: 'anthropic', key: 'sk-ant-test-key' }),
       endpoint: 'providerMessages',
       path: '/v1/messages',
-      headerNames: ['Content-Type', 'x-api-key', 'anthropic-version', 'anthropic-dangerous-direct-browser-access'],
-      headers: { 'x-api-key': 'sk-ant-test-key', 'anthropic-version': '2023-06-01', 'anthropic-dangerous-direct-browser-access': 'true' },
+      headerNames: ['Content-Type', 'x-api-key', 'anthropic-version'],
+      headers: { 'x-api-key': 'sk-ant-test-key', 'anthropic-version': '2023-06-01' },
       body: { model: 'claude-sonnet-4-6', max_tokens: 1000, system, messages: [{ role: 'user', content: 'How should we price a retainer?' }] },
       answeredBy: { provider: 'anthropic', model: 'claude-sonnet-4-6' },
       refusedKey: () => ({ provider: 'anthropic', key: 'invalid' }),
@@ -279,8 +299,8 @@ describe('askProvider', () => {
       ['an overloaded model', { status: 529, body: { type: 'error', error: { type: 'overloaded_error', message: 'Overloaded' } } }, { reason: 'status', status: 529 }],
       ['an error body that is not JSON', { status: 502, rawBody: '<html>Bad gateway</html>' }, { reason: 'status', status: 502 }],
       ['a 200 whose body is not JSON', { rawBody: '<html>proxy page</html>' }, { reason: 'unreadable' }],
-      ['a reply whose text is not JSON', () => ({ body: wrapped('Sorry, I cannot help.') }), { reason: 'unreadable' }],
-      ["the other provider's shape", () => ({ body: provider.endpoint === 'providerMessages' ? { choices: [{ message: { content: '{"answer":"x"}' } }] } : { content: [{ type: 'text', text: '{"answer":"x"}' }] } }), { reason: 'unreadable' }],
+      ['a reply whose text is only white space', () => ({ body: wrapped('  \n') }), { reason: 'unreadable' }],
+      ["the other provider's shape", () => ({ body: provider.endpoint === 'providerMessages' ? { choices: [{ message: { content: 'x' } }] } : { content: [{ type: 'text', text: 'x' }] } }), { reason: 'unreadable' }],
       ['a 200 whose body breaks off', { reset: 'mid-reply' }, { reason: 'unreadable' }],
       ['a reset before any reply', { reset: 'before-reply' }, { reason: 'unreachable' }],
       ['silence past the time-out', { delayMs: 'never' }, { reason: 'timeout' }],

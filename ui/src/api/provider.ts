@@ -96,13 +96,17 @@ export function answererOf(setup: ProviderSetup): Answerer {
   }
 }
 
-const ReplyTemplate = JSON.stringify({
-  answer: '...',
-  sources: [],
-  access_level: 'Manager',
-  related: ['...'],
-  followups: ['...'],
-});
+/**
+ * The info string of the fenced block the model ends its answer with: what
+ * the view shows besides the prose (access level, related context,
+ * follow-ups) as one small JSON object. Distinctive, so no code block of the
+ * answer's own is taken for it, and it comes last, so a streamed answer can
+ * be shown as it arrives and the block cut away.
+ */
+export const AnswerMetaTag = 'quorix-meta';
+const AnswerMetaFence = '```' + AnswerMetaTag;
+
+const MetaTemplate = JSON.stringify({ access_level: 'Manager', related: ['...'], followups: ['...'] });
 
 export function providerSystemPrompt(input: Pick<ProviderPromptInput, 'workspaceName' | 'docCount' | 'connectedSourceIds'>): string {
   const sources = input.connectedSourceIds.length > 0 ? ` (${input.connectedSourceIds.join(', ')})` : '';
@@ -114,13 +118,15 @@ export function providerSystemPrompt(input: Pick<ProviderPromptInput, 'workspace
     'Answer questions about operations, projects, commitments, people, and decisions.',
     '',
     'Rules:',
-    '- Answer directly in 3-5 sentences from general knowledge; never present a guess as a fact about this company',
-    '- Cite no sources: the sources list stays empty',
+    '- Answer directly from general knowledge in Markdown, usually 3-5 sentences (a short list or table where it helps); never present a guess as a fact about this company',
+    '- Cite no sources',
     "- If you do not know, say so plainly; don't invent names, figures, documents or dates",
+    `- After the answer, end with one fenced block tagged ${AnswerMetaTag} holding one line of JSON, and write nothing after it:`,
+    AnswerMetaFence,
+    MetaTemplate,
+    '```',
     '- access_level: one of Employee, Manager, Owner (match question sensitivity)',
     '- 1-2 related context items, 2-3 natural follow-up questions',
-    '- Respond with ONLY valid JSON, no markdown fences:',
-    ReplyTemplate,
   ].join('\n');
 }
 
@@ -146,37 +152,101 @@ function textList(value: unknown): string[] {
   return Array.isArray(value) ? value.filter((item): item is string => typeof item === 'string') : [];
 }
 
+export interface SplitAnswer {
+  /** The answer's Markdown as it may be shown: never the block, nor the start of its opening line. */
+  shown: string;
+  /** What the block holds so far (its closing fence dropped), or null before its opening line. */
+  meta: string | null;
+}
+
 /**
- * Reads the model's text into an answer by `answeredBy`, or null. Fence
- * markers (with a directly following lower-case json) are removed before
- * parsing; an upper-case tag stays and spoils the parse, as the model was
- * told to send no fences at all.
+ * Splits the model's text into the answer and its trailing block. While the
+ * text still grows (`growing`), a last line that could become the block's
+ * opening line ("`", "```quo"…) is held back until it turns out otherwise; at
+ * the end only a line that had begun the tag ("```q"…) is, so an answer that
+ * ends with a code block keeps its closing fence.
  */
-export function readProviderText(modelText: string, answeredBy: Answerer): ProviderAnswer | null {
-  const text = modelText.replace(/```(json)?/g, '').trim();
+export function splitAnswerText(text: string, growing: boolean): SplitAnswer {
+  for (let at = text.indexOf(AnswerMetaFence); at !== -1; at = text.indexOf(AnswerMetaFence, at + 1)) {
+    if (at > 0 && text[at - 1] !== '\n') continue;
+    const lineEnd = text.indexOf('\n', at);
+    const tagRest = lineEnd === -1 ? text.slice(at + AnswerMetaFence.length) : text.slice(at + AnswerMetaFence.length, lineEnd);
+    // "```quorix-metadata" would be another tag.
+    if (tagRest.trim() !== '') continue;
+    const body = lineEnd === -1 ? '' : text.slice(lineEnd + 1);
+    const close = body.indexOf('```');
+    return { shown: text.slice(0, at), meta: close === -1 ? body : body.slice(0, close) };
+  }
+  const lineStart = text.lastIndexOf('\n') + 1;
+  const lastLine = text.slice(lineStart);
+  const held = growing ? lastLine.length > 0 : lastLine.length > 3;
+  if (held && lastLine.length < AnswerMetaFence.length && AnswerMetaFence.startsWith(lastLine)) {
+    return { shown: text.slice(0, lineStart), meta: null };
+  }
+  return { shown: text, meta: null };
+}
+
+/** What the trailing block says; every field left empty that it does not hold. */
+export function readAnswerMeta(meta: string | null): Pick<ProviderAnswer, 'access_level' | 'related' | 'followups'> {
   let parsed: unknown;
   try {
-    parsed = JSON.parse(text);
+    parsed = meta === null ? null : JSON.parse(meta);
   } catch {
-    return null;
+    parsed = null;
   }
-  if (typeof parsed !== 'object' || parsed === null || Array.isArray(parsed)) return null;
-  const fields = parsed as Record<string, unknown>;
-  if (typeof fields.answer !== 'string' || fields.answer.trim() === '') return null;
+  const fields = typeof parsed === 'object' && parsed !== null && !Array.isArray(parsed) ? (parsed as Record<string, unknown>) : {};
   return {
-    origin: 'provider',
-    answeredBy,
-    answer: fields.answer,
-    // Whatever the model cites, it has read none of it.
-    sources: [],
     ...(typeof fields.access_level === 'string' && fields.access_level !== '' ? { access_level: fields.access_level } : {}),
     related: textList(fields.related),
     followups: textList(fields.followups),
   };
 }
 
+/** An answer by `answeredBy` from its Markdown and its block's fields. */
+export function providerAnswerOf(answer: string, meta: string | null, answeredBy: Answerer): ProviderAnswer {
+  return {
+    origin: 'provider',
+    answeredBy,
+    answer,
+    // Whatever the model cites, it has read none of it.
+    sources: [],
+    ...readAnswerMeta(meta),
+  };
+}
+
+/**
+ * The whole answer a model sent as one JSON value, as models asked for that
+ * before: {"answer": "...", ...}, possibly in a fence. Undefined when the
+ * text is no JSON value at all (Markdown), null when it is one without an
+ * answer (a bare number, a list, an object without answer text).
+ */
+function readWholeJsonAnswer(modelText: string, answeredBy: Answerer): ProviderAnswer | null | undefined {
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(modelText.replace(/```(json)?/g, '').trim());
+  } catch {
+    return undefined;
+  }
+  const fields = typeof parsed === 'object' && parsed !== null && !Array.isArray(parsed) ? (parsed as Record<string, unknown>) : {};
+  if (typeof fields.answer !== 'string' || fields.answer.trim() === '') return null;
+  return providerAnswerOf(fields.answer, JSON.stringify(fields), answeredBy);
+}
+
+/**
+ * Reads the model's whole text into an answer by `answeredBy`, or null when
+ * it holds no answer: the Markdown before the trailing block, and the
+ * block's fields (none when it sent no block).
+ */
+export function readProviderText(modelText: string, answeredBy: Answerer): ProviderAnswer | null {
+  const whole = readWholeJsonAnswer(modelText, answeredBy);
+  if (whole !== undefined) return whole;
+  const { shown, meta } = splitAnswerText(modelText, false);
+  const answer = shown.trim();
+  return answer === '' ? null : providerAnswerOf(answer, meta, answeredBy);
+}
+
 /** Why the host's failure means no answer: a reply that broke off or could not be read was still the provider's. */
-function providerFailureOf({ reason }: ApiFailure): ProviderFailureReason {
+export function providerFailureOf({ reason }: ApiFailure): ProviderFailureReason {
   switch (reason) {
     case 'timeout':
       return { reason: 'timeout' };
@@ -189,7 +259,13 @@ function providerFailureOf({ reason }: ApiFailure): ProviderFailureReason {
   }
 }
 
-interface ProviderRequest {
+/** One message of the conversation as the providers take it. */
+export interface ChatMessage {
+  role: 'user' | 'assistant';
+  content: string;
+}
+
+export interface ProviderRequest {
   url: string;
   request: ExchangeRequest;
   replyText: (body: unknown) => string;
@@ -199,7 +275,13 @@ interface ProviderRequest {
 // holds no answer; its status says which, and its body is left unread.
 const ReadOnSuccess = 'on-success';
 
-function chatCompletions(url: string, model: string, input: ProviderPromptInput, headers: ExchangeRequest['headers']): ProviderRequest {
+/** How the request is asked for: the conversation before the question, and whether the reply comes as server-sent events. */
+export interface RequestShape {
+  earlier?: readonly ChatMessage[];
+  stream?: boolean;
+}
+
+function chatCompletions(url: string, model: string, input: ProviderPromptInput, headers: ExchangeRequest['headers'], shape: RequestShape): ProviderRequest {
   return {
     url,
     request: {
@@ -207,11 +289,9 @@ function chatCompletions(url: string, model: string, input: ProviderPromptInput,
       headers,
       json: {
         model,
-        messages: [
-          { role: 'system', content: providerSystemPrompt(input) },
-          { role: 'user', content: input.question },
-        ],
+        messages: [{ role: 'system', content: providerSystemPrompt(input) }, ...(shape.earlier ?? []), { role: 'user', content: input.question }],
         max_tokens: MaxTokens,
+        ...(shape.stream ? { stream: true } : {}),
       },
       read: ReadOnSuccess,
     },
@@ -220,7 +300,7 @@ function chatCompletions(url: string, model: string, input: ProviderPromptInput,
 }
 
 /** Each provider's one request; the headers follow the Content-Type that the JSON body brings. */
-function providerRequest(input: ProviderPromptInput, base: string | undefined): ProviderRequest {
+export function providerRequest(input: ProviderPromptInput, base: string | undefined, shape: RequestShape = {}): ProviderRequest {
   const { setup } = input;
   switch (setup.provider) {
     case 'anthropic':
@@ -231,23 +311,23 @@ function providerRequest(input: ProviderPromptInput, base: string | undefined): 
           headers: [
             ['x-api-key', setup.key],
             ['anthropic-version', '2023-06-01'],
-            ['anthropic-dangerous-direct-browser-access', 'true'],
           ],
           json: {
             model: AnthropicModel,
             max_tokens: MaxTokens,
             system: providerSystemPrompt(input),
-            messages: [{ role: 'user', content: input.question }],
+            messages: [...(shape.earlier ?? []), { role: 'user', content: input.question }],
+            ...(shape.stream ? { stream: true } : {}),
           },
           read: ReadOnSuccess,
         },
         replyText: messagesReplyText,
       };
     case 'openai':
-      return chatCompletions(`${base ?? OpenAiApiBase}/v1/chat/completions`, OpenAiModel, input, [['Authorization', `Bearer ${setup.key}`]]);
+      return chatCompletions(`${base ?? OpenAiApiBase}/v1/chat/completions`, OpenAiModel, input, [['Authorization', `Bearer ${setup.key}`]], shape);
     case 'local':
       // The host admits exactly <saved address without its trailing slashes>/chat/completions.
-      return chatCompletions(`${setup.address.replace(/\/+$/, '')}/chat/completions`, setup.model, input, []);
+      return chatCompletions(`${setup.address.replace(/\/+$/, '')}/chat/completions`, setup.model, input, [], shape);
   }
 }
 

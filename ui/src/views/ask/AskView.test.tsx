@@ -191,7 +191,7 @@ describe('who answers when the memory cannot', () => {
       ['a refusal', () => ({ status: provider.refusal.status, body: { error: { message: 'no' } } }), () => provider.refusal.words],
       ['a time-out', () => ({ delayMs: 'never' }), () => `${provider.who} did not answer within 25 seconds.`],
       ['an unreadable reply', () => ({ rawBody: '<html>proxy</html>', contentType: 'text/html' }), () => `${provider.who}'s reply could not be read as an answer.`],
-      ['a reply that is not the answer asked for', () => ({ body: { content: [{ type: 'text', text: 'Sure!' }], choices: [{ message: { content: 'Sure!' } }] } }), () => `${provider.who}'s reply could not be read as an answer.`],
+      ['a reply that is not the answer asked for', () => ({ body: { content: [{ type: 'text', text: '42' }], choices: [{ message: { content: '42' } }] } }), () => `${provider.who}'s reply could not be read as an answer.`],
     ])('%s gives the offline card with its reason', async (_, override, words) => {
       await askFallback(provider, override());
       const card = offlineCard()!;
