@@ -40,19 +40,18 @@ void send(HttpClient& client, const TaskRunner& event_loop, HttpRequest request,
 }  // namespace
 
 void add_http_exchange(CommandRegistry& registry, HttpClient& client, ConfigStore& store, const TaskRunners& runners) {
-  registry.add(std::string(kCommand),
-               {RunsOn::event_loop, Access::every_window,
-                [&client, &store, runners](const nlohmann::json& args, const Reply& reply) {
-                  auto outgoing = read_outgoing_request(args, kCommand, /*with_reading=*/true);
-                  if (!outgoing) return reply(Error{outgoing.error()});
-                  admit_request(
-                      std::move(outgoing.value()), store, runners,
-                      [&client, event_loop = runners.event_loop, reply](HttpRequest request) {
-                        send(client, event_loop, std::move(request), reply);
-                      },
-                      [reply](Error refusal) { reply(std::move(refusal)); });
-                },
-                nullptr});
+  registry.add(std::string(kCommand), {RunsOn::event_loop, Access::every_window,
+                                       [&client, &store, runners](const nlohmann::json& args, const Reply& reply) {
+                                         auto outgoing = read_outgoing_request(args, kCommand, /*with_reading=*/true);
+                                         if (!outgoing) return reply(Error{outgoing.error()});
+                                         admit_request(
+                                             std::move(outgoing.value()), store, runners,
+                                             [&client, event_loop = runners.event_loop, reply](HttpRequest request) {
+                                               send(client, event_loop, std::move(request), reply);
+                                             },
+                                             [reply](Error refusal) { reply(std::move(refusal)); });
+                                       },
+                                       nullptr});
   // The page asks this when it could not load the record, so that it still
   // sends to the address the rule admits. Read on the event loop, as every
   // exchange's check reads it.

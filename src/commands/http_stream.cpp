@@ -25,8 +25,8 @@ struct Stream {
 
   // Filled on the client's thread, emptied on the event loop.
   std::mutex mutex;
-  std::string arrived;       // under mutex
-  bool flush_due = false;    // under mutex: a flush is posted and has not run
+  std::string arrived;     // under mutex
+  bool flush_due = false;  // under mutex: a flush is posted and has not run
 
   // The event loop's.
   Utf8Pieces text;
@@ -117,42 +117,43 @@ void send(const std::shared_ptr<Context>& context, const std::shared_ptr<Stream>
 
 void add_http_stream(CommandRegistry& registry, HttpClient& client, ConfigStore& store, const TaskRunners& runners,
                      EventHub& events) {
-  auto context = std::make_shared<Context>(Context{.client = client, .events = events, .event_loop = runners.event_loop, .streams = {}});
-  registry.add(std::string(kCommand),
-               {RunsOn::event_loop, Access::every_window,
-                [context, &store, runners](const nlohmann::json& args, const Reply& reply) {
-                  auto id = stream_id_argument(args, kCommand);
-                  if (!id) return reply(Error{id.error()});
-                  if (context->streams.contains(id.value())) {
-                    return reply(argument_error("stream_id", kCommand, "a stream of that id is in flight"));
-                  }
-                  auto outgoing = read_outgoing_request(args, kCommand, /*with_reading=*/false);
-                  if (!outgoing) return reply(Error{outgoing.error()});
-                  auto stream = std::make_shared<Stream>();
-                  stream->id = id.value();
-                  context->streams.emplace(stream->id, stream);
-                  admit_request(
-                      std::move(outgoing.value()), store, runners,
-                      [context, stream, reply](HttpRequest request) {
-                        send(context, stream, std::move(request), reply);
-                      },
-                      [context, stream, reply](Error refusal) {
-                        context->streams.erase(stream->id);
-                        reply(std::move(refusal));
-                      });
-                },
-                nullptr});
-  registry.add(std::string(kStopCommand),
-               {RunsOn::event_loop, Access::every_window, [context](const nlohmann::json& args, const Reply& reply) {
-                  auto id = stream_id_argument(args, kStopCommand);
-                  if (!id) return reply(Error{id.error()});
-                  if (auto found = context->streams.find(id.value()); found != context->streams.end()) {
-                    found->second->stop_asked = true;
-                    context->client.stop(found->second->request);
-                  }
-                  reply(nlohmann::ordered_json(nullptr));
-                },
-                nullptr});
+  auto context = std::make_shared<Context>(
+      Context{.client = client, .events = events, .event_loop = runners.event_loop, .streams = {}});
+  registry.add(
+      std::string(kCommand),
+      {RunsOn::event_loop, Access::every_window,
+       [context, &store, runners](const nlohmann::json& args, const Reply& reply) {
+         auto id = stream_id_argument(args, kCommand);
+         if (!id) return reply(Error{id.error()});
+         if (context->streams.contains(id.value())) {
+           return reply(argument_error("stream_id", kCommand, "a stream of that id is in flight"));
+         }
+         auto outgoing = read_outgoing_request(args, kCommand, /*with_reading=*/false);
+         if (!outgoing) return reply(Error{outgoing.error()});
+         auto stream = std::make_shared<Stream>();
+         stream->id = id.value();
+         context->streams.emplace(stream->id, stream);
+         admit_request(
+             std::move(outgoing.value()), store, runners,
+             [context, stream, reply](HttpRequest request) { send(context, stream, std::move(request), reply); },
+             [context, stream, reply](Error refusal) {
+               context->streams.erase(stream->id);
+               reply(std::move(refusal));
+             });
+       },
+       nullptr});
+  registry.add(std::string(kStopCommand), {RunsOn::event_loop, Access::every_window,
+                                           [context](const nlohmann::json& args, const Reply& reply) {
+                                             auto id = stream_id_argument(args, kStopCommand);
+                                             if (!id) return reply(Error{id.error()});
+                                             if (auto found = context->streams.find(id.value());
+                                                 found != context->streams.end()) {
+                                               found->second->stop_asked = true;
+                                               context->client.stop(found->second->request);
+                                             }
+                                             reply(nlohmann::ordered_json(nullptr));
+                                           },
+                                           nullptr});
 }
 
 }  // namespace quorix

@@ -89,8 +89,7 @@ void check_redirects_by_the_rule(OutgoingRequest& outgoing, const ConfigStore& s
 
 }  // namespace
 
-Result<OutgoingRequest> read_outgoing_request(const nlohmann::json& args, std::string_view command,
-                                              bool with_reading) {
+Result<OutgoingRequest> read_outgoing_request(const nlohmann::json& args, std::string_view command, bool with_reading) {
   OutgoingRequest outgoing;
   auto url = text_argument(args, "url", command);
   if (!url) return Error{url.error()};

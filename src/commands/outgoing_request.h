@@ -22,8 +22,7 @@ struct OutgoingRequest {
 // Reads {"url", "method", "headers", "body", "timeout_ms", "typed_address"},
 // and "read" when `with_reading` (a streamed reply has no such choice: its
 // body is a 2xx reply's). Errors name the argument and `command`.
-Result<OutgoingRequest> read_outgoing_request(const nlohmann::json& args, std::string_view command,
-                                              bool with_reading);
+Result<OutgoingRequest> read_outgoing_request(const nlohmann::json& args, std::string_view command, bool with_reading);
 
 // The service address as saved, as the host reads it; empty when none is.
 std::string saved_service_address(const ConfigStore& store);

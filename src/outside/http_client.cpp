@@ -606,7 +606,8 @@ void HttpClient::State::run() {
       sleep_ms = end_late_lookups(late);
     }
     for (const std::uint64_t id : stopping) {
-      auto found = std::find_if(arrived.begin(), arrived.end(), [id](const auto& transfer) { return transfer->id == id; });
+      auto found =
+          std::find_if(arrived.begin(), arrived.end(), [id](const auto& transfer) { return transfer->id == id; });
       if (found == arrived.end()) continue;
       stopped_early.push_back(std::move(*found));
       arrived.erase(found);

@@ -1341,9 +1341,8 @@ TEST(HttpClientStreaming, StopEndsTheRequestAtOnceAndClosesItsConnection) {
     Pieces pieces;
     auto promise = std::make_shared<std::promise<HttpOutcome>>();
     auto outcome = promise->get_future();
-    const std::uint64_t id =
-        client.send(streamed(service.address(), pieces, std::nullopt),
-                    [promise](HttpOutcome got) { promise->set_value(std::move(got)); });
+    const std::uint64_t id = client.send(streamed(service.address(), pieces, std::nullopt),
+                                         [promise](HttpOutcome got) { promise->set_value(std::move(got)); });
     if (before.empty()) {
       ASSERT_TRUE(wait_until([&] { return service.connections() == 1; }, 5s));
     } else {

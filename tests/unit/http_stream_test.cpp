@@ -85,8 +85,8 @@ class HttpStreamCommand : public testing::Test {
   }
 
   static json request(const std::string& url, const std::string& id) {
-    return {{"url", url}, {"method", "GET"}, {"headers", json::array()}, {"body", nullptr}, {"timeout_ms", 5000},
-            {"stream_id", id}};
+    return {{"url", url},      {"method", "GET"},    {"headers", json::array()},
+            {"body", nullptr}, {"timeout_ms", 5000}, {"stream_id", id}};
   }
 
   void call(const char* name, const json& args, std::optional<CommandResult>& into) {
@@ -179,7 +179,8 @@ TEST_F(HttpStreamCommand, StopEndsTheStreamAfterWhatCameAndFreesItsId) {
   ASSERT_TRUE(stopped && *stopped && stopped->value().is_null());
   ASSERT_TRUE(*answer) << answer->error();
   EXPECT_EQ(answer->value(),
-            nlohmann::ordered_json({{"kind", "failure"}, {"reason", "stopped"}, {"message", "stopped by the user"}, {"events", 1}}));
+            nlohmann::ordered_json(
+                {{"kind", "failure"}, {"reason", "stopped"}, {"message", "stopped by the user"}, {"events", 1}}));
   EXPECT_EQ(texts(), std::vector<std::string>{"data: partial"});
 
   // Once ended, its id is free, and a stop of it does nothing.
@@ -206,7 +207,8 @@ TEST_F(HttpStreamCommand, HoldsToTheReachRuleAndNamesBadArguments) {
        "invalid args `stream_id` for command `http_stream`"},
       {"an empty id", request("http://127.0.0.1:9/ingest/status", ""),
        "invalid args `stream_id` for command `http_stream`"},
-      {"a bad time-out", [] {
+      {"a bad time-out",
+       [] {
          json args = request("http://127.0.0.1:9/ingest/status", "s1");
          args["timeout_ms"] = "5s";
          return args;
