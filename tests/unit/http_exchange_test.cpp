@@ -109,7 +109,8 @@ class HttpExchangeCommand : public testing::Test {
     add_http_exchange(registry_, client_, store_,
                       {.event_loop = [this](std::function<void()> task) { post(events_, std::move(task)); },
                        .config_thread = [this](std::function<void()> task) { config_.push_back(std::move(task)); },
-                       .network_thread = [](std::function<void()>) { FAIL() << "nothing runs on the network pool"; }});
+                       .network_thread = [](std::function<void()>) { FAIL() << "nothing runs on the network pool"; },
+                       .history_thread = [](std::function<void()>) { FAIL() << "nothing runs on the history thread"; }});
   }
   ~HttpExchangeCommand() override { std::filesystem::remove_all(folder_); }
 
