@@ -69,9 +69,10 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   // clear never waits behind the configuration, nor it behind them.
   WorkerPool history_thread(1);
   auto data_folder = platform.files->data_folder();
-  HistoryStore history(data_folder ? Result<std::filesystem::path>(history_file_in(data_folder.value()))
-                                   : Result<std::filesystem::path>(Error{data_folder.error()}),
-                       [&files = *platform.files](const std::filesystem::path& file) { return files.keep_aside(file); });
+  HistoryStore history(
+      data_folder ? Result<std::filesystem::path>(history_file_in(data_folder.value()))
+                  : Result<std::filesystem::path>(Error{data_folder.error()}),
+      [&files = *platform.files](const std::filesystem::path& file) { return files.keep_aside(file); });
   // The page's requests to the memory service and the AI provider.
   HttpClient http_client(platform.proxy_resolver.get());
   // The connection check names the proxy it goes through: the desktop's,
@@ -87,9 +88,8 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
       .history_thread = [&history_thread](std::function<void()> task) { history_thread.run(std::move(task)); },
   };
   CommandRegistry registry;
-  add_config_commands(registry, store, *platform.credentials, [&history, &runners] {
-    return clear_history_and_wait(history, runners.history_thread);
-  });
+  add_config_commands(registry, store, *platform.credentials,
+                      [&history, &runners] { return clear_history_and_wait(history, runners.history_thread); });
   add_history_commands(registry, {.history = history,
                                   .save_dialog = *platform.save_dialog,
                                   .files = *platform.files,
@@ -162,9 +162,8 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
     if (ready) quick_ask.use_keys(stored_quick_ask_keys(store));
     // Before any history command the page can send, which queue behind it.
     if (ready) {
-      runners.history_thread([&history, &store, &runners] {
-        move_recent_questions_once(history, store, runners.config_thread);
-      });
+      runners.history_thread(
+          [&history, &store, &runners] { move_recent_questions_once(history, store, runners.config_thread); });
     }
     return ready;
   });
@@ -199,8 +198,7 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   // so the process ends now rather than linger after its window.
   const auto deadline = std::chrono::steady_clock::now() + kExitGrace;
   if (!config_thread.wait_idle_until(deadline) || !history_thread.wait_idle_until(deadline) ||
-      !network_threads.wait_idle_until(deadline) ||
-      !http_client.wait_idle_until(deadline)) {
+      !network_threads.wait_idle_until(deadline) || !http_client.wait_idle_until(deadline)) {
     std::cout.flush();
     std::cerr.flush();
     std::_Exit(status);

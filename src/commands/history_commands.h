@@ -35,7 +35,7 @@ namespace quorix {
 struct HistoryCommandsContext {
   HistoryStore& history;
   SaveDialog& save_dialog;
-  Files& files;       // writes the exported file
+  Files& files;  // writes the exported file
   TaskRunner event_loop;
   TaskRunner history_thread;
 };

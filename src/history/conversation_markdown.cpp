@@ -43,7 +43,8 @@ std::string origin_line(const KeptTurn& turn, const nlohmann::json& record) {
   } else if (turn.origin == "memory") {
     line = "Answered from the company memory";
   } else {
-    const nlohmann::json answerer = record.is_object() && record.contains("answeredBy") ? record["answeredBy"] : nullptr;
+    const nlohmann::json answerer =
+        record.is_object() && record.contains("answeredBy") ? record["answeredBy"] : nullptr;
     const std::string who = one_line(text_at(answerer, "provider") + " " + text_at(answerer, "model"));
     line = "Written by " + (who.empty() ? std::string("the AI provider") : who) +
            " from general knowledge, not from the company's documents";

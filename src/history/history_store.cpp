@@ -151,8 +151,8 @@ Result<HistoryDatabase*> HistoryStore::database() {
     auto database = std::make_unique<HistoryDatabase>();
     if (sqlite3_open_v2(file.c_str(), &database->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
-      return Error{"the history file " + file.string() + " cannot be opened: " +
-                   (database->handle ? sqlite3_errmsg(database->handle) : "out of memory")};
+      return Error{"the history file " + file.string() +
+                   " cannot be opened: " + (database->handle ? sqlite3_errmsg(database->handle) : "out of memory")};
     }
     sqlite3_extended_result_codes(database->handle, 1);
     return database;
@@ -215,8 +215,8 @@ Error HistoryStore::failed(Error error) {
     database_.reset();
     if (file_) {
       if (auto kept = keep_aside_(file_.value())) {
-        notice_ = "the history file is damaged. It was kept at " + kept.value().string() +
-                  " and an empty history started.";
+        notice_ =
+            "the history file is damaged. It was kept at " + kept.value().string() + " and an empty history started.";
       }
     }
   }
@@ -304,8 +304,9 @@ Result<std::optional<std::string>> kept_value(HistoryDatabase& db, const char* k
 }
 
 Status set_kept_value(HistoryDatabase& db, const char* key, const std::optional<std::string>& value) {
-  auto change = value ? db.prepare("INSERT INTO kept(key, value) VALUES (?1, ?2) "
-                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+  auto change = value ? db.prepare(
+                            "INSERT INTO kept(key, value) VALUES (?1, ?2) "
+                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
                       : db.prepare("DELETE FROM kept WHERE key = ?1");
   if (!change) return Error{change.error()};
   bind_value(change.value().get(), 1, std::string(key));
@@ -395,7 +396,8 @@ Result<std::optional<Conversation>> HistoryStore::open(std::int64_t id) {
   if (stepped != SQLITE_ROW) return failed(base.error("could not be read"));
   Conversation conversation{.id = id, .title = text_column(head.value().get(), 0), .turns = {}};
   auto turns = base.prepare(
-      "SELECT id, question, answer, origin, ending, record, asked_at FROM turns WHERE conversation_id = ?1 ORDER BY id");
+      "SELECT id, question, answer, origin, ending, record, asked_at FROM turns WHERE conversation_id = ?1 ORDER BY "
+      "id");
   if (!turns) return failed(Error{turns.error()});
   sqlite3_stmt* statement = turns.value().get();
   bind_value(statement, 1, id);
@@ -466,7 +468,8 @@ Status HistoryStore::remove(std::int64_t id) {
   HistoryDatabase& base = *db.value();
   auto removed = in_transaction(base, [&]() -> Status {
     // The turns first, so the index hears of each.
-    for (const char* sql : {"DELETE FROM turns WHERE conversation_id = ?1", "DELETE FROM conversations WHERE id = ?1"}) {
+    for (const char* sql :
+         {"DELETE FROM turns WHERE conversation_id = ?1", "DELETE FROM conversations WHERE id = ?1"}) {
       auto statement = base.prepare(sql);
       if (!statement) return Error{statement.error()};
       bind_value(statement.value().get(), 1, id);
@@ -495,7 +498,8 @@ Status HistoryStore::clear() {
   });
   if (!cleared) return failed(Error{cleared.error()});
   // Rebuilt from what is left, so no freed page keeps an old word.
-  if (auto vacuumed = base.execute("VACUUM", "file cannot be rebuilt"); !vacuumed) return failed(Error{vacuumed.error()});
+  if (auto vacuumed = base.execute("VACUUM", "file cannot be rebuilt"); !vacuumed)
+    return failed(Error{vacuumed.error()});
   return ok_status();
 }
 
@@ -520,7 +524,8 @@ Result<std::optional<std::int64_t>> HistoryStore::opened() {
 Status HistoryStore::set_opened(std::optional<std::int64_t> id) {
   auto db = database();
   if (!db) return Error{db.error()};
-  auto set = set_kept_value(*db.value(), kOpenedKey, id ? std::optional<std::string>(std::to_string(*id)) : std::nullopt);
+  auto set =
+      set_kept_value(*db.value(), kOpenedKey, id ? std::optional<std::string>(std::to_string(*id)) : std::nullopt);
   if (!set) return failed(Error{set.error()});
   return set;
 }
@@ -547,7 +552,8 @@ Result<std::optional<KeptBriefing>> HistoryStore::kept_briefing() {
   if (!time) return failed(Error{time.error()});
   if (!record.value() || !time.value()) return std::optional<KeptBriefing>();
   try {
-    return std::optional<KeptBriefing>(KeptBriefing{.record = *record.value(), .fetched_at = std::stoll(*time.value())});
+    return std::optional<KeptBriefing>(
+        KeptBriefing{.record = *record.value(), .fetched_at = std::stoll(*time.value())});
   } catch (const std::exception&) {
     return std::optional<KeptBriefing>();
   }

@@ -34,7 +34,6 @@ struct HistoryDatabase;  // the open file, in history_store.cpp
 
 class HistoryStore {
  public:
-
   // `keep_aside` moves an unusable file aside and answers where it went
   // (Files::keep_aside).
   using KeepAside = std::function<Result<std::filesystem::path>(const std::filesystem::path&)>;

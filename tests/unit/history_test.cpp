@@ -280,7 +280,9 @@ TEST_F(HistoryCommands, CheckTheirArguments) {
            {"history_keep_turn", {{"conversation_id", nullptr}, {"turn", stopped}}, "invalid args `turn`"},
            {"history_keep_turn", {{"conversation_id", nullptr}, {"turn", huge}}, "invalid args `turn`"},
            {"history_keep_turn", {{"conversation_id", nullptr}, {"turn", page_turn("   ")}}, "invalid args `turn`"},
-           {"history_keep_turn", {{"conversation_id", "1"}, {"turn", page_turn("q")}}, "invalid args `conversation_id`"},
+           {"history_keep_turn",
+            {{"conversation_id", "1"}, {"turn", page_turn("q")}},
+            "invalid args `conversation_id`"},
            {"history_rename", {{"id", 1}, {"title", "   "}}, "invalid args `title`"},
            {"history_rename", {{"id", "1"}, {"title", "x"}}, "invalid args `id`"},
            {"history_list", {{"limit", 0}}, "invalid args `limit`"},
@@ -379,8 +381,7 @@ TEST_F(HistoryCommands, AResetOfTheWorkspaceClearsTheHistoryAndTheBriefing) {
   FakeCredentials credentials;
   ConfigStore store(folder / "config" / "config.json", files);
   ASSERT_TRUE(store.load());
-  add_config_commands(registry, store, credentials,
-                      [this] { return clear_history_and_wait(*history, in_place); });
+  add_config_commands(registry, store, credentials, [this] { return clear_history_and_wait(*history, in_place); });
   ASSERT_TRUE(run("history_keep_turn", {{"conversation_id", nullptr}, {"turn", page_turn("Is Phoenix late?")}}));
   ASSERT_TRUE(run("briefing_keep", {{"record", {{"sections", json::object()}}}, {"fetched_at", 42}}));
   ASSERT_TRUE(run("reset_config", json::object()));

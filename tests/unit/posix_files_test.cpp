@@ -30,7 +30,7 @@ TEST(PosixFiles, TheSettingsAndStateFoldersFollowTheXdgRules) {
            {"XDG_DATA_HOME", "relative/data", "/home/u", "/home/u/.local/share"},
        }) {
     const std::string variable = c.variable;
-    const auto folder_of = variable == "XDG_CONFIG_HOME" ? xdg_config_home
+    const auto folder_of = variable == "XDG_CONFIG_HOME"  ? xdg_config_home
                            : variable == "XDG_STATE_HOME" ? xdg_state_home
                                                           : xdg_data_home;
     // Every other variable points elsewhere: each folder reads its own.
