@@ -145,7 +145,7 @@ export async function searchHistory(words: string, limit = 30): Promise<HostResu
   if (!answer.ok) return answer;
   if (!Array.isArray(answer.value)) return refused('history_search', 'a list of hits');
   const hits = answer.value.map(readSearchHit);
-  return hits.every((hit) => hit !== null) ? { ok: true, value: hits as SearchHit[] } : refused('history_search', 'a list of hits');
+  return hits.every((hit) => hit !== null) ? { ok: true, value: hits } : refused('history_search', 'a list of hits');
 }
 
 /** null: no longer kept. */
