@@ -309,7 +309,7 @@ TEST_F(HistoryCommands, AnswerInTheShapesThePageReads) {
   EXPECT_EQ(opened.value()["turns"][0]["record"]["sources"][0]["title"], "Plan.xlsx");
   auto found = run("history_search", {{"words", "pho"}});
   ASSERT_TRUE(found);
-  EXPECT_EQ(found.value()[0]["marks"], json::parse("[[3,10]]")) << found.value().dump();
+  EXPECT_EQ(found.value()[0]["marks"].dump(), "[[3,10]]");
   ASSERT_TRUE(run("briefing_keep", {{"record", {{"sections", json::object()}}}, {"fetched_at", 42}}));
   EXPECT_EQ(run("briefing_kept", json::object()).value().dump(), R"({"record":{"sections":{}},"fetched_at":42})");
   ASSERT_TRUE(run("history_set_opened", {{"id", id}}));
