@@ -15,6 +15,7 @@
 #include "commands/config_commands.h"
 #include "commands/connection_check.h"
 #include "commands/facility_commands.h"
+#include "commands/history_commands.h"
 #include "commands/http_exchange.h"
 #include "commands/http_stream.h"
 #include "commands/login_item_commands.h"
@@ -65,6 +66,14 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   std::atomic<bool> closing = false;  // outlives the threads that read it
   WorkerPool config_thread(1);
   WorkerPool network_threads(4);
+  // The kept conversations have a thread of their own too: a search or a
+  // clear never waits behind the configuration, nor it behind them.
+  WorkerPool history_thread(1);
+  auto data_folder = platform.files->data_folder();
+  HistoryStore history(
+      data_folder ? Result<std::filesystem::path>(history_file_in(data_folder.value()))
+                  : Result<std::filesystem::path>(Error{data_folder.error()}),
+      [&files = *platform.files](const std::filesystem::path& file) { return files.keep_aside(file); });
   // The page's requests to the memory service and the AI provider.
   HttpClient http_client(platform.proxy_resolver.get());
   // The connection check names the proxy it goes through: the desktop's,
@@ -77,9 +86,16 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
       .event_loop = [&main_loop](std::function<void()> task) { main_loop.post(std::move(task)); },
       .config_thread = [&config_thread](std::function<void()> task) { config_thread.run(std::move(task)); },
       .network_thread = [&network_threads](std::function<void()> task) { network_threads.run(std::move(task)); },
+      .history_thread = [&history_thread](std::function<void()> task) { history_thread.run(std::move(task)); },
   };
   CommandRegistry registry;
-  add_config_commands(registry, store, *platform.credentials);
+  add_config_commands(registry, store, *platform.credentials,
+                      [&history, &runners] { return clear_history_and_wait(history, runners.history_thread); });
+  add_history_commands(registry, {.history = history,
+                                  .save_dialog = *platform.save_dialog,
+                                  .files = *platform.files,
+                                  .event_loop = runners.event_loop,
+                                  .history_thread = runners.history_thread});
   add_preference_commands(registry, store);
   add_login_item_commands(registry, *platform.autostart);
   add_service_commands(registry, *platform.opener, platform.proxy_resolver.get(), closing);
@@ -146,6 +162,11 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
     auto ready = run_setup_hook(setup);
     // The keys need the loaded store; they are registered once the window is up.
     if (ready) quick_ask.use_keys(stored_quick_ask_keys(store));
+    // Before any history command the page can send, which queue behind it.
+    if (ready) {
+      runners.history_thread(
+          [&history, &store, &runners] { move_recent_questions_once(history, store, runners.config_thread); });
+    }
     return ready;
   });
   platform.shortcut->unbind();
@@ -157,6 +178,7 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   http_client.close();
   network_threads.drop_queued();
   config_thread.drop_queued();
+  history_thread.drop_queued();
   store.close();
   tray.reset();
   // Written once, at the end, however the program ends (the window closed,
@@ -177,8 +199,8 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   // take many seconds to give up, and may not be waited for: everything is on disk (the store refuses saves),
   // so the process ends now rather than linger after its window.
   const auto deadline = std::chrono::steady_clock::now() + kExitGrace;
-  if (!config_thread.wait_idle_until(deadline) || !network_threads.wait_idle_until(deadline) ||
-      !http_client.wait_idle_until(deadline)) {
+  if (!config_thread.wait_idle_until(deadline) || !history_thread.wait_idle_until(deadline) ||
+      !network_threads.wait_idle_until(deadline) || !http_client.wait_idle_until(deadline)) {
     std::cout.flush();
     std::cerr.flush();
     std::_Exit(status);

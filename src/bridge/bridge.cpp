@@ -26,8 +26,9 @@ void Bridge::handle(std::string_view window_label, std::string_view message, Rep
   }
   if (command->runs_on == RunsOn::event_loop) return command->run(call.value().args, std::move(reply));
 
-  const TaskRunner& runner =
-      command->runs_on == RunsOn::config_thread ? runners_.config_thread : runners_.network_thread;
+  const TaskRunner& runner = command->runs_on == RunsOn::config_thread    ? runners_.config_thread
+                             : command->runs_on == RunsOn::history_thread ? runners_.history_thread
+                                                                          : runners_.network_thread;
   auto args = std::make_shared<nlohmann::json>(std::move(call.value().args));
   runner([run = command->run, args, reply = std::move(reply), back = runners_.event_loop]() mutable {
     run(*args, [reply = std::move(reply), back](CommandResult outcome) {

@@ -16,6 +16,7 @@ struct TaskRunners {
   TaskRunner event_loop;      // brings answers back; must run tasks later, never inside the call
   TaskRunner config_thread;   // one thread, in order
   TaskRunner network_thread;  // any number at once
+  TaskRunner history_thread;  // one thread, in order
 };
 
 class Bridge {

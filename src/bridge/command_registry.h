@@ -24,6 +24,7 @@ enum class RunsOn {
   event_loop,      // quick work, or work that answers later (a dialog)
   config_thread,   // the configuration: one thread, so calls apply in the order they came
   network_thread,  // work that waits on the network; never delays the configuration
+  history_thread,  // the kept conversations: one thread of their own, in order
 };
 
 enum class Access {

@@ -67,7 +67,8 @@ CommandResult save_config(ConfigStore& store, CredentialStore& credentials, Unre
   return nlohmann::ordered_json(nullptr);
 }
 
-CommandResult reset_config(ConfigStore& store, CredentialStore& credentials, UnreadableCredentials& unreadable) {
+CommandResult reset_config(ConfigStore& store, CredentialStore& credentials, UnreadableCredentials& unreadable,
+                           const AlsoOnReset& also_on_reset) {
   // The default record and empty settings hold no secret, so storing them
   // also removes every credential, the unreadable ones included: a reset
   // clears them on purpose, and fails if one cannot be removed. The
@@ -80,12 +81,16 @@ CommandResult reset_config(ConfigStore& store, CredentialStore& credentials, Unr
   reset.api_url.clear();
   if (auto saved = store_config(store, credentials, reset); !saved) return Error{saved.error()};
   unreadable.clear();
+  if (also_on_reset) {
+    if (auto cleared = also_on_reset(); !cleared) return Error{cleared.error()};
+  }
   return nlohmann::ordered_json(nullptr);
 }
 
 }  // namespace
 
-void add_config_commands(CommandRegistry& registry, ConfigStore& store, CredentialStore& credentials) {
+void add_config_commands(CommandRegistry& registry, ConfigStore& store, CredentialStore& credentials,
+                         AlsoOnReset also_on_reset) {
   // Read and written only on the configuration thread.
   auto unreadable = std::make_shared<UnreadableCredentials>();
   registry.add("load_config", command(RunsOn::config_thread, [&store, &credentials, unreadable](const nlohmann::json&) {
@@ -96,8 +101,9 @@ void add_config_commands(CommandRegistry& registry, ConfigStore& store, Credenti
                  return save_config(store, credentials, *unreadable, args);
                }));
   registry.add("reset_config",
-               command(RunsOn::config_thread, [&store, &credentials, unreadable](const nlohmann::json&) {
-                 return reset_config(store, credentials, *unreadable);
+               command(RunsOn::config_thread, [&store, &credentials, unreadable,
+                                               also_on_reset = std::move(also_on_reset)](const nlohmann::json&) {
+                 return reset_config(store, credentials, *unreadable, also_on_reset);
                }));
   registry.add("take_config_notice", command(RunsOn::config_thread, [&store](const nlohmann::json&) {
                  auto unreadable = store.take_unreadable();

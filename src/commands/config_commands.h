@@ -9,13 +9,21 @@
 // unreadable configuration aside, {"reason", "kept_at"} for the page to tell
 // the user.
 
+#include <functional>
+
 #include "bridge/command_registry.h"
 #include "config/config_store.h"
 #include "platform/credentials.h"
 
 namespace quorix {
 
+// What else a reset of the workspace clears, beside the record, its
+// credentials and preferences (the kept conversations); run on the
+// configuration thread after them. Its error is the reset's.
+using AlsoOnReset = std::function<Status()>;
+
 // The store and the credentials must outlive the registry's use.
-void add_config_commands(CommandRegistry& registry, ConfigStore& store, CredentialStore& credentials);
+void add_config_commands(CommandRegistry& registry, ConfigStore& store, CredentialStore& credentials,
+                         AlsoOnReset also_on_reset = {});
 
 }  // namespace quorix

@@ -8,4 +8,8 @@ std::filesystem::path config_file_in(const std::filesystem::path& settings_folde
   return settings_folder / manifest::kIdentifier / "config.json";
 }
 
+std::filesystem::path history_file_in(const std::filesystem::path& data_folder) {
+  return data_folder / manifest::kIdentifier / "history.sqlite3";
+}
+
 }  // namespace quorix

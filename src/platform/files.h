@@ -21,6 +21,10 @@ class Files {
   // The user's folder for state that belongs to this device and may be lost
   // without harm, such as where the window was ($XDG_STATE_HOME on Linux).
   virtual Result<std::filesystem::path> state_folder() = 0;
+  // The user's folder for data the program keeps and the user would miss,
+  // such as the conversations ($XDG_DATA_HOME on Linux). A backend without
+  // one keeps no such data.
+  virtual Result<std::filesystem::path> data_folder() { return Error{"this platform has no folder for kept data"}; }
   // Replaces `path` with `bytes` so that a reader sees either the old file or
   // the new one, never a half-written mix. Creates missing parent folders;
   // a new file is readable by its owner only.

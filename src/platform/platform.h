@@ -15,6 +15,7 @@
 #include "platform/main_loop.h"
 #include "platform/opener.h"
 #include "platform/proxy_resolver.h"
+#include "platform/save_dialog.h"
 #include "platform/shell.h"
 #include "platform/tray_icon.h"
 
@@ -27,6 +28,7 @@ struct Platform {
   std::unique_ptr<Autostart> autostart;
   std::unique_ptr<Opener> opener;
   std::unique_ptr<FolderPicker> folder_picker;
+  std::unique_ptr<SaveDialog> save_dialog;
   std::unique_ptr<TrayHost> tray;
   std::unique_ptr<GlobalShortcut> shortcut;
   std::unique_ptr<Files> files;

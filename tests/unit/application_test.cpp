@@ -106,6 +106,7 @@ struct FakePlatform {
     platform.autostart = std::make_unique<FakeAutostart>();
     platform.opener = std::make_unique<FakeOpener>();
     platform.folder_picker = std::make_unique<FakeFolderPicker>();
+    platform.save_dialog = std::make_unique<FakeSaveDialog>();
     platform.shortcut = std::make_unique<FakeGlobalShortcut>();
     auto owned_proxies = std::make_unique<FakeProxyResolver>();
     proxies = owned_proxies.get();
@@ -117,6 +118,10 @@ struct FakePlatform {
         },
         [this]() -> std::optional<fs::path> {
           if (has_home) return home / ".local/state";
+          return std::nullopt;
+        },
+        [this]() -> std::optional<fs::path> {
+          if (has_home) return home / ".local/share";
           return std::nullopt;
         });
     return platform;

@@ -29,6 +29,7 @@ struct BridgeFixture {
                     .event_loop = [](std::function<void()> task) { task(); },
                     .config_thread = [this](std::function<void()> task) { ran_on.push_back("config"), task(); },
                     .network_thread = [this](std::function<void()> task) { ran_on.push_back("network"), task(); },
+                    .history_thread = [this](std::function<void()> task) { ran_on.push_back("history"), task(); },
                 }};
 
   BridgeFixture() {

@@ -474,6 +474,7 @@ class ConfigThroughTheBridge : public ConfigCommands {
                     .event_loop = [](std::function<void()> task) { task(); },
                     .config_thread = [this](std::function<void()> task) { config_thread.run(std::move(task)); },
                     .network_thread = [this](std::function<void()> task) { network_threads.run(std::move(task)); },
+                    .history_thread = [](std::function<void()>) { FAIL() << "nothing runs on the history thread"; },
                 }};
 
   void send(const json& message) {

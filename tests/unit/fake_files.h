@@ -16,8 +16,9 @@ class FakeFiles final : public Files {
  public:
   using FolderLookup = std::function<std::optional<std::filesystem::path>()>;
   explicit FakeFiles(
-      FolderLookup folder = [] { return std::nullopt; }, FolderLookup state = [] { return std::nullopt; })
-      : folder_(std::move(folder)), state_(std::move(state)) {}
+      FolderLookup folder = [] { return std::nullopt; }, FolderLookup state = [] { return std::nullopt; },
+      FolderLookup data = [] { return std::nullopt; })
+      : folder_(std::move(folder)), state_(std::move(state)), data_(std::move(data)) {}
 
   Result<std::filesystem::path> settings_folder() override {
     if (auto folder = folder_()) return *folder;
@@ -26,6 +27,10 @@ class FakeFiles final : public Files {
   Result<std::filesystem::path> state_folder() override {
     if (auto folder = state_()) return *folder;
     return Error{"cannot find the state folder: neither XDG_STATE_HOME nor HOME is set"};
+  }
+  Result<std::filesystem::path> data_folder() override {
+    if (auto folder = data_()) return *folder;
+    return Error{"cannot find the data folder: neither XDG_DATA_HOME nor HOME is set"};
   }
   Status replace_atomically(const std::filesystem::path& path, std::string_view bytes) override {
     return plain_.replace_atomically(path, bytes);
@@ -42,6 +47,7 @@ class FakeFiles final : public Files {
  private:
   FolderLookup folder_;
   FolderLookup state_;
+  FolderLookup data_;
   PlainFiles plain_;
 };
 

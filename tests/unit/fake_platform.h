@@ -24,6 +24,17 @@ class FakeFolderPicker final : public FolderPicker {
   }
 };
 
+// Answers the next show() with `answer` (nothing: the user cancelled).
+class FakeSaveDialog final : public SaveDialog {
+ public:
+  std::optional<std::string> answer;
+  std::vector<SaveDialogOptions> shown;
+  void show(const SaveDialogOptions& options, std::function<void(std::optional<std::string>)> done) override {
+    shown.push_back(options);
+    done(answer);
+  }
+};
+
 // Records what it was asked to open; `failure` makes it fail with that text.
 class FakeOpener final : public Opener {
  public:

@@ -106,10 +106,12 @@ class RedirectingService {
 class HttpExchangeCommand : public testing::Test {
  protected:
   HttpExchangeCommand() : folder_(make_folder()), store_(folder_ / "config.json", files_) {
-    add_http_exchange(registry_, client_, store_,
-                      {.event_loop = [this](std::function<void()> task) { post(events_, std::move(task)); },
-                       .config_thread = [this](std::function<void()> task) { config_.push_back(std::move(task)); },
-                       .network_thread = [](std::function<void()>) { FAIL() << "nothing runs on the network pool"; }});
+    add_http_exchange(
+        registry_, client_, store_,
+        {.event_loop = [this](std::function<void()> task) { post(events_, std::move(task)); },
+         .config_thread = [this](std::function<void()> task) { config_.push_back(std::move(task)); },
+         .network_thread = [](std::function<void()>) { FAIL() << "nothing runs on the network pool"; },
+         .history_thread = [](std::function<void()>) { FAIL() << "nothing runs on the history thread"; }});
   }
   ~HttpExchangeCommand() override { std::filesystem::remove_all(folder_); }
 

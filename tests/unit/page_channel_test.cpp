@@ -23,6 +23,7 @@ struct ChannelFixture {
                     .event_loop = [](std::function<void()> task) { task(); },
                     .config_thread = [](std::function<void()> task) { task(); },
                     .network_thread = [](std::function<void()> task) { task(); },
+                    .history_thread = [](std::function<void()> task) { task(); },
                 }};
   std::string shown = document_address("index.html");
   std::vector<std::string> sent;

@@ -10,7 +10,7 @@ namespace quorix {
 namespace {
 
 struct PathCase {
-  const char* variable;  // the folder's own: XDG_CONFIG_HOME or XDG_STATE_HOME
+  const char* variable;  // the folder's own: XDG_CONFIG_HOME, XDG_STATE_HOME or XDG_DATA_HOME
   std::optional<std::string> xdg, home;
   std::optional<std::string> expected;
 };
@@ -26,8 +26,13 @@ TEST(PosixFiles, TheSettingsAndStateFoldersFollowTheXdgRules) {
            {"XDG_STATE_HOME", std::nullopt, "/home/u", "/home/u/.local/state"},
            {"XDG_STATE_HOME", "relative/state", "/home/u", "/home/u/.local/state"},
            {"XDG_STATE_HOME", std::nullopt, std::nullopt, std::nullopt},
+           {"XDG_DATA_HOME", "/x/data", "/home/u", "/x/data"},
+           {"XDG_DATA_HOME", "relative/data", "/home/u", "/home/u/.local/share"},
        }) {
-    const auto folder_of = std::string(c.variable) == "XDG_CONFIG_HOME" ? xdg_config_home : xdg_state_home;
+    const std::string variable = c.variable;
+    const auto folder_of = variable == "XDG_CONFIG_HOME"  ? xdg_config_home
+                           : variable == "XDG_STATE_HOME" ? xdg_state_home
+                                                          : xdg_data_home;
     // Every other variable points elsewhere: each folder reads its own.
     auto path = folder_of([&](const char* name) -> std::optional<std::string> {
       if (std::string(name) == c.variable) return c.xdg;

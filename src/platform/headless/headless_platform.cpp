@@ -1,5 +1,5 @@
 // The ports of the headless backend. What needs a desktop (a tray, global
-// keys, a login item, a browser, a folder dialog) answers that there is
+// keys, a login item, a browser, a folder or save dialog) answers that there is
 // none; secrets are kept in memory for the run; proxies are the environment's.
 #include <map>
 #include <mutex>
@@ -70,6 +70,13 @@ class NoFolderPicker final : public FolderPicker {
   void show(const FolderPickerOptions&, std::function<void(std::vector<std::string>)> done) override { done({}); }
 };
 
+class NoSaveDialog final : public SaveDialog {
+ public:
+  void show(const SaveDialogOptions&, std::function<void(std::optional<std::string>)> done) override {
+    done(std::nullopt);
+  }
+};
+
 }  // namespace
 
 Platform make_platform() {
@@ -82,6 +89,7 @@ Platform make_platform() {
   platform.autostart = std::make_unique<NoAutostart>();
   platform.opener = std::make_unique<NoOpener>();
   platform.folder_picker = std::make_unique<NoFolderPicker>();
+  platform.save_dialog = std::make_unique<NoSaveDialog>();
   platform.tray = std::make_unique<NoTray>();
   platform.shortcut = std::make_unique<NoShortcut>();
   platform.files = std::make_unique<PlainFiles>();

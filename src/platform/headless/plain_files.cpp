@@ -29,6 +29,13 @@ Result<fs::path> PlainFiles::state_folder() {
   return Error{"neither XDG_STATE_HOME nor HOME is set"};
 }
 
+Result<fs::path> PlainFiles::data_folder() {
+  // A relative XDG folder is invalid and ignored.
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return fs::path(data);
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share";
+  return Error{"neither XDG_DATA_HOME nor HOME is set"};
+}
+
 Status PlainFiles::replace_atomically(const fs::path& path, std::string_view bytes) {
   std::error_code error;
   fs::create_directories(path.parent_path(), error);

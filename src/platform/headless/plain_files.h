@@ -13,6 +13,8 @@ class PlainFiles final : public Files {
   Result<std::filesystem::path> settings_folder() override;
   // $XDG_STATE_HOME, else $HOME/.local/state.
   Result<std::filesystem::path> state_folder() override;
+  // $XDG_DATA_HOME when absolute, else $HOME/.local/share.
+  Result<std::filesystem::path> data_folder() override;
   Status replace_atomically(const std::filesystem::path& path, std::string_view bytes) override;
   Result<std::optional<std::string>> read_regular_file(const std::filesystem::path& path,
                                                        std::size_t max_bytes) override;

@@ -5,6 +5,7 @@
 #include "platform/linux/gio_proxy_resolver.h"
 #include "platform/linux/glib_main_loop.h"
 #include "platform/linux/gtk_folder_picker.h"
+#include "platform/linux/gtk_save_dialog.h"
 #include "platform/linux/gtk_shell.h"
 #include "platform/linux/libsecret_credentials.h"
 #include "platform/linux/linux_global_shortcut.h"
@@ -16,7 +17,7 @@ namespace quorix {
 
 // The ports for a Linux desktop: GTK 3 + WebKitGTK 4.1 window and event loop,
 // libsecret credentials, an XDG autostart entry, GIO's default handlers, the
-// GTK file chooser, a StatusNotifierItem tray, POSIX files and GIO's proxy
+// GTK file choosers, a StatusNotifierItem tray, POSIX files and GIO's proxy
 // resolver.
 Platform make_platform() {
   // It may set an environment variable, which is only safe while the process
@@ -29,6 +30,7 @@ Platform make_platform() {
   platform.credentials = std::make_unique<LibsecretCredentials>();
   platform.autostart = std::make_unique<XdgAutostart>(XdgAutostart::for_this_program());
   platform.folder_picker = std::make_unique<GtkFolderPicker>();
+  platform.save_dialog = std::make_unique<GtkSaveDialog>();
   platform.tray = std::make_unique<StatusNotifierTray>();
   platform.shortcut = make_linux_global_shortcut();
   platform.files = std::make_unique<PosixFiles>();

@@ -43,6 +43,10 @@ Result<std::filesystem::path> xdg_state_home(const EnvironmentLookup& env) {
   return xdg_base_folder(env, "XDG_STATE_HOME", ".local/state", "state");
 }
 
+Result<std::filesystem::path> xdg_data_home(const EnvironmentLookup& env) {
+  return xdg_base_folder(env, "XDG_DATA_HOME", ".local/share", "data");
+}
+
 std::filesystem::path through_symlinks(const std::filesystem::path& path) {
   std::filesystem::path current = path;
   std::error_code ec;

@@ -24,6 +24,9 @@ Result<std::filesystem::path> xdg_config_home(const EnvironmentLookup& env);
 // $XDG_STATE_HOME when it is an absolute path, else $HOME/.local/state.
 Result<std::filesystem::path> xdg_state_home(const EnvironmentLookup& env);
 
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
+Result<std::filesystem::path> xdg_data_home(const EnvironmentLookup& env);
+
 // What a write does when `path` is a symbolic link.
 enum class AtALink {
   write_its_target,  // the file the link ends at is replaced; the link stays
@@ -48,6 +51,7 @@ class PosixFiles final : public Files {
   explicit PosixFiles(EnvironmentLookup env = process_environment) : env_(std::move(env)) {}
   Result<std::filesystem::path> settings_folder() override { return xdg_config_home(env_); }
   Result<std::filesystem::path> state_folder() override { return xdg_state_home(env_); }
+  Result<std::filesystem::path> data_folder() override { return xdg_data_home(env_); }
   Status replace_atomically(const std::filesystem::path& path, std::string_view bytes) override {
     return write_file_atomically(path, bytes);
   }

@@ -119,6 +119,11 @@ async function settle<T>(bridgeCall: () => Promise<T>): Promise<HostResult<T>> {
 
 const call = (name: string, args: Record<string, unknown> = {}) => settle(() => invoke(name, args));
 
+/** Calls a host command by name: its answer, still to be read, or why it failed in the host's words. */
+export function callHost(name: string, args: Record<string, unknown> = {}): Promise<HostResult<unknown>> {
+  return call(name, args);
+}
+
 const done = (result: HostResult<unknown>): HostResult<null> => (result.ok ? { ok: true, value: null } : result);
 
 export async function loadConfig(): Promise<HostResult<ConfigObject>> {

@@ -117,4 +117,27 @@ export {
   type Preferences,
 } from './preferences';
 export { briefingKey } from './briefingKey';
+export {
+  clearHistory,
+  deleteConversation,
+  exportConversation,
+  keepBriefing,
+  keepTurn,
+  keptBriefing,
+  listConversations,
+  openConversation,
+  openedConversation,
+  renameConversation,
+  searchHistory,
+  setOpenedConversation,
+  type Conversation,
+  type ConversationPage,
+  type ConversationSummary,
+  type KeptBriefing,
+  type KeptTurn,
+  type NewTurn,
+  type SearchHit,
+  type TurnEnding,
+  type TurnOrigin,
+} from './history';
 export { loginItemStatus, setLoginItem } from './loginItem';

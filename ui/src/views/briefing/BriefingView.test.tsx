@@ -4,6 +4,7 @@ import { installFakeHost } from '../../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../../tests/forwardExchange.mjs';
 import { readBriefing } from '../../api';
 import { briefingDate, briefingFigures, briefingFooter } from './briefingMeta';
+import { keptBriefingNote } from './keptBriefingNote';
 import { BriefingView } from './BriefingView';
 import { SampleBriefing } from './sampleBriefing';
 
@@ -119,5 +120,52 @@ describe('tabs', () => {
     const items = screen.getAllByRole('listitem');
     expect(items.map((item) => item.textContent)).toEqual(['Phoenix late.via Plan.xlsxhigh', 'Survey closes.low']);
     expect(items.map((item) => (item.querySelector('[data-urgency]') as HTMLElement).style.color)).toEqual(['rgb(240, 96, 112)', 'rgb(240, 168, 74)']);
+  });
+});
+
+describe('offline', () => {
+  const kept = (source: string, fetchedAt: number) => ({
+    briefing_kept: { value: { record: { source, artifact: { sections: { risks: ['Kept risk.'] }, source_count: 12 } }, fetched_at: fetchedAt } },
+    briefing_keep: { value: null },
+  });
+
+  it('keeps each briefing the service sends, for its address and tenant', async () => {
+    const host = installFakeHost({ answers: { briefing_keep: { value: null } } });
+    window.__fakeHostForward = forwardExchange;
+    reply = { status: 200, body: JSON.stringify({ sections: { risks: ['Fresh risk.'] } }) };
+    await renderBriefing();
+    const [keptCall] = host.callsOf('briefing_keep');
+    expect(keptCall).toMatchObject({ record: { source: 't-1@http://127.0.0.1:9000', artifact: { sections: { risks: ['Fresh risk.'] } } } });
+    expect(typeof keptCall.fetched_at).toBe('number');
+    expect(document.querySelector('[data-kept-note]')).toBeNull();
+  });
+
+  it('shows the kept briefing with when it was fetched, not the sample, while the service is down', async () => {
+    const fetchedAt = Date.now();
+    installFakeHost({ answers: kept('t-1@http://127.0.0.1:9000', fetchedAt) });
+    window.__fakeHostForward = forwardExchange;
+    reply = { status: 503, body: '{}' };
+    await renderBriefing();
+    expect(meta()).toBe('12 sources');
+    expect(tabs().map((tab) => tab.textContent)).toEqual(['What happened0', 'Needs attention0', 'Risks1', 'Decisions pending0']);
+    expect(document.querySelector('[data-kept-note]')!.textContent).toBe(keptBriefingNote(fetchedAt));
+    expect(keptBriefingNote(fetchedAt)).toMatch(/^From .+ today — the memory service is offline now$/);
+  });
+
+  it('shows the sample when the kept briefing is another workspace’s', async () => {
+    installFakeHost({ answers: kept('t-9@http://elsewhere:9000', Date.now()) });
+    window.__fakeHostForward = forwardExchange;
+    reply = { status: 503, body: '{}' };
+    await renderBriefing();
+    expect(meta()).toMatch(/ · sample data$/);
+    expect(document.querySelector('[data-kept-note]')).toBeNull();
+  });
+
+  it.each([
+    ['today', new Date(2025, 5, 2, 8, 14), 'From 08:14 today — the memory service is offline now'],
+    ['yesterday', new Date(2025, 5, 1, 21, 30), 'From Sunday 1 June at 21:30 — the memory service is offline now'],
+    ['last year', new Date(2024, 11, 31, 7, 5), 'From Tuesday, 31 December 2024 at 07:05 — the memory service is offline now'],
+  ])('names the time of a briefing kept %s', (_, fetched, expected) => {
+    expect(keptBriefingNote(fetched.getTime(), new Date(2025, 5, 2, 12, 0), 'en-GB')).toBe(expected);
   });
 });

@@ -5,6 +5,7 @@ import { PrimaryButton } from '../../widgets/PrimaryButton';
 import { ServiceText } from '../../widgets/ServiceText';
 import type { BriefingViewProps } from './props';
 import { briefingDate, briefingFigures, briefingFooter } from './briefingMeta';
+import { keptBriefingNote } from './keptBriefingNote';
 import { BriefingSection } from './BriefingSection';
 import { BriefingPanelId, BriefingTabList, tabElementId } from './BriefingTabList';
 import { BriefingTabs, type BriefingTabId } from './briefingTabs';
@@ -14,7 +15,7 @@ import { useLatestBriefing } from './useLatestBriefing';
 export function BriefingView({ apiBase, tenantId, workspaceName, onAsk }: BriefingViewProps) {
   const [selected, setSelected] = useState<BriefingTabId>('happened');
   const loaded = useLatestBriefing(apiBase, tenantId);
-  const briefing = loaded ?? SampleBriefing;
+  const briefing = loaded?.artifact ?? SampleBriefing;
   const { sections } = briefing;
   const tab = BriefingTabs.find((candidate) => candidate.id === selected) ?? BriefingTabs[0];
   const counts = Object.fromEntries(BriefingTabs.map((each) => [each.id, sections[each.section].length])) as Record<BriefingTabId, number>;
@@ -38,6 +39,11 @@ export function BriefingView({ apiBase, tenantId, workspaceName, onAsk }: Briefi
               {figures}
               {loaded === null && <span style={{ color: Palette.gold }}>{workspaceName || figures ? ' · ' : ''}sample data</span>}
             </p>
+            {loaded !== null && loaded.keptFrom !== null && (
+              <p data-kept-note role="status" style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.gold, marginTop: 4, overflowWrap: 'anywhere' }}>
+                {keptBriefingNote(loaded.keptFrom)}
+              </p>
+            )}
           </div>
           <PrimaryButton onClick={() => void onAsk()}>Ask about anything here</PrimaryButton>
         </header>

@@ -5,6 +5,7 @@ import { Eyebrow } from '../../widgets/Eyebrow';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
 import { Spinner } from '../../widgets/Spinner';
 import { AiProviderSection } from './AiProviderSection';
+import { ClearHistoryField } from './ClearHistoryField';
 import { ConnectionCheckPanel } from './ConnectionCheckPanel';
 import { DeviceSwitches } from './DeviceSwitches';
 import { HigherContrastField } from './HigherContrastField';
@@ -151,6 +152,7 @@ export function SettingsView({
           title="Start Over"
           description="Clear this workspace's configuration on this device. Your source documents are never touched."
         >
+          <ClearHistoryField />
           <div>
             <SecondaryButton onClick={() => void onReset()} style={{ color: Palette.rose, border: `1px solid ${Palette.roseBd}` }}>
               Reset Quorix Desktop
