@@ -86,7 +86,7 @@ export const IdleAskState: AskState = {
 /** The answer of the latest turn, or null when the thread holds none. */
 export function latestAnswer(state: AskState): AskAnswer | null {
   for (let index = state.turns.length - 1; index >= 0; index--) {
-    const answer = state.turns[index]!.answer;
+    const answer = state.turns[index].answer;
     if (answer !== null) return answer;
   }
   return null;
@@ -167,7 +167,7 @@ interface Kept {
   id: number | null;
 }
 
-const lastTurnShown = (turns: readonly ThreadTurn[]): ShownTurn | null => (turns.length === 0 ? null : { key: turns[turns.length - 1]!.key, focus: false });
+const lastTurnShown = (turns: readonly ThreadTurn[]): ShownTurn | null => (turns.length === 0 ? null : { key: turns[turns.length - 1].key, focus: false });
 
 /** Turns answered in this view are told from those brought back by their keys. */
 export const newTurnKey = (count: number) => `asked-${count}`;

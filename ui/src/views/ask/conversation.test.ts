@@ -50,7 +50,7 @@ describe('a conversation', () => {
     await vi.waitFor(() => expect(fake.history.calls.filter(([call]) => call === 'keepTurn')).toHaveLength(2));
     const keeps = fake.history.calls.filter(([call]) => call === 'keepTurn');
     expect(keeps.map(([, id]) => id)).toEqual([null, 1]);
-    expect(keeps[0]![2]).toMatchObject({ question: 'Where is Phoenix?', answer: 'Memory on Where is Phoenix?', origin: 'memory', ending: 'complete', record: { sources: [{ title: 'Phoenix programme.xlsx' }] } });
+    expect(keeps[0][2]).toMatchObject({ question: 'Where is Phoenix?', answer: 'Memory on Where is Phoenix?', origin: 'memory', ending: 'complete', record: { sources: [{ title: 'Phoenix programme.xlsx' }] } });
     await vi.waitFor(() => expect(fake.history.opened).toBe(1));
     expect(asking.state()).toMatchObject({ conversationId: 1, keepNote: null });
   });
@@ -73,7 +73,7 @@ describe('a conversation', () => {
     expect(fake.history.opened).toBeNull();
     await asking.ask('Second?');
     await vi.waitFor(() => expect(fake.history.conversations.map((conversation) => conversation.title)).toEqual(['Second?', 'First?']));
-    expect(fake.providerInputs[1]!.earlier).toEqual([]);
+    expect(fake.providerInputs[1].earlier).toEqual([]);
   });
 });
 
@@ -106,8 +106,8 @@ describe('bringing a conversation back', () => {
       ['Unreadable?', undefined, 'unanswered'],
       ['Next?', 'provider', 'complete'],
     ]);
-    expect(fake.providerInputs[0]!.earlier).toEqual([{ question: 'Where is Phoenix?', answer: 'Behind.' }]);
-    await vi.waitFor(() => expect(history.conversations[0]!.turns.map((turn) => turn.question)).toContain('Next?'));
+    expect(fake.providerInputs[0].earlier).toEqual([{ question: 'Where is Phoenix?', answer: 'Behind.' }]);
+    await vi.waitFor(() => expect(history.conversations[0].turns.map((turn) => turn.question)).toContain('Next?'));
     expect(asking.state().conversationId).toBe(7);
   });
 
@@ -147,13 +147,13 @@ describe('bringing a conversation back', () => {
 
 describe('a streamed answer', () => {
   it('hands on the text as it comes; Stop keeps what came, marked stopped, and keeps it so', async () => {
-    const fake = fakeAsking(() => null, () => 'hold');
+    const fake = fakeAsking(() => null, () => null);
     const { asking, texts } = start(fake);
     const asked = asking.ask('Price?');
     await vi.waitFor(() => expect(fake.streams).toHaveLength(1));
     expect(asking.state().pending).toMatchObject({ question: 'Price?', stage: 'provider', answeredBy: { provider: 'anthropic' } });
-    fake.streams[0]!.send('Price on');
-    fake.streams[0]!.send('Price on value.');
+    fake.streams[0].send('Price on');
+    fake.streams[0].send('Price on value.');
     asking.stop();
     await asked;
     expect(texts).toEqual(['', 'Price on', 'Price on value.']);
@@ -163,12 +163,12 @@ describe('a streamed answer', () => {
   });
 
   it('one that broke off keeps what came, marked so', async () => {
-    const fake = fakeAsking(() => null, () => 'hold');
+    const fake = fakeAsking(() => null, () => null);
     const { asking } = start(fake);
     const asked = asking.ask('Price?');
     await vi.waitFor(() => expect(fake.streams).toHaveLength(1));
-    fake.streams[0]!.send('Price on');
-    fake.streams[0]!.end('broken-off');
+    fake.streams[0].send('Price on');
+    fake.streams[0].end('broken-off');
     await asked;
     expect(questions(asking.state())).toEqual([['Price?', 'provider', 'broken-off']]);
   });

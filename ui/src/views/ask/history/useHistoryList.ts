@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { ConversationSummary } from '../../../api/history';
 import type { HistoryRequests } from '../askSession';
 
@@ -25,7 +25,9 @@ export function useHistoryList(requests: HistoryRequests, revision: number): His
   const [next, setNext] = useState<number | null>(null);
   const [error, setError] = useState<string | null>(null);
   const shownRef = useRef(0);
-  shownRef.current = conversations.length;
+  useLayoutEffect(() => {
+    shownRef.current = conversations.length;
+  });
   // Only the latest read lands; a page asked for before it is dropped.
   const readRef = useRef(0);
 

@@ -44,11 +44,11 @@ export interface FakeAsking {
 /**
  * `memory` says what the memory answers each question (null: nothing, so the
  * provider is asked); `provider` what the provider answers at once, or
- * 'hold' to hand the answer out through `streams`.
+ * null to hand the answer out through `streams`.
  */
 export function fakeAsking(
   memory: (question: string) => MemoryAnswer | null,
-  provider: (question: string) => string | 'hold' = (question) => `Guidance on ${question}`,
+  provider: (question: string) => string | null = (question) => `Guidance on ${question}`,
   history: FakeHistory = fakeHistory(),
 ): FakeAsking {
   const providerInputs: StreamProviderInput[] = [];
@@ -59,7 +59,7 @@ export function fakeAsking(
     provider: (input, options) => {
       providerInputs.push(input);
       const scripted = provider(input.question);
-      if (scripted !== 'hold') {
+      if (scripted !== null) {
         options.onText(scripted);
         return Promise.resolve({ kind: 'answer', answer: providerAnswer(scripted), ending: 'complete' });
       }
