@@ -19,15 +19,12 @@ const railCard = {
   padding: '14px 14px 10px',
 } as const;
 
-function RailCard({ title, action, children }: { title: string; action?: ComponentChildren; children: ComponentChildren }) {
+function RailCard({ title, children }: { title: string; children: ComponentChildren }) {
   return (
     <section aria-label={title} style={railCard}>
-      <div style={{ display: 'flex', alignItems: 'baseline', justifyContent: 'space-between', gap: 8, marginBottom: 8 }}>
-        <h2 style={{ fontFamily: Palette.mono, fontSize: 10, fontWeight: 700, letterSpacing: '0.16em', textTransform: 'uppercase', color: Palette.ink2 }}>
-          {title}
-        </h2>
-        {action}
-      </div>
+      <h2 style={{ fontFamily: Palette.mono, fontSize: 10, fontWeight: 700, letterSpacing: '0.16em', textTransform: 'uppercase', color: Palette.ink2, marginBottom: 8 }}>
+        {title}
+      </h2>
       <div style={{ display: 'flex', flexDirection: 'column' }}>{children}</div>
     </section>
   );
