@@ -88,8 +88,8 @@ export function AskView({
   }, [busy]);
 
   const ask = (text?: string) => void session.ask(text);
-  const latest = streaming && pending.answeredBy !== null ? null : latestAnswer(state);
-  const heading = streaming && pending.answeredBy !== null ? askHeading({ origin: 'provider', answeredBy: pending.answeredBy, answer: '', sources: [], related: [], followups: [] }) : askHeading(latest);
+  // The latest turn's origin, the one being written included.
+  const heading = askHeading(streaming && pending.answeredBy !== null ? { origin: 'provider', answeredBy: pending.answeredBy } : latestAnswer(state));
   const empty = state.turns.length === 0 && !busy;
 
   return (
@@ -112,7 +112,7 @@ export function AskView({
               <div style={{ minWidth: 0 }}>
                 <Eyebrow>Ask Quorix</Eyebrow>
                 <h1 style={{ fontFamily: Palette.disp, fontWeight: 800, fontSize: 26, color: Palette.ink0, letterSpacing: '-0.03em', lineHeight: 1.25, overflowWrap: 'anywhere' }}>
-                  {state.turns.length === 0 && !streaming ? askHeading(null) : heading}
+                  {heading}
                 </h1>
               </div>
               {(state.turns.length > 0 || state.conversationId !== null) && (
