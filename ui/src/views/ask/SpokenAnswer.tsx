@@ -40,9 +40,12 @@ export function SpokenAnswer({ source }: { source: SpokenSource | null }) {
 
   return (
     <VisuallyHidden>
-      <div aria-live="polite" data-spoken-answer>
+      {/* Each part is clipped to the region's one pixel, as the region is. */}
+      <div aria-live="polite" data-spoken-answer style={{ overflow: 'hidden' }}>
         {parts.map((part) => (
-          <p key={part.id}>{part.text}</p>
+          <p key={part.id} style={{ overflow: 'hidden' }}>
+            {part.text}
+          </p>
         ))}
       </div>
     </VisuallyHidden>
