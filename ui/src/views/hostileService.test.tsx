@@ -208,13 +208,15 @@ function typeQuestion(question: string) {
   fireEvent.keyDown(input, { key: 'Enter' });
 }
 
-const answerOrigin = () => document.querySelector('[data-answer-origin]')?.getAttribute('data-answer-origin') ?? null;
+// The thread's latest answer: a new question is answered below the ones before.
+const latest = (selector: string) => [...document.querySelectorAll(selector)].at(-1) ?? null;
+const answerOrigin = () => latest('[data-answer-origin]')?.getAttribute('data-answer-origin') ?? null;
 const noticeCard = (name: string) => document.querySelector<HTMLElement>(`[data-card="${name}"]`);
 
 async function answeredByMemory(ask: () => void) {
   ask();
   await until(() => answerOrigin() === 'memory', ServiceTimeoutMs, 'the memory answer');
-  expect(document.querySelector('[data-question-echo]')!.textContent).toBe(Question);
+  expect(latest('[data-question-echo]')!.textContent).toBe(Question);
 }
 
 async function askWithoutKey(hostility: Hostility) {
@@ -225,7 +227,7 @@ async function askWithoutKey(hostility: Hostility) {
   await until(() => noticeCard('nokey') !== null, StepMs, 'the key card');
   expect(within(noticeCard('nokey')!).getByRole('heading').textContent).toBe('One step left — connect your AI');
   expect(callsOf(askProvider)).toBe(0);
-  expect(document.querySelector('[data-recent]')).toBeNull();
+  expect(document.querySelector('[data-turn-key]')).toBeNull();
   // "Try again" asks the whole way again, and the service answers now.
   fake.control.clear('ask');
   await answeredByMemory(() => fireEvent.click(within(noticeCard('nokey')!).getByRole('button', { name: 'Try again' })));
@@ -237,7 +239,7 @@ async function askWithKey(hostility: Hostility) {
   typeQuestion(Question);
   await endsInTime(askMemory, 0, ServiceTimeoutMs, hostility);
   await until(() => answerOrigin() === 'provider', ProviderTimeoutMs, "the provider's answer");
-  expect(document.querySelector('[data-answer-text]')!.textContent).toContain(Question);
+  expect(latest('[data-answer-text]')!.textContent).toContain(Question);
   // A new question goes to the service first again.
   fake.control.clear('ask');
   await answeredByMemory(() => typeQuestion(Question));
@@ -264,7 +266,7 @@ async function askProviderFallback(hostility: Hostility) {
   expect(within(card).getByRole('heading').textContent).toBe("Quorix can't reach your memory service");
   expect(card.querySelector('[data-service-address]')!.textContent).toBe(fake.url);
   expect(card.textContent).toContain(`Your AI provider gave no answer either: ${ProviderFailureWords[hostility.name]}.`);
-  expect(document.querySelector('[data-recent]')).toBeNull();
+  expect(document.querySelector('[data-turn-key]')).toBeNull();
   fake.control.clear('ask');
   fake.control.clear('providerMessages');
   await answeredByMemory(() => fireEvent.click(within(card).getByRole('button', { name: 'Try again' })));

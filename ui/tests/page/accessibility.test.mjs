@@ -126,7 +126,7 @@ describe('what a screen reader is told', () => {
     await page.getByRole('banner').getByRole('status', { name: 'Memory service offline — the service answered 503', exact: true }).waitFor();
   });
 
-  it('an answer arrives in a polite live region that was there before it, and the focus stays in the question', TestTimeout, async () => {
+  it('an answer is read out from a polite live region that was there before it, the thread itself is not live, and the focus stays in the question', TestTimeout, async () => {
     shared.service.control.set('ask', { body: { answer: 'Phoenix is 11 days behind its programme.', sources: [] } });
     const { page } = await open();
     await sidebarEntry(page, 'Ask').click();
@@ -138,7 +138,11 @@ describe('what a screen reader is told', () => {
     await input.press('Enter');
     const answer = page.getByRole('article', { name: 'Answer' });
     await answer.getByText('Phoenix is 11 days behind its programme.').waitFor();
-    assert.equal(await answer.evaluate((card) => card.closest('[aria-live="polite"]')?.hasAttribute('data-was-there') ?? false), true);
+    // The thread grows with every question, so it is not read out whole; the answer's words are, once.
+    assert.equal(await answer.evaluate((card) => card.closest('[aria-live]') === null), true);
+    const spoken = page.locator('[data-spoken-answer]');
+    await spoken.getByText('Phoenix is 11 days behind its programme.').waitFor();
+    assert.equal(await spoken.evaluate((live) => live.getAttribute('aria-live') === 'polite' && live.hasAttribute('data-was-there')), true);
     await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Ask Quorix');
   });
 

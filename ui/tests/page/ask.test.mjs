@@ -124,10 +124,10 @@ describe('answers from the memory service', () => {
     assert.equal(await answerCard(page).getByRole('list', { name: 'Related context' }).textContent(), '↗ Steel late twice');
     assert.equal(await page.getByText(/Every answer is drawn from your own documents/).count(), 0);
 
-    // A follow-up asks its own text; the recent list has both, newest first.
+    // A follow-up asks its own text, answered below the first in one thread.
     await answerCard(page).getByRole('button', { name: 'Who approves overtime?' }).click();
-    await page.locator('[data-recent]').nth(1).waitFor();
-    assert.deepEqual(await page.locator('[data-recent]').allTextContents(), ['↺Who approves overtime?', '↺Which projects need attention?']);
+    await answerCard(page).nth(1).waitFor();
+    assert.deepEqual(await answerCard(page).locator('[data-question-echo]').allTextContents(), ['Which projects need attention?', 'Who approves overtime?']);
     assert.equal(await input(page).inputValue(), 'Who approves overtime?');
     await settled(page);
     await screenshot(page, 'ask-answer-1100');
@@ -225,7 +225,7 @@ describe('the fallback', () => {
     await card(page, 'nokey').waitFor();
     assert.match(await card(page, 'nokey').textContent(), /^One step left — connect your AI/);
     assert.equal(shared.service.control.requests('providerMessages').length, 0);
-    assert.equal(await page.locator('[data-recent]').count(), 0);
+    assert.equal(await page.locator('[data-turn-key]').count(), 0);
     await settled(page);
     await screenshot(page, 'ask-nokey-1100');
     assert.deepEqual(await axeFindings(page), []);

@@ -4,12 +4,14 @@
 
 import { useState } from 'preact/hooks';
 import type { AskAnswer } from '../../api';
+import type { TurnEnding } from '../../api/history';
 import { Palette } from '../../theme/palette';
 import { ServiceText } from '../../widgets/ServiceText';
 import { AccessScope } from './AccessScope';
 import { AnswerSources } from './AnswerSources';
 import { AnswerText } from './AnswerText';
 import { answerClipText } from './copyAnswer';
+import { answererName } from './askTexts';
 import { Followups } from './Followups';
 import { Meter } from './Meter';
 import { ProviderNotice } from './ProviderNotice';
@@ -19,6 +21,10 @@ import { useCopyAnswer, type CopyState } from './useCopyAnswer';
 interface AnswerCardProps {
   question: string;
   answer: AskAnswer;
+  /** How the answer ended; a stopped or broken-off one says so under its text. */
+  ending?: TurnEnding;
+  /** Its turn in the thread. */
+  turnKey?: string;
   onAsk: (question: string) => void;
 }
 
@@ -94,7 +100,37 @@ function CopyAction({ state, onCopy }: { state: CopyState; onCopy: () => void })
   );
 }
 
-export function AnswerCard({ question, answer, onAsk }: AnswerCardProps) {
+/** Where the answer came from, on every turn of the thread; a provider's answer has its notice as well. */
+function OriginLabel({ answer }: { answer: AskAnswer }) {
+  const words = answer.origin === 'memory' ? "From your company's memory" : `From ${answererName(answer.answeredBy)}`;
+  return (
+    <div
+      data-origin-label
+      style={{
+        fontFamily: Palette.mono,
+        fontSize: 9,
+        letterSpacing: '0.16em',
+        textTransform: 'uppercase',
+        color: answer.origin === 'memory' ? Palette.jade : Palette.gold,
+        marginBottom: 10,
+      }}
+    >
+      {words}
+    </div>
+  );
+}
+
+/** The mark under an answer that did not come to its end. */
+export function EndingMark({ ending }: { ending: TurnEnding }) {
+  if (ending !== 'stopped' && ending !== 'broken-off') return null;
+  return (
+    <p data-ending={ending} style={{ marginTop: 10, fontFamily: Palette.mono, fontSize: 11, color: ending === 'stopped' ? Palette.ink2 : Palette.gold }}>
+      {ending === 'stopped' ? 'Stopped' : 'The answer broke off.'}
+    </p>
+  );
+}
+
+export function AnswerCard({ question, answer, ending = 'complete', turnKey, onAsk }: AnswerCardProps) {
   const [copyState, copy] = useCopyAnswer(() => answerClipText(answer));
   const [focused, setFocused] = useState(false);
 
@@ -113,6 +149,7 @@ export function AnswerCard({ question, answer, onAsk }: AnswerCardProps) {
       aria-label="Answer"
       data-answer-origin={answer.origin}
       data-answered-by={answer.origin === 'provider' ? answer.answeredBy.provider : undefined}
+      data-turn-key={turnKey}
       tabIndex={0}
       onKeyDown={onKeyDown}
       onFocus={() => setFocused(true)}
@@ -134,8 +171,10 @@ export function AnswerCard({ question, answer, onAsk }: AnswerCardProps) {
         </div>
         <CopyAction state={copyState} onCopy={copy} />
       </div>
+      <OriginLabel answer={answer} />
       {answer.origin === 'provider' && <ProviderNotice answeredBy={answer.answeredBy} />}
       <AnswerText text={answer.answer} />
+      <EndingMark ending={ending} />
       <Spine answer={answer} />
       {answer.followups.length > 0 && <Followups followups={answer.followups} onAsk={onAsk} />}
     </article>

@@ -2,18 +2,13 @@ import type { ComponentChildren } from 'preact';
 import { Palette } from '../../theme/palette';
 import { ArrowIcon } from '../../widgets/ArrowIcon';
 import { LogoMark } from '../../widgets/LogoMark';
-import { ServiceText } from '../../widgets/ServiceText';
-import { withoutDirectionControls } from '../../widgets/serviceText';
-import type { RecentQuestion } from './askSession';
 import { AskSuggestions, groupedCount } from './askTexts';
 
 interface AskRailProps {
-  recent: RecentQuestion[];
-  /** Why the list is not what this device keeps, or null. */
-  recentNote: string | null;
+  /** The history card, under the suggestions. */
+  history: ComponentChildren;
   docCount: number | null;
   onAsk: (question: string) => void;
-  onClearRecent: () => void;
   onOpenBriefing: () => void;
 }
 
@@ -24,15 +19,12 @@ const railCard = {
   padding: '14px 14px 10px',
 } as const;
 
-function RailCard({ title, action, children }: { title: string; action?: ComponentChildren; children: ComponentChildren }) {
+function RailCard({ title, children }: { title: string; children: ComponentChildren }) {
   return (
     <section aria-label={title} style={railCard}>
-      <div style={{ display: 'flex', alignItems: 'baseline', justifyContent: 'space-between', gap: 8, marginBottom: 8 }}>
-        <h2 style={{ fontFamily: Palette.mono, fontSize: 10, fontWeight: 700, letterSpacing: '0.16em', textTransform: 'uppercase', color: Palette.ink2 }}>
-          {title}
-        </h2>
-        {action}
-      </div>
+      <h2 style={{ fontFamily: Palette.mono, fontSize: 10, fontWeight: 700, letterSpacing: '0.16em', textTransform: 'uppercase', color: Palette.ink2, marginBottom: 8 }}>
+        {title}
+      </h2>
       <div style={{ display: 'flex', flexDirection: 'column' }}>{children}</div>
     </section>
   );
@@ -51,7 +43,7 @@ const itemStyle = {
   fontFamily: Palette.sans,
 } as const;
 
-export function AskRail({ recent, recentNote, docCount, onAsk, onClearRecent, onOpenBriefing }: AskRailProps) {
+export function AskRail({ history, docCount, onAsk, onOpenBriefing }: AskRailProps) {
   const count = groupedCount(docCount);
   return (
     <>
@@ -65,47 +57,7 @@ export function AskRail({ recent, recentNote, docCount, onAsk, onClearRecent, on
           </button>
         ))}
       </RailCard>
-      {(recent.length > 0 || recentNote !== null) && (
-        <RailCard
-          title="Recent"
-          action={
-            recent.length > 0 && (
-              <button
-                type="button"
-                aria-label="Clear recent questions"
-                onClick={onClearRecent}
-                style={{ fontFamily: Palette.mono, fontSize: 10.5, color: Palette.ink2, padding: '2px 4px', borderRadius: 4 }}
-              >
-                Clear
-              </button>
-            )
-          }
-        >
-          {recent.map((entry, index) => (
-            <button
-              key={`${entry.ts}-${index}`}
-              type="button"
-              data-recent
-              title={withoutDirectionControls(entry.q)}
-              onClick={() => onAsk(entry.q)}
-              style={{ ...itemStyle, color: Palette.ink3 }}
-            >
-              <span aria-hidden="true" style={{ flexShrink: 0 }}>
-                ↺
-              </span>
-              <span style={{ flex: 1, minWidth: 0, whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis' }}>
-                {/* Kept questions come from a file on disk: each is its own run, without direction controls. */}
-                <ServiceText text={entry.q} />
-              </span>
-            </button>
-          ))}
-          {recentNote !== null && (
-            <p data-recent-note style={{ fontSize: 11, lineHeight: 1.5, color: Palette.ink2, padding: '6px 6px 2px', overflowWrap: 'anywhere' }}>
-              {recentNote}
-            </p>
-          )}
-        </RailCard>
-      )}
+      {history}
       <section aria-label="Memory status" style={{ ...railCard, border: `1px solid ${Palette.jadeBd}`, padding: '14px 16px' }}>
         <div style={{ display: 'flex', alignItems: 'center', gap: 8 }}>
           <LogoMark size={15} />

@@ -1,14 +1,16 @@
-// The Ask view's recent questions, document count and fallback to the chosen
-// AI provider, with the fake memory service on loopback answering (and
-// standing in for the providers) and the fake host keeping the preferences.
+// The Ask view's document count, fallback to the chosen AI provider and
+// questions from outside, with the fake memory service on loopback answering
+// (and standing in for the providers) and an in-memory history.
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/preact';
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../../tests/fixtures/fake-memory-service/server.mjs';
 import { installFakeHost, type FakeHost, type FakeHostOptions } from '../../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../../tests/forwardExchange.mjs';
-import { AnthropicApiBase, OpenAiApiBase, readAskRequest, type ProviderSetup } from '../../api';
+import { AnthropicApiBase, askProvider, OpenAiApiBase, readAskRequest, type ProviderSetup } from '../../api';
 import type { AskFocusRequest } from '../../model';
+import { DefaultAskRequests, type AskRequests } from './askSession';
 import { AskView } from './AskView';
+import { fakeHistory, type FakeHistory } from './testing/fakeHistory';
 
 let fake: FakeMemoryService;
 let host: FakeHost | undefined;
@@ -23,12 +25,22 @@ afterEach(() => {
   fake.control.reset();
 });
 
-const Kept = [
-  { question: 'Which projects need attention?', asked_at: 1_700_000_000_200 },
-  { question: 'What happened this week?', asked_at: 1_700_000_000_100 },
-];
+// The real memory and provider requests through the fake host, the
+// provider's answer handed on whole, and the history in memory.
+function requestsWith(history: FakeHistory): AskRequests {
+  return {
+    ...DefaultAskRequests,
+    provider: async (input, { onText }) => {
+      const outcome = await askProvider(input);
+      if (outcome.kind !== 'answer') return outcome;
+      onText(outcome.answer.answer);
+      return { ...outcome, ending: 'complete' };
+    },
+    history,
+  };
+}
 
-function show(options: FakeHostOptions = {}, docCount: number | null = 431, provider: ProviderSetup = { provider: 'anthropic', key: '' }) {
+function show(options: FakeHostOptions = {}, docCount: number | null = 431, provider: ProviderSetup = { provider: 'anthropic', key: '' }, history = fakeHistory()) {
   host = installFakeHost(options);
   window.__fakeHostForward = forwardExchange;
   render(
@@ -41,19 +53,19 @@ function show(options: FakeHostOptions = {}, docCount: number | null = 431, prov
       connectors={[]}
       onOpenSettings={() => {}}
       onOpenBriefing={() => Promise.resolve()}
+      requests={requestsWith(history)}
     />,
   );
   return host;
 }
 
 const input = () => screen.getByRole<HTMLInputElement>('textbox', { name: 'Ask Quorix' });
-const recentShown = () => [...document.querySelectorAll('[data-recent]')].map((row) => row.getAttribute('title'));
-const keptQuestions = () => (host!.preferences().recent_questions as Array<{ question: string }>).map((entry) => entry.question);
 
 async function askAndWait(question: string) {
+  const before = screen.queryAllByRole('article', { name: 'Answer' }).length;
   fireEvent.input(input(), { target: { value: question } });
   fireEvent.keyDown(input(), { key: 'Enter' });
-  await screen.findByRole('article', { name: 'Answer' });
+  await waitFor(() => expect(screen.queryAllByRole('article', { name: 'Answer' })).toHaveLength(before + 1));
 }
 
 describe('the document count', () => {
@@ -67,49 +79,17 @@ describe('the document count', () => {
   });
 });
 
-describe('recent questions', () => {
-  it('opens with the questions this device kept; an answered one joins them, kept at once', async () => {
-    show({ preferences: { recent_questions: Kept } });
-    await waitFor(() => expect(recentShown()).toEqual(['Which projects need attention?', 'What happened this week?']));
+describe('keeping the conversation', () => {
+  it('a keep that fails leaves the answer on screen with a small note, and asking goes on', async () => {
+    const history = fakeHistory();
+    history.fail('keepTurn', 'the history file is read-only');
+    show({}, 431, { provider: 'anthropic', key: '' }, history);
     await askAndWait('What decisions are waiting on me?');
-    expect(recentShown()).toEqual(['What decisions are waiting on me?', 'Which projects need attention?', 'What happened this week?']);
-    await waitFor(() => expect(keptQuestions()).toEqual(['What decisions are waiting on me?', 'Which projects need attention?', 'What happened this week?']));
-  });
-
-  it('"Clear recent questions" empties the list on screen and on this device, and leaves the focus in the input', async () => {
-    show({ preferences: { recent_questions: Kept } });
-    const clear = await screen.findByRole('button', { name: 'Clear recent questions' });
-    expect(clear.textContent).toBe('Clear');
-    clear.focus();
-    fireEvent.click(clear);
-    expect(screen.queryByRole('region', { name: 'Recent' })).toBeNull();
-    expect(document.activeElement).toBe(input());
-    await waitFor(() => expect(keptQuestions()).toEqual([]));
-  });
-
-  it('are read from the host each time Ask opens, so none outlives a reset there', async () => {
-    show({ preferences: { recent_questions: Kept } });
-    await waitFor(() => expect(recentShown()).toHaveLength(2));
-    cleanup();
-    host!.uninstall();
-    // What the host keeps after a reset: no recent questions.
-    show({ preferences: { recent_questions: [] } });
-    await waitFor(() => expect(host!.callsOf('load_preferences')).toHaveLength(1));
-    await new Promise((resolve) => setTimeout(resolve, 50));
-    expect(recentShown()).toEqual([]);
-    expect(screen.queryByRole('region', { name: 'Recent' })).toBeNull();
-  });
-
-  it('a save that fails keeps the list on screen with a small note, and asking goes on', async () => {
-    show({ preferences: { recent_questions: Kept }, answers: { save_preferences: { error: 'the settings file is read-only' } } });
-    await waitFor(() => expect(recentShown()).toHaveLength(2));
-    await askAndWait('What decisions are waiting on me?');
-    const recent = screen.getByRole('region', { name: 'Recent' });
-    await waitFor(() => expect(within(recent).getByText('Not kept for next time (the settings file is read-only).')).toBeTruthy());
-    expect(recentShown()).toHaveLength(3);
+    await waitFor(() => expect(document.querySelector('[data-keep-note]')!.textContent).toBe('Not kept for next time (the history file is read-only).'));
     expect(document.querySelector('[role="alert"]')).toBeNull();
     expect(input().disabled).toBe(false);
-    expect(keptQuestions()).toEqual(Kept.map((entry) => entry.question));
+    await askAndWait('What happened this week?');
+    expect(screen.getAllByRole('article', { name: 'Answer' })).toHaveLength(2);
   });
 });
 
@@ -198,7 +178,7 @@ describe('who answers when the memory cannot', () => {
       expect(within(card).getByRole('heading').textContent).toBe(`${provider.who} didn't answer`);
       expect(card.textContent).toContain(words());
       expect(screen.queryByRole('article', { name: 'Answer' })).toBeNull();
-      expect(document.querySelector('[data-recent]')).toBeNull();
+      expect(document.querySelector('[data-turn-key]')).toBeNull();
     });
   });
 
@@ -222,6 +202,7 @@ describe('questions sent from outside (--ask, the shortcut)', () => {
     window.__fakeHostForward = forwardExchange;
     fake.control.set('ask', { delayMs: 400 });
     const handled = vi.fn();
+    const requests = requestsWith(fakeHistory());
     const view = (request: AskFocusRequest, questionsWaiting: number) => (
       <AskView
         apiBase={fake.url}
@@ -235,6 +216,7 @@ describe('questions sent from outside (--ask, the shortcut)', () => {
         onRequestHandled={handled}
         onOpenSettings={() => {}}
         onOpenBriefing={() => Promise.resolve()}
+        requests={requests}
       />
     );
     const shown = render(view({ seq: 1, question: 'First?' }, 2));
@@ -253,8 +235,8 @@ describe('direction controls in a question', () => {
   // An override before the digits shows "Pay 3210" where "Pay 0123" was sent.
   const Spoofed = 'Pay \u202E0123';
   const Plain = 'Pay 0123';
-  const recentRun = () => document.querySelector('[data-recent] bdi')?.textContent;
-  const echo = () => document.querySelector('[data-question-echo] bdi')?.textContent;
+  const historyRun = () => document.querySelector('[data-history-open] bdi')?.textContent;
+  const echo = () => [...document.querySelectorAll('[data-question-echo] bdi')].at(-1)?.textContent;
   const fromCommand = () => {
     const { question } = readAskRequest({ question: Spoofed });
     return { seq: 1, question };
@@ -264,18 +246,22 @@ describe('direction controls in a question', () => {
     ['a --ask question', fromCommand(), () => screen.findByRole('article', { name: 'Answer' }).then(() => {})],
     ['a typed question', undefined, () => askAndWait(Spoofed)],
     [
-      'a kept question read from the file',
+      'a kept question read from the history',
       undefined,
       async () => {
-        await waitFor(() => expect(recentRun()).toBe(Plain));
-        fireEvent.click(document.querySelector('[data-recent]')!);
+        await waitFor(() => expect(historyRun()).toBe(Plain));
+        fireEvent.click(document.querySelector('[data-history-open]')!);
+        fireEvent.click(await screen.findByRole('button', { name: 'Ask again' }));
         await screen.findByRole('article', { name: 'Answer' });
       },
     ],
   ])('%s is sent, held in the input, echoed and kept without them', async (_, request, ask) => {
     fake.control.set('ask', { body: { answer: 'Paid.', sources: [] } });
-    host = installFakeHost({ preferences: { recent_questions: [{ question: Spoofed, asked_at: 1_700_000_000_000 }] } });
+    host = installFakeHost();
     window.__fakeHostForward = forwardExchange;
+    const history = fakeHistory([
+      { id: 1, title: Spoofed, turns: [{ id: 10, question: Spoofed, answer: '', origin: 'none', ending: 'unanswered', record: null }] },
+    ]);
     render(
       <AskView
         apiBase={fake.url}
@@ -288,12 +274,14 @@ describe('direction controls in a question', () => {
         onRequestHandled={() => {}}
         onOpenSettings={() => {}}
         onOpenBriefing={() => Promise.resolve()}
+        requests={requestsWith(history)}
       />,
     );
     await ask();
     expect(fake.control.requests('ask').map((sent) => (sent.body as { query: string }).query)).toEqual([Plain]);
-    expect([input().value, echo(), recentRun(), recentShown()[0]]).toEqual([Plain, Plain, Plain, Plain]);
+    await waitFor(() => expect(history.calls.find(([call]) => call === 'keepTurn')?.[2]).toMatchObject({ question: Plain }));
+    await waitFor(() => expect(historyRun()).toBe(Plain));
+    expect([input().value, echo()]).toEqual([Plain, Plain]);
     expect(document.body.textContent).not.toMatch(/[\u202A-\u202E\u2066-\u2069]/);
-    await waitFor(() => expect(keptQuestions()[0]).toBe(Plain));
   });
 });

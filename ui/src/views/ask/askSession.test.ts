@@ -2,12 +2,14 @@
 // fake host, with the providers played by the fake's stand-ins for
 // /v1/messages and …/chat/completions.
 
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../../tests/fixtures/fake-memory-service/server.mjs';
 import { installFakeHost, type FakeHost } from '../../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../../tests/forwardExchange.mjs';
-import { askMemory, askProvider, DefaultTenantId, type Answerer, type ProviderPromptInput, type ProviderSetup } from '../../api';
-import { createAskSession, DefaultAskRequests, keptFromRecent, MaxRecent, recentFromKept, type AskInputs, type AskState } from './askSession';
+import { askMemory, askProvider, DefaultTenantId, type Answerer, type ProviderSetup } from '../../api';
+import type { StreamProviderInput } from '../../api/providerStream';
+import { createAskSession, DefaultAskRequests, latestAnswer, type AskInputs, type AskState } from './askSession';
+import { fakeHistory } from './testing/fakeHistory';
 
 let fake: FakeMemoryService;
 let host: FakeHost;
@@ -38,31 +40,36 @@ function session(fields: Partial<AskInputs> = {}) {
     ...fields,
   };
   const changes: AskState[] = [];
-  const providerInputs: ProviderPromptInput[] = [];
+  const providerInputs: StreamProviderInput[] = [];
+  const history = fakeHistory();
   let clock = 1_000;
   const asking = createAskSession(
     () => inputs,
     (state) => changes.push(state),
     {
-      // The recent list is kept through the fake host's preferences.
       ...DefaultAskRequests,
+      history,
       // The service's time-out is 20 s; a silent service is given up on sooner here.
       memory: (target, question) => askMemory(target, question, { timeoutMs: 1_500 }),
-      provider: (input) => {
+      // The whole answer at once, as one piece of a stream.
+      provider: async (input, { onText }) => {
         providerInputs.push(input);
-        return askProvider(input, { base: fake.url });
+        const outcome = await askProvider(input, { base: fake.url });
+        if (outcome.kind !== 'answer') return outcome;
+        onText(outcome.answer.answer);
+        return { ...outcome, ending: 'complete' };
       },
       now: () => (clock += 1),
     },
   );
-  return { asking, changes, providerInputs, inputs };
+  return { asking, changes, providerInputs, inputs, history };
 }
 
 const answerBody = (answer: string) => ({ body: { answer, confidence: 0.9 } });
 const refusedKey: EndpointOverride = { status: 401, body: { type: 'error', error: { type: 'authentication_error' } } };
 
 describe('ask(text) follows the sequence', () => {
-  it.each<[string, EndpointOverride, ProviderSetup, EndpointOverride | null, Partial<Record<keyof AskState, unknown>>]>([
+  it.each<[string, EndpointOverride, ProviderSetup, EndpointOverride | null, Partial<Record<keyof AskState | 'answer', unknown>>]>([
     ['a service answer is shown; the provider is not asked', answerBody('From memory.'), WithKey, null, { error: null, offline: null }],
     ['no answer and no key: "nokey"', answerBody(''), NoKey, null, { error: 'nokey', keyNeeded: 'anthropic', answer: null }],
     ['a failed service and no key: "nokey"', { status: 500 }, NoKey, null, { error: 'nokey', keyNeeded: 'anthropic', answer: null }],
@@ -113,33 +120,39 @@ describe('ask(text) follows the sequence', () => {
     await asking.ask('  What happened this week?  ');
 
     const state = asking.state();
-    expect(state).toMatchObject({ busy: false, lastQuestion: 'What happened this week?', input: 'What happened this week?', ...expected });
+    const { answer: expectedAnswer, ...expectedState } = expected;
+    expect(state).toMatchObject({ busy: false, pending: null, lastQuestion: 'What happened this week?', input: 'What happened this week?', ...expectedState });
+    const answer = latestAnswer(state);
+    if (expectedAnswer === null) expect(answer).toBeNull();
+    else if (expectedAnswer !== undefined) expect(answer).toMatchObject(expectedAnswer);
     expect(fake.control.requests('ask').map((request) => request.body)).toEqual([
       { tenant_id: DefaultTenantId, query: 'What happened this week?', synthesize: true },
     ]);
     const providerAsked = (setup.provider === 'local' || setup.key !== '') && !(service.body && (service.body as { answer: string }).answer);
     expect(providerInputs).toEqual(
-      providerAsked ? [{ question: 'What happened this week?', setup, workspaceName: 'Acme Build', docCount: 1234, connectedSourceIds: ['google_drive'] }] : [],
+      providerAsked ? [{ question: 'What happened this week?', setup, workspaceName: 'Acme Build', docCount: 1234, connectedSourceIds: ['google_drive'], earlier: [] }] : [],
     );
     if (expected.error === 'nokey') expect(fake.control.requests().filter((request) => request.endpoint !== 'ask')).toEqual([]);
-    // Only answered questions enter the recent list.
-    expect(state.recent.map((entry) => entry.q)).toEqual(state.answer ? ['What happened this week?'] : []);
-    if (state.answer) expect(state.answer.origin).toBe(providerAsked ? 'provider' : 'memory');
+    // Only answered questions join the thread.
+    expect(state.turns.map((turn) => turn.question)).toEqual(answer ? ['What happened this week?'] : []);
+    if (answer) expect(answer.origin).toBe(providerAsked ? 'provider' : 'memory');
   });
 
-  it('is busy while the request runs, clears the last answer, and ignores every other ask meanwhile', async () => {
+  it('is busy while the request runs, keeps the answers before, and ignores every other ask meanwhile', async () => {
     const { asking, changes } = session();
     fake.control.set('ask', answerBody('First.'));
     await asking.ask('First?');
     fake.control.set('ask', { ...answerBody('Second.'), delayMs: 150 });
     const running = asking.ask('Second?');
-    expect(asking.state()).toMatchObject({ busy: true, answer: null, error: null, input: 'Second?' });
+    expect(asking.state()).toMatchObject({ busy: true, pending: { question: 'Second?', stage: 'memory' }, error: null, input: 'Second?' });
+    expect(asking.state().turns.map((turn) => turn.question)).toEqual(['First?']);
     await asking.ask('Third?');
     await asking.ask();
     await running;
     expect(fake.control.requests('ask').map((request) => (request.body as { query: string }).query)).toEqual(['First?', 'Second?']);
-    expect(asking.state().answer?.answer).toBe('Second.');
-    expect(changes.filter((state) => state.busy)).toHaveLength(2);
+    expect(asking.state().turns.map((turn) => turn.answer?.answer)).toEqual(['First.', 'Second.']);
+    // Busy began twice: once per question asked.
+    expect(changes.filter((state, index) => state.busy && !changes[index - 1]?.busy)).toHaveLength(2);
   });
 
   it('asks the input text when given none, and nothing for white space', async () => {
@@ -154,14 +167,6 @@ describe('ask(text) follows the sequence', () => {
     expect(asking.state().lastQuestion).toBe('Typed question');
   });
 
-  it('keeps six recent questions, newest first, repeats included', async () => {
-    const { asking } = session();
-    fake.control.set('ask', answerBody('Yes.'));
-    for (const question of ['q1', 'q2', 'q3', 'q3', 'q5', 'q6', 'q7']) await asking.ask(question);
-    expect(asking.state().recent.map((entry) => entry.q)).toEqual(['q7', 'q6', 'q5', 'q3', 'q3', 'q2']);
-    expect(asking.state().recent.map((entry) => entry.ts)).toEqual([1007, 1006, 1005, 1004, 1003, 1002]);
-  });
-
   it('"Try again" runs the whole sequence again for the last question, service first', async () => {
     const { asking } = session({ provider: WithKey });
     fake.control.set('ask', { status: 500 });
@@ -172,7 +177,8 @@ describe('ask(text) follows the sequence', () => {
     fake.control.clear('providerMessages');
     fake.control.set('ask', answerBody('Rebar lead times.'));
     await asking.ask(asking.state().lastQuestion);
-    expect(asking.state()).toMatchObject({ error: null, offline: null, answer: { origin: 'memory', answer: 'Rebar lead times.' } });
+    expect(asking.state()).toMatchObject({ error: null, offline: null });
+    expect(latestAnswer(asking.state())).toMatchObject({ origin: 'memory', answer: 'Rebar lead times.' });
     expect(fake.control.requests('ask')).toHaveLength(2);
     expect(fake.control.requests('providerMessages')).toHaveLength(1);
   });
@@ -194,116 +200,3 @@ describe('ask(text) follows the sequence', () => {
   });
 });
 
-describe('the recent questions kept on this device', () => {
-  const kept = (...questions: string[]) => questions.map((question, index) => ({ question, asked_at: 500 - index }));
-  const shown = (asking: { state: () => AskState }) => asking.state().recent.map((entry) => entry.q);
-  const keptNow = () => (host.preferences().recent_questions as Array<{ question: string }>).map((entry) => entry.question);
-
-  function withHost(options: Parameters<typeof installFakeHost>[0]) {
-    host.uninstall();
-    host = installFakeHost(options);
-  }
-
-  beforeEach(() => fake.control.set('ask', answerBody('Yes.')));
-
-  it('are restored under the questions answered since, and kept after each answer, newest first', async () => {
-    withHost({ preferences: { recent_questions: kept('Old one?', 'Older one?') } });
-    const { asking } = session();
-    await asking.restoreRecent();
-    expect(asking.state().recent).toEqual([{ q: 'Old one?', ts: 500 }, { q: 'Older one?', ts: 499 }]);
-    await asking.ask('New one?');
-    expect(shown(asking)).toEqual(['New one?', 'Old one?', 'Older one?']);
-    await vi.waitFor(() => expect(host.preferences().recent_questions).toEqual([{ question: 'New one?', asked_at: 1001 }, ...kept('Old one?', 'Older one?')]));
-    // A question without an answer is not kept.
-    fake.control.set('ask', answerBody(''));
-    await asking.ask('Unanswered?');
-    expect(host.callsOf('save_preferences')).toHaveLength(1);
-  });
-
-  it('an answer that lands before the kept list is read neither hides nor saves over it', async () => {
-    withHost({ preferences: { recent_questions: kept('Old one?') }, held: ['load_preferences'] });
-    const { asking } = session();
-    const restored = asking.restoreRecent();
-    await asking.ask('New one?');
-    expect(shown(asking)).toEqual(['New one?']);
-    expect(host.callsOf('save_preferences')).toEqual([]);
-    host.release('load_preferences');
-    await restored;
-    expect(shown(asking)).toEqual(['New one?', 'Old one?']);
-    await vi.waitFor(() => expect(keptNow()).toEqual(['New one?', 'Old one?']));
-  });
-
-  it('a failed save keeps the list on screen and says so quietly; the next save that works takes the note away', async () => {
-    withHost({ held: ['save_preferences'] });
-    const { asking } = session();
-    await asking.restoreRecent();
-    await asking.ask('First?');
-    await settleSave({ error: 'the settings file is read-only' });
-    await vi.waitFor(() => expect(asking.state().recentNote).toBe('Not kept for next time (the settings file is read-only).'));
-    expect(asking.state()).toMatchObject({ recent: [{ q: 'First?' }], answer: { answer: 'Yes.' } });
-
-    await asking.ask('Second?');
-    await settleSave();
-    await vi.waitFor(() => expect(asking.state().recentNote).toBeNull());
-    expect(keptNow()).toEqual(['Second?', 'First?']);
-  });
-
-  it('Clear empties the list on screen at once and on the device; a failed clear says the old ones may stay', async () => {
-    withHost({ preferences: { recent_questions: kept('Old one?') }, held: ['save_preferences'] });
-    const { asking } = session();
-    await asking.restoreRecent();
-    const clearing = asking.clearRecent();
-    expect(shown(asking)).toEqual([]);
-    await settleSave({ error: 'disk full' });
-    await clearing;
-    expect(asking.state().recentNote).toBe('The questions kept before could not be cleared on this device (disk full).');
-    expect(keptNow()).toEqual(['Old one?']);
-
-    const again = asking.clearRecent();
-    await settleSave();
-    await again;
-    expect([asking.state().recentNote, keptNow()]).toEqual([null, []]);
-  });
-
-  it('a clear before the kept list is read leaves that list out for good', async () => {
-    withHost({ preferences: { recent_questions: kept('Old one?') }, held: ['load_preferences'] });
-    const { asking } = session();
-    const restored = asking.restoreRecent();
-    const cleared = asking.clearRecent();
-    await vi.waitFor(() => expect(host.heldCount('load_preferences')).toBe(1));
-    host.release('load_preferences');
-    await Promise.all([restored, cleared]);
-    expect([shown(asking), keptNow()]).toEqual([[], []]);
-  });
-
-  it('a list the host cannot give starts empty, says nothing, and what is answered is still kept', async () => {
-    withHost({ answers: { load_preferences: { error: 'no settings file' } } });
-    const { asking } = session();
-    await asking.restoreRecent();
-    expect(asking.state()).toMatchObject({ recent: [], recentNote: null });
-    await asking.ask('New one?');
-    await vi.waitFor(() => expect(host.callsOf('save_preferences')).toEqual([{ changes: { recent_questions: [{ question: 'New one?', asked_at: 1001 }] } }]));
-  });
-
-  // Settles the held save once it has gone out.
-  async function settleSave(outcome?: { error: string }) {
-    await vi.waitFor(() => expect(host.heldCount('save_preferences')).toBe(1));
-    host.release('save_preferences', outcome);
-  }
-});
-
-describe('the kept form of the list', () => {
-  it.each([
-    ['a question of 2,001 two-byte letters is over the 4,000 bytes the host takes', [{ q: 'é'.repeat(2001), ts: 1 }], []],
-    ['one of exactly 4,000 bytes is kept', [{ q: 'é'.repeat(2000), ts: 1 }], [{ question: 'é'.repeat(2000), asked_at: 1 }]],
-    ['a time that is not whole milliseconds is left out', [{ q: 'a', ts: 1.5 }, { q: 'b', ts: 2 }], [{ question: 'b', asked_at: 2 }]],
-    ['a time before 1970 is left out', [{ q: 'a', ts: -1 }], []],
-  ])('%s', (_, recent, expected) => {
-    expect(keptFromRecent(recent)).toEqual(expected);
-  });
-
-  it('a kept list longer than the rail shows gives its newest six', () => {
-    const many = Array.from({ length: 8 }, (_, index) => ({ question: `q${index}`, asked_at: 100 - index }));
-    expect(recentFromKept(many).map((entry) => entry.q)).toEqual(['q0', 'q1', 'q2', 'q3', 'q4', 'q5'].slice(0, MaxRecent));
-  });
-});

@@ -1,55 +1,22 @@
-// The Ask view's one operation, ask(text), as a small state machine outside
-// Preact: idle → busy → answered | "nokey" | "offline". The busy flag is the
-// only guard, and a session that has been closed (the view was left) drops
-// whatever its requests bring back later. Beside it, the recent questions,
-// kept on this device through the host's preferences.
+// The Ask view's conversation, as a small state machine outside Preact: each
+// question goes to the memory, then to the provider (streamed, with the
+// conversation's earlier turns), and its answer joins the thread below the
+// ones before. The busy flag is the only guard, and a session that has been
+// closed (the view was left) drops whatever its requests bring back later.
+// Each finished turn is kept in the history, so the conversation comes back
+// when the view opens again, after a restart too.
 
-import {
-  answererOf,
-  askMemory,
-  askProvider,
-  loadPreferences,
-  missingKey,
-  savePreferences,
-  type Answerer,
-  type ApiResult,
-  type AskAnswer,
-  type MemoryAnswer,
-  type ProviderFailureReason,
-  type ProviderOutcome,
-  type ProviderPromptInput,
-  type ProviderSetup,
-  type KeptQuestion,
-} from '../../api';
-import type { HostResult } from '../../model';
+import { answererOf, askMemory, missingKey, type Answerer, type ApiResult, type AskAnswer, type MemoryAnswer, type ProviderAnswer, type ProviderFailureReason, type ProviderSetup } from '../../api';
+import * as HistoryApi from '../../api/history';
+import { streamProvider, type EarlierTurn, type StreamedProviderOutcome, type StreamEnding, type StreamProviderInput } from '../../api/providerStream';
 import { withoutDirectionControls } from '../../widgets/serviceText';
+import { keptTurnKey, threadOfKept, type ShownTurn, type ThreadTurn } from './keptAnswer';
+
+export type { ThreadTurn } from './keptAnswer';
 
 export const ServiceTimeoutMs = 20_000;
-export const MaxRecent = 6;
 
 export type AskErrorState = 'nokey' | 'offline' | null;
-
-export interface RecentQuestion {
-  q: string;
-  /** When the answer arrived, in milliseconds since the epoch; kept, not shown. */
-  ts: number;
-}
-
-// The host refuses a whole list holding a question longer than this (in
-// UTF-8 bytes); such a question stays on screen but is not kept.
-const KeptQuestionBytes = 4000;
-const utf8 = new TextEncoder();
-
-export function recentFromKept(kept: KeptQuestion[]): RecentQuestion[] {
-  return kept.slice(0, MaxRecent).map(({ question, asked_at }) => ({ q: question, ts: asked_at }));
-}
-
-/** The list as the host keeps it, without what it would refuse. */
-export function keptFromRecent(recent: RecentQuestion[]): KeptQuestion[] {
-  return recent
-    .filter(({ q, ts }) => q !== '' && utf8.encode(q).length <= KeptQuestionBytes && Number.isSafeInteger(ts) && ts >= 0)
-    .map(({ q, ts }) => ({ question: q, asked_at: ts }));
-}
 
 /**
  * What the "offline" card explains: whether the memory service failed or
@@ -64,33 +31,71 @@ export interface OfflineCause {
 /** The provider whose key the "nokey" card asks for. */
 export type KeyedProvider = NonNullable<ReturnType<typeof missingKey>>;
 
+/** The question being answered. */
+export interface PendingTurn {
+  /** The key its turn takes in the thread once answered. */
+  key: string;
+  question: string;
+  /** The memory is asked first; the provider's answer streams and can be stopped. */
+  stage: 'memory' | 'provider';
+  /** Who writes the answer at the provider stage, else null. */
+  answeredBy: Answerer | null;
+}
+
 export interface AskState {
   input: string;
+  /** The trimmed text of the most recent question, for "Try again". */
   lastQuestion: string;
-  answer: AskAnswer | null;
+  /** The kept conversation the thread belongs to; null until its first turn is kept. */
+  conversationId: number | null;
+  /** The answered turns, oldest first. */
+  turns: ThreadTurn[];
+  pending: PendingTurn | null;
   busy: boolean;
   error: AskErrorState;
   /** Set together with the "offline" marker, else null. */
   offline: OfflineCause | null;
   /** Set together with the "nokey" marker, else null. */
   keyNeeded: KeyedProvider | null;
-  /** Newest first, at most six. */
-  recent: RecentQuestion[];
-  /** Why the list on screen is not what this device keeps, when the last save failed; else null. */
-  recentNote: string | null;
+  /** Why the last turn was not kept, when its keep failed; else null. */
+  keepNote: string | null;
+  /** Why a conversation could not be opened, else null. */
+  openNote: string | null;
+  /** The turn to bring into view when a thread is opened or brought back (with the focus when chosen from a search). */
+  shownTurn: ShownTurn | null;
+  /** Goes up each time the kept history changes, so lists of it are read again. */
+  historyRevision: number;
 }
 
 export const IdleAskState: AskState = {
   input: '',
   lastQuestion: '',
-  answer: null,
+  conversationId: null,
+  turns: [],
+  pending: null,
   busy: false,
   error: null,
   offline: null,
   keyNeeded: null,
-  recent: [],
-  recentNote: null,
+  keepNote: null,
+  openNote: null,
+  shownTurn: null,
+  historyRevision: 0,
 };
+
+/** The answer of the latest turn, or null when the thread holds none. */
+export function latestAnswer(state: AskState): AskAnswer | null {
+  for (let index = state.turns.length - 1; index >= 0; index--) {
+    const answer = state.turns[index].answer;
+    if (answer !== null) return answer;
+  }
+  return null;
+}
+
+/** The earlier exchanges the provider is told, oldest first. */
+export function earlierOf(turns: readonly ThreadTurn[]): EarlierTurn[] {
+  return turns.flatMap((turn) => (turn.answer !== null && turn.answer.answer !== '' ? [{ question: turn.question, answer: turn.answer.answer }] : []));
+}
 
 /** The view's inputs, read at the moment of each question. */
 export interface AskInputs {
@@ -103,25 +108,37 @@ export interface AskInputs {
   connectors: string[];
 }
 
+/** The history calls the view makes. */
+export type HistoryRequests = Pick<
+  typeof HistoryApi,
+  | 'listConversations'
+  | 'searchHistory'
+  | 'openConversation'
+  | 'keepTurn'
+  | 'renameConversation'
+  | 'deleteConversation'
+  | 'exportConversation'
+  | 'openedConversation'
+  | 'setOpenedConversation'
+>;
+
+export interface ProviderStreamOptions {
+  onText: (textSoFar: string) => void;
+  signal: AbortSignal;
+}
+
 export interface AskRequests {
   memory: (target: { apiBase: string; tenantId: string }, question: string) => Promise<ApiResult<MemoryAnswer | null>>;
-  provider: (input: ProviderPromptInput) => Promise<ProviderOutcome>;
+  provider: (input: StreamProviderInput, options: ProviderStreamOptions) => Promise<StreamedProviderOutcome>;
   now: () => number;
-  /** The recent questions this device keeps, newest first. */
-  loadRecent: () => Promise<HostResult<KeptQuestion[]>>;
-  /** Keeps `recent` in place of the list kept before. */
-  saveRecent: (recent: KeptQuestion[]) => Promise<HostResult<unknown>>;
+  history: HistoryRequests;
 }
 
 export const DefaultAskRequests: AskRequests = {
   memory: (target, question) => askMemory(target, question, { timeoutMs: ServiceTimeoutMs }),
-  provider: (input) => askProvider(input),
+  provider: (input, options) => streamProvider(input, options),
   now: () => Date.now(),
-  loadRecent: async () => {
-    const loaded = await loadPreferences();
-    return loaded.ok ? { ok: true, value: loaded.value.recent_questions } : loaded;
-  },
-  saveRecent: (recent) => savePreferences({ recent_questions: recent }),
+  history: HistoryApi,
 };
 
 export interface AskSession {
@@ -129,49 +146,110 @@ export interface AskSession {
   setInput: (text: string) => void;
   /** Asks `text`, or the input text when it is empty; resolves when the question has ended. */
   ask: (text?: string) => Promise<void>;
-  /** Lays the questions kept on this device under those answered since the session began; once, when the view opens. */
-  restoreRecent: () => Promise<void>;
-  /** Empties the recent list, on screen and on this device. */
-  clearRecent: () => Promise<void>;
+  /** Stops the answer that is streaming; what has arrived stays, marked stopped. */
+  stop: () => void;
+  /** Brings back the conversation that was open last time; once, when the view opens. */
+  restore: () => Promise<void>;
+  /** An empty thread; the next question starts a new kept conversation. */
+  newConversation: () => Promise<void>;
+  /** Shows a kept conversation, brought into view at `turnId` when given. */
+  openConversation: (id: number, turnId?: number) => Promise<void>;
+  /** The kept conversation `id` is gone: when it is the one shown, the thread starts empty. */
+  forgetConversation: (id: number) => Promise<void>;
+  /** The kept history changed elsewhere (a rename, a delete). */
+  historyChanged: () => void;
   /** The view was left: nothing that arrives later changes anything. */
   close: () => void;
 }
 
-export function createAskSession(inputs: () => AskInputs, onChange: (state: AskState) => void, requests: AskRequests = DefaultAskRequests): AskSession {
+/** The conversation a finished turn is kept into; replaced when the thread is. */
+interface Kept {
+  id: number | null;
+}
+
+const lastTurnShown = (turns: readonly ThreadTurn[]): ShownTurn | null => (turns.length === 0 ? null : { key: turns[turns.length - 1].key, focus: false });
+
+/** Turns answered in this view are told from those brought back by their keys. */
+export const newTurnKey = (count: number) => `asked-${count}`;
+export const isNewTurn = (turn: ThreadTurn) => turn.key.startsWith('asked-');
+
+const silentAnswer = (answeredBy: Answerer): ProviderAnswer => ({ origin: 'provider', answeredBy, answer: '', sources: [], related: [], followups: [] });
+
+export function createAskSession(
+  inputs: () => AskInputs,
+  onChange: (state: AskState) => void,
+  requests: AskRequests = DefaultAskRequests,
+  /** The streaming answer's text so far, each time more arrives ('' as a question starts). */
+  onText: (textSoFar: string) => void = () => {},
+): AskSession {
+  const history = requests.history;
   let state = IdleAskState;
   let closed = false;
-  // Loads and saves of the list run one after another, each save with the
-  // list as it is when its turn comes: an answer that lands before the kept
-  // list is read cannot save over it, and the last save wins.
-  let keeping: Promise<void> = Promise.resolve();
-  // A clear before the kept list is read makes that list stale.
+  let turnCount = 0;
+  let current: Kept = { id: null };
+  let streaming: AbortController | null = null;
+  // Host calls of the history run one after another: a turn is kept into the
+  // conversation its earlier turns made, and the restore comes first.
+  let keeping: Promise<unknown> = Promise.resolve();
+  let restoring: Promise<void> = Promise.resolve();
+  // The conversation open last time is shown only while the user has chosen no other.
   let restorable = true;
+  let opening = 0;
 
   const update = (change: Partial<AskState>) => {
     if (closed) return;
     state = { ...state, ...change };
     onChange(state);
   };
-
-  // A failure leaves the list on screen as it is and says so quietly.
-  const keep = () => {
-    keeping = keeping.then(async () => {
-      const recent = state.recent;
-      const saved = await requests.saveRecent(keptFromRecent(recent));
-      const note = saved.ok
-        ? null
-        : recent.length === 0
-          ? `The questions kept before could not be cleared on this device (${saved.error}).`
-          : `Not kept for next time (${saved.error}).`;
-      if (note !== state.recentNote) update({ recentNote: note });
-    });
+  const inTurn = (step: () => Promise<unknown>) => {
+    keeping = keeping.then(step, step);
     return keeping;
   };
 
-  const answered = (question: string, answer: AskAnswer) => {
-    const recent = [{ q: question, ts: requests.now() }, ...state.recent].slice(0, MaxRecent);
-    update({ answer, recent, busy: false });
-    void keep();
+  const showThread = (kept: Kept, turns: ThreadTurn[], change: Partial<AskState> = {}) => {
+    current = kept;
+    update({
+      conversationId: kept.id,
+      turns,
+      input: '',
+      lastQuestion: '',
+      error: null,
+      offline: null,
+      keyNeeded: null,
+      keepNote: null,
+      openNote: null,
+      shownTurn: null,
+      ...change,
+    });
+  };
+
+  const keep = (turn: ThreadTurn, askedAt: number) => {
+    const into = current;
+    const answer = turn.answer!;
+    return inTurn(async () => {
+      const kept = await history.keepTurn(into.id, {
+        question: turn.question,
+        answer: answer.answer,
+        origin: answer.origin,
+        ending: turn.ending,
+        record: answer,
+        asked_at: askedAt,
+      });
+      if (!kept.ok) {
+        if (into === current) update({ keepNote: `Not kept for next time (${kept.error}).` });
+        return;
+      }
+      into.id = kept.value.conversation_id;
+      update({ historyRevision: state.historyRevision + 1, ...(into === current ? { conversationId: into.id, keepNote: null } : {}) });
+      if (into === current) await history.setOpenedConversation(into.id);
+    });
+  };
+
+  const finish = (key: string, question: string, answer: AskAnswer, ending: StreamEnding) => {
+    const askedAt = requests.now();
+    const turn: ThreadTurn = { key, question, answer, ending };
+    update({ turns: [...state.turns, turn], pending: null, busy: false });
+    void keep(turn, askedAt);
   };
 
   const ask = async (text = '') => {
@@ -179,63 +257,143 @@ export function createAskSession(inputs: () => AskInputs, onChange: (state: AskS
     // the words the service received, in their order.
     const question = withoutDirectionControls(text.trim() === '' ? state.input : text).trim();
     if (question === '' || state.busy || closed) return;
-    update({ lastQuestion: question, input: question, busy: true, answer: null, error: null, offline: null, keyNeeded: null });
+    const key = newTurnKey(++turnCount);
+    update({
+      lastQuestion: question,
+      input: question,
+      busy: true,
+      pending: { key, question, stage: 'memory', answeredBy: null },
+      error: null,
+      offline: null,
+      keyNeeded: null,
+      openNote: null,
+      shownTurn: null,
+    });
+    onText('');
 
     const given = inputs();
     const memory = await requests.memory({ apiBase: given.apiBase, tenantId: given.tenantId }, question);
     if (closed) return;
     if (memory.kind === 'ok' && memory.value !== null) {
-      answered(question, memory.value);
+      finish(key, question, memory.value, 'complete');
       return;
     }
     // Every other outcome is silent and leads to the provider, or to the key prompt.
     const keyNeeded = missingKey(given.provider);
     if (keyNeeded !== null) {
-      update({ error: 'nokey', keyNeeded, busy: false });
+      update({ error: 'nokey', keyNeeded, busy: false, pending: null });
       return;
     }
-    const provided = await requests.provider({
-      question,
-      setup: given.provider,
-      workspaceName: given.workspaceName,
-      docCount: given.docCount,
-      connectedSourceIds: given.connectors,
-    });
+    // The thread the provider is told of, with the one brought back first.
+    await restoring;
+    if (closed) return;
+    const answeredBy = answererOf(given.provider);
+    update({ pending: { key, question, stage: 'provider', answeredBy } });
+    const controller = new AbortController();
+    streaming = controller;
+    const provided = await requests.provider(
+      {
+        question,
+        setup: given.provider,
+        workspaceName: given.workspaceName,
+        docCount: given.docCount,
+        connectedSourceIds: given.connectors,
+        earlier: earlierOf(state.turns),
+      },
+      {
+        onText: (textSoFar) => {
+          if (!closed && streaming === controller) onText(textSoFar);
+        },
+        signal: controller.signal,
+      },
+    );
+    streaming = null;
     if (closed) return;
     if (provided.kind === 'answer') {
-      answered(question, provided.answer);
+      finish(key, question, provided.answer, controller.signal.aborted ? 'stopped' : provided.ending);
+      return;
+    }
+    // Stopped before anything could be read: the question stays, with nothing under it.
+    if (controller.signal.aborted) {
+      finish(key, question, silentAnswer(answeredBy), 'stopped');
       return;
     }
     const reason: ProviderFailureReason = provided.reason === 'status' ? { reason: 'status', status: provided.status } : { reason: provided.reason };
     const service = memory.kind === 'ok' ? 'no-answer' : 'failed';
-    update({ error: 'offline', offline: { service, provider: reason, asked: answererOf(given.provider) }, busy: false });
+    update({ error: 'offline', offline: { service, provider: reason, asked: answeredBy }, busy: false, pending: null });
   };
 
-  const restoreRecent = () => {
-    keeping = keeping.then(async () => {
-      const kept = await requests.loadRecent();
-      // Unread, the list starts empty; nothing on screen claims otherwise.
-      if (!kept.ok || !restorable) return;
+  const restore = () => {
+    restoring = (async () => {
+      const opened = await history.openedConversation();
+      if (!opened.ok || opened.value === null || !restorable || closed) return;
+      const conversation = await history.openConversation(opened.value);
+      if (!restorable || closed) return;
       restorable = false;
-      update({ recent: [...state.recent, ...recentFromKept(kept.value)].slice(0, MaxRecent) });
-    });
-    return keeping;
+      if (!conversation.ok) {
+        update({ openNote: `The last conversation could not be opened (${conversation.error}).` });
+        return;
+      }
+      // No longer kept: the view starts with an empty thread.
+      if (conversation.value === null) return;
+      // A question asked meanwhile stays below the turns brought back, and is kept with them.
+      current.id = conversation.value.id;
+      const turns = [...threadOfKept(conversation.value.turns), ...state.turns];
+      update({ conversationId: current.id, turns, shownTurn: state.busy ? null : lastTurnShown(turns) });
+    })();
+    void inTurn(() => restoring);
+    return restoring;
   };
 
-  const clearRecent = () => {
+  const newConversation = () => {
+    if (state.busy || closed) return Promise.resolve();
     restorable = false;
-    update({ recent: [] });
-    return keep();
+    opening++;
+    showThread({ id: null }, []);
+    return inTurn(() => history.setOpenedConversation(null)).then(() => {});
+  };
+
+  const openConversation = async (id: number, turnId?: number) => {
+    if (state.busy || closed) return;
+    restorable = false;
+    const asked = ++opening;
+    const opened = await history.openConversation(id);
+    if (closed || asked !== opening || state.busy) return;
+    if (!opened.ok) {
+      update({ openNote: `That conversation could not be opened (${opened.error}).` });
+      return;
+    }
+    if (opened.value === null) {
+      update({ openNote: 'That conversation is no longer kept.', historyRevision: state.historyRevision + 1 });
+      return;
+    }
+    const turns = threadOfKept(opened.value.turns);
+    showThread({ id: opened.value.id }, turns, { shownTurn: turnId === undefined ? lastTurnShown(turns) : { key: keptTurnKey(turnId), focus: true } });
+    await inTurn(() => history.setOpenedConversation(id));
+  };
+
+  const forgetConversation = async (id: number) => {
+    update({ historyRevision: state.historyRevision + 1 });
+    if (current.id !== id) return;
+    // A question being answered stays, and is kept into a new conversation.
+    current = { id: null };
+    update({ conversationId: null, turns: [], keepNote: null, shownTurn: null });
+    await inTurn(() => history.setOpenedConversation(null));
   };
 
   return {
     state: () => state,
     setInput: (input) => update({ input }),
     ask,
-    restoreRecent,
-    clearRecent,
+    stop: () => streaming?.abort(),
+    restore,
+    newConversation,
+    openConversation,
+    forgetConversation,
+    historyChanged: () => update({ historyRevision: state.historyRevision + 1 }),
     close: () => {
       closed = true;
     },
   };
 }
+

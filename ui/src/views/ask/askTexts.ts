@@ -1,6 +1,6 @@
 // The Ask view's fixed texts and the ones built from its inputs.
 
-import { ProviderTimeoutMs, type Answerer, type ProviderFailureReason } from '../../api';
+import { ProviderTimeoutMs, type Answerer, type MemoryAnswer, type ProviderAnswer, type ProviderFailureReason } from '../../api';
 import type { AiProviderId } from '../../model';
 
 export const AskSuggestions = [
@@ -69,4 +69,10 @@ export function providerFailureWords(failure: ProviderFailureReason, provider: A
       if (failure.status >= 500) return `${who} is overloaded or unavailable (HTTP ${failure.status})`;
       return `${who} turned the request down (HTTP ${failure.status})`;
   }
+}
+
+/** The title over the thread: it claims the company's knowledge only over the memory's own answer. */
+export function askHeading(latest: Pick<MemoryAnswer, 'origin'> | Pick<ProviderAnswer, 'origin' | 'answeredBy'> | null): string {
+  if (latest === null) return 'Ask your organizational brain.';
+  return latest.origin === 'provider' ? `Here's what ${answererName(latest.answeredBy)} suggests.` : "Here's what your company knows.";
 }

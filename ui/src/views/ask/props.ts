@@ -1,6 +1,6 @@
 // What the shell gives the Ask view; it reports back only through the callbacks.
 import type { AskFocusRequest } from '../../model';
-import type { AskInputs } from './askSession';
+import type { AskInputs, AskRequests } from './askSession';
 
 /** The inputs a question reads (the address, the key, the document count, the connected sources), and: */
 export interface AskViewProps extends AskInputs {
@@ -14,4 +14,6 @@ export interface AskViewProps extends AskInputs {
   onRequestHandled?: (seq: number) => void;
   onOpenSettings: () => void;
   onOpenBriefing: () => Promise<void>;
+  /** Tests only: stand-ins for the memory, the provider and the history. */
+  requests?: AskRequests;
 }
