@@ -21,7 +21,12 @@ TEST(Utf8Pieces, CutsOnlyBetweenCharactersAndReplacesBytesOfNone) {
       {"four bytes a byte at a time", {"\xF0", "\x9F", "\x98", "\x80"}, {"", "", "", "\xF0\x9F\x98\x80", ""}},
       {"three bytes split after two", {"\xE2\x82", "\xAC"}, {"", "\xE2\x82\xAC", ""}},
       {"a start that never ends", {"ok\xE2\x82"}, {"ok", "\xEF\xBF\xBD"}},
-      {"a stray continuation byte", {"a\x80" "b"}, {"a\xEF\xBF\xBD" "b", ""}},
+      {"a stray continuation byte",
+       {"a\x80"
+        "b"},
+       {"a\xEF\xBF\xBD"
+        "b",
+        ""}},
       {"a start broken by ascii", {"\xE2\x82", "x"}, {"", "\xEF\xBF\xBDx", ""}},
       {"an overlong form", {"\xC0\xAF"}, {"\xEF\xBF\xBD\xEF\xBF\xBD", ""}},
       {"a surrogate", {"\xED\xA0\x80"}, {"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", ""}},

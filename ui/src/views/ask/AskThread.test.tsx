@@ -110,7 +110,7 @@ describe('a streamed answer', () => {
     stream.send('Price on **value**. Then');
     await frame();
     const card = screen.getByRole('article', { name: 'Answer being written' });
-    expect(card.querySelector('[data-answer-text]')!.textContent).toBe('Price on **value**. Then');
+    expect(card.querySelector('[data-answer-text]')!.textContent).toBe('Price on value. Then');
     expect(card.getAttribute('aria-live')).toBeNull();
     expect(spoken()).toEqual(['Price on value.']);
     expect(heading()).toBe("Here's what Anthropic suggests.");
