@@ -9,7 +9,6 @@ import type { AskFocusRequest } from '../../model';
 import { AskView } from './AskView';
 import { fakeAsking, memoryAnswer, type FakeAsking } from './testing/fakeAsking';
 import { fakeHistory, type FakeHistory } from './testing/fakeHistory';
-import { SearchPauseMs } from './history/useHistorySearch';
 
 afterEach(cleanup);
 
@@ -165,7 +164,7 @@ describe('the history in the rail', () => {
   it('a search shows the turns found with the words marked; choosing one opens it at that turn', async () => {
     render(view(fakeAsking(() => null, undefined, seeded())));
     fireEvent.input(within(rail()).getByRole('searchbox', { name: 'Search history' }), { target: { value: 'steel' } });
-    const hit = await waitFor(() => within(rail()).getByRole('button', { name: /Steel deliveries/ }), { timeout: SearchPauseMs * 4 });
+    const hit = await waitFor(() => within(rail()).getByRole('button', { name: /Steel deliveries/ }), { timeout: 1000 });
     expect([...hit.querySelectorAll('mark')].map((mark) => mark.textContent)).toEqual(['Steel']);
     fireEvent.click(hit);
     await waitFor(() => expect(document.activeElement?.getAttribute('data-turn-key')).toBe('kept-11'));

@@ -2,8 +2,6 @@ import { useEffect, useState } from 'preact/hooks';
 import type { SearchHit } from '../../../api/history';
 import type { HistoryRequests } from '../askSession';
 
-/** A short pause after the last key, so a search goes out for words, not for each letter. */
-export const SearchPauseMs = 250;
 const MaxHits = 30;
 
 export type HistorySearch =
@@ -12,7 +10,12 @@ export type HistorySearch =
   | { state: 'found'; hits: SearchHit[] }
   | { state: 'failed'; error: string };
 
-/** The turns that hold `words`, newest first, once typing has paused. */
+/**
+ * The turns that hold `words`, newest first. Each key searches at once (the
+ * host's index answers in a few milliseconds, so the results keep up with
+ * typing); the hits shown stay until the next ones arrive, so the list does
+ * not flicker, and an answer to words since changed is dropped.
+ */
 export function useHistorySearch(requests: HistoryRequests, words: string): HistorySearch {
   const [found, setFound] = useState<HistorySearch>({ state: 'idle' });
   const trimmed = words.trim();
@@ -23,16 +26,13 @@ export function useHistorySearch(requests: HistoryRequests, words: string): Hist
       return;
     }
     let live = true;
-    setFound({ state: 'searching' });
-    const timer = setTimeout(() => {
-      void requests.searchHistory(trimmed, MaxHits).then((result) => {
-        if (!live) return;
-        setFound(result.ok ? { state: 'found', hits: result.value } : { state: 'failed', error: result.error });
-      });
-    }, SearchPauseMs);
+    setFound((shown) => (shown.state === 'found' ? shown : { state: 'searching' }));
+    void requests.searchHistory(trimmed, MaxHits).then((result) => {
+      if (!live) return;
+      setFound(result.ok ? { state: 'found', hits: result.value } : { state: 'failed', error: result.error });
+    });
     return () => {
       live = false;
-      clearTimeout(timer);
     };
   }, [requests, trimmed]);
 
