@@ -288,7 +288,7 @@ test('keyboard alone: each view opens from its sidebar entry as a region named f
   assert.deepEqual(faults, []);
 });
 
-test('an answer arrives in a polite live region while the focus stays in the question', async () => {
+test('an answer is read out from a polite live region that was there before it, the thread is not live, and the focus stays in the question', async () => {
   const doc = await openView('Ask');
   const input = await waitFor(async () => {
     const focus = await reader.focus();
@@ -305,21 +305,29 @@ test('an answer arrives in a polite live region while the focus stays in the que
     'the answer',
     20000,
   );
-  const region = pathTo(documentOf(await tree()), answer.id).slice(0, -1).reverse().find((n) => n.attributes.live);
-  assert.equal(region?.attributes.live, 'polite', 'the answer is inside a polite live region');
-  assert.ok(regionsBefore.has(region.id), 'that region was on the page before the answer');
-  assert.equal(answer.attributes['container-live'], 'polite');
+  // The thread grows with every question, so it is not read out whole...
+  const threadRegion = pathTo(documentOf(await tree()), answer.id).slice(0, -1).find((n) => n.attributes.live);
+  assert.equal(threadRegion, undefined, 'the answer card is inside no live region');
+  // ...the answer's words are, once, from a polite region that was there before.
+  const spoken = await inDocument(
+    (d) => find(d, (n) => n.attributes.live === 'polite' && regionsBefore.has(n.id) && readable(n).includes(AnswerStart)),
+    'the answer read out from a polite region',
+    10000,
+  );
 
-  // What the screen reader was told: the answer added under the polite region.
-  // AT-SPI delivers the event on its own, so it may reach the reader a moment
-  // after the tree already shows the answer.
-  const toldOfAnswer = async () =>
-    (await reader.announcements(since)).filter((a) => a.source.attributes['container-live'] === 'polite' && a.added?.id === answer.id);
+  // What the screen reader was told: text added under that region. AT-SPI
+  // delivers the event on its own, so it may reach the reader a moment after
+  // the tree already shows the answer.
+  const underSpoken = (id) => (pathTo(documentOf(spokenTree), id) ?? []).some((n) => n.id === spoken.id);
+  let spokenTree = await tree();
   const told = await waitFor(async () => {
-    const found = await toldOfAnswer();
+    spokenTree = await tree();
+    const found = (await reader.announcements(since)).filter(
+      (a) => a.source.attributes['container-live'] === 'polite' && (a.source.id === spoken.id || underSpoken(a.source.id)),
+    );
     return found.length > 0 && found;
   }, { timeout: 5000, what: 'the announcement of the answer' }).catch(() => []);
-  assert.ok(told.length > 0, 'the answer\'s arrival is announced from the polite region');
+  assert.ok(told.length > 0, 'the answer is announced from the polite region');
   assert.ok(told.every((a) => a.focus?.id === input.id), 'the focus was in the Ask input as the answer arrived');
   const focus = await reader.focus();
   assert.equal(focus?.id, input.id, `the focus is on ${focus ? said(focus) : 'nothing'}, not the Ask input`);

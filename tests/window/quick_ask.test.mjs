@@ -27,8 +27,8 @@ const focusedLabel = () => session.execute('return document.activeElement?.getAt
 const answerFor = (question) =>
   waitFor(
     async () => {
-      const echo = await session.execute('return document.querySelector("[data-question-echo]")?.textContent ?? ""');
-      const text = await session.execute('return document.querySelector("[data-answer-text]")?.textContent ?? ""');
+      const echo = await session.execute('return [...document.querySelectorAll("[data-question-echo]")].at(-1)?.textContent ?? ""');
+      const text = await session.execute('return [...document.querySelectorAll("[data-answer-text]")].at(-1)?.textContent ?? ""');
       return echo === question && text !== '' && text;
     },
     { timeout: 25000, what: `the answer to "${question}"` },

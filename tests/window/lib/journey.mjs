@@ -70,7 +70,9 @@ export async function openFromSidebar(session, label) {
 
 export const pageText = (session) => session.execute('return document.getElementById("root")?.innerText ?? ""');
 export const titlebarText = (session) => session.execute('return document.querySelector("header[data-quorix-drag-region]")?.innerText ?? ""');
-export const text = (session, selector) => session.execute('return document.querySelector(arguments[0])?.innerText ?? ""', selector);
+// The text of the last element `selector` finds: in a conversation, the newest answer.
+export const text = (session, selector) =>
+  session.execute('return [...document.querySelectorAll(arguments[0])].at(-1)?.innerText ?? ""', selector);
 
 export async function waitForText(session, pattern, { selector = '#root', timeout = 15000, what } = {}) {
   return waitFor(
