@@ -137,6 +137,9 @@ test('reset from Settings, onboarding again, and back to work', async (t) => {
   await t.test('the next start resumes onboarding: build, a first question without a service or key, the briefing', async () => {
     await restartProgram();
     await waitForScreen(session, 'sources', { sidebar: false });
+    // The view's first look at the sources grows the cards and moves the
+    // footer down; a click aimed before that lands where the button was.
+    await waitForText(session, /Unknown/, { selector: '[data-source="google_drive"]', what: 'Google Drive unknown' });
     await press(session, 'Skip for now');
     await waitForScreen(session, 'build', { sidebar: false });
     // Nothing answers at the default address: the build claims no memory.
