@@ -1,5 +1,6 @@
 // Types of the shared fake host (fakeHost.mjs) for the TypeScript tests.
 import type { HttpExchangeArgs } from './forwardExchange.d.mts';
+import type { HttpStreamArgs } from './forwardStream.d.mts';
 
 /** How the fake answers a command: with a JSON value, or by failing with an error text. */
 export type FakeOutcome = { value: unknown } | { error: string };
@@ -9,7 +10,10 @@ export interface FakeHostOptions {
    * Outcomes by command name. save_config and reset_config answer null unless
    * given; "plugin:event|listen" and "plugin:event|unlisten" are played like
    * the host unless given, and so is take_config_notice (see configNotice);
-   * http_exchange goes to `window.__fakeHostForward` when set; any other name
+   * http_exchange goes to `window.__fakeHostForward` when set, http_stream
+   * to `window.__fakeHostStream` when set (its stream_id checked and kept
+   * while in flight, as the host does), and http_stream_stop to
+   * `window.__fakeHostStreamStop` (answering null); any other name
    * without an outcome fails with "command {name} not found".
    */
   answers?: Record<string, FakeOutcome>;
@@ -66,10 +70,6 @@ export interface FakeHost {
   windowActions(): string[];
   /** Changes the frame as the window manager or the desktop would, and tells the page. */
   setWindowFrame(frame: FakeWindowFrame): void;
-  /** The window_control actions asked for, oldest first. */
-  windowActions(): string[];
-  /** Changes the frame as the window manager or the desktop would, and tells the page. */
-  setWindowFrame(frame: FakeWindowFrame): void;
   /** Listeners of `event` that the host knows and the page still has a handler for. */
   listenerCount(event: string): number;
   /** Handlers the page has registered on the bridge, whether or not the host knows them. */
@@ -88,5 +88,9 @@ declare global {
     __fakeHost?: FakeHost;
     /** Answers http_exchange for the fake host: a JSON copy of the arguments in, the host's answer out. */
     __fakeHostForward?: (args: HttpExchangeArgs) => unknown;
+    /** Answers http_stream for the fake host, sending its http://stream events itself. */
+    __fakeHostStream?: (args: HttpStreamArgs) => unknown;
+    /** Told of http_stream_stop: ends that stream's transfer. */
+    __fakeHostStreamStop?: (args: { stream_id: string }) => unknown;
   }
 }

@@ -7,7 +7,9 @@
 // It answers commands from a table of outcomes, plays the event facility
 // (listen and unlisten) and the once-only configuration notice like the host
 // does, hands http_exchange to `window.__fakeHostForward` when the test has
-// set one (forwardExchange.mjs plays the host's side of it), records every
+// set one (forwardExchange.mjs plays the host's side of it), and http_stream
+// and http_stream_stop to `window.__fakeHostStream` and
+// `window.__fakeHostStreamStop` (forwardStream.mjs), records every
 // call with a JSON copy of its arguments (what the host would have received),
 // and can hold calls of named commands until the test releases them.
 
@@ -117,8 +119,36 @@ export function installFakeHost(options = {}) {
       .then(() => window.__fakeHostForward(args))
       .then(copy, (error) => Promise.reject(typeof error === 'string' ? error : String(error?.message ?? error)));
 
+  // http_stream goes to `window.__fakeHostStream`, which sends the events
+  // itself (forwardStream.mjs); the stream's id is checked here as the host
+  // checks it, and kept while the stream is in flight.
+  const streamsInFlight = new Set();
+  const streamIdFault = (args, command) => {
+    const id = args.stream_id;
+    if (typeof id !== 'string') return `invalid args \`stream_id\` for command \`${command}\`: expected a string`;
+    if (id.length < 1 || id.length > 128) return `invalid args \`stream_id\` for command \`${command}\`: expected text of 1 to 128 characters`;
+    return null;
+  };
+  const stream = (args) => {
+    const fault = streamIdFault(args, 'http_stream') ?? (streamsInFlight.has(args.stream_id) ? 'invalid args `stream_id` for command `http_stream`: a stream of that id is in flight' : null);
+    if (fault !== null) return Promise.reject(fault);
+    streamsInFlight.add(args.stream_id);
+    return Promise.resolve()
+      .then(() => window.__fakeHostStream(args))
+      .then(copy, (error) => Promise.reject(typeof error === 'string' ? error : String(error?.message ?? error)))
+      .finally(() => streamsInFlight.delete(args.stream_id));
+  };
+  // Answers null, also for a stream that has ended or was never sent.
+  const stopStream = (args) => {
+    const fault = streamIdFault(args, 'http_stream_stop');
+    if (fault !== null) return Promise.reject(fault);
+    return Promise.resolve()
+      .then(() => (typeof window.__fakeHostStreamStop === 'function' ? window.__fakeHostStreamStop({ stream_id: args.stream_id }) : null))
+      .then(() => null);
+  };
+
   // An outcome from the table wins over the event facility, the notice and
-  // the forwarder, so a test can refuse registrations or answer like an
+  // the forwarders, so a test can refuse registrations or answer like an
   // older host; a name with none of them fails as the host's own dispatcher does.
   const answer = (name, args, outcome = answers[name]) => {
     if (outcome === undefined && Object.hasOwn(eventFacility, name)) return Promise.resolve(eventFacility[name](args));
@@ -130,6 +160,8 @@ export function installFakeHost(options = {}) {
       }
     }
     if (outcome === undefined && name === 'http_exchange' && typeof window.__fakeHostForward === 'function') return forward(args);
+    if (outcome === undefined && name === 'http_stream' && typeof window.__fakeHostStream === 'function') return stream(args);
+    if (outcome === undefined && name === 'http_stream_stop') return stopStream(args);
     if (outcome === undefined && name === 'take_config_notice') outcome = takeNotice();
     if (outcome === undefined) return Promise.reject(`command ${name} not found`);
     if ('error' in outcome) return Promise.reject(outcome.error);

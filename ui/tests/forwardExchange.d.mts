@@ -20,3 +20,9 @@ export interface ForwardOptions {
 }
 
 export function forwardExchange(args: HttpExchangeArgs, options?: ForwardOptions): Promise<HttpExchangeAnswer>;
+
+/** The host's reason and words for a request that got no response head. */
+export function unanswered(error: unknown): HttpExchangeAnswer & { kind: 'failure' };
+
+/** The address to send to, with `rewrite`'s origins replaced. */
+export function destination(url: string, rewrite: Record<string, string>): string;

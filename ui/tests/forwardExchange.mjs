@@ -21,7 +21,7 @@ const CertificateCodes = new Set([
 const failure = (reason, message) => ({ kind: 'failure', reason, message });
 
 /** The host's reason and words for a request that got no response head. */
-function unanswered(error) {
+export function unanswered(error) {
   const code = error?.cause?.code ?? error?.code;
   if (code === 'ECONNREFUSED') return failure('refused', 'connection refused');
   if (CertificateCodes.has(code)) return failure('certificate', 'certificate not trusted');
@@ -29,7 +29,7 @@ function unanswered(error) {
 }
 
 /** The address to send to: `rewrite` maps an origin the test must not reach to a stand-in's. */
-function destination(url, rewrite) {
+export function destination(url, rewrite) {
   const address = new URL(url);
   return Object.hasOwn(rewrite, address.origin) ? `${rewrite[address.origin]}${address.pathname}${address.search}` : address.href;
 }

@@ -54,7 +54,9 @@ export type ProviderFailureReason =
   | { reason: 'status'; status: number }
   | { reason: 'timeout' }
   | { reason: 'unreachable' }
-  | { reason: 'unreadable' };
+  | { reason: 'unreadable' }
+  /** A streamed reply whose provider sent its error event before any word (an overloaded model, most often). */
+  | { reason: 'reported-error' };
 
 export type ProviderFailure = { kind: 'failure' } & ProviderFailureReason;
 

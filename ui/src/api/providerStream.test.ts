@@ -204,6 +204,7 @@ describe('streamProvider', () => {
     ['a cut after some words', messagesStream(['Price ', 'on '], { end: false }), { kind: 'failure', reason: 'broken-off', message: '' }, { kind: 'answer', ending: 'broken-off', answer: { answer: 'Price on' } }],
     ['an error event after some words', messagesStream(['Price ', 'on '], { end: false, error: true }), { kind: 'reply', status: 200, head_ms: 1 }, { kind: 'answer', ending: 'broken-off' }],
     ['a stall past the time-out after some words', messagesStream(['Price '], { end: false }), { kind: 'failure', reason: 'timeout', message: '' }, { kind: 'answer', ending: 'broken-off' }],
+    ['an error event before any word', messagesStream([], { end: false, error: true }), { kind: 'reply', status: 200, head_ms: 1 }, { kind: 'failure', reason: 'reported-error' }],
     ['a stream without text', messagesStream([]), { kind: 'reply', status: 200, head_ms: 1 }, { kind: 'failure', reason: 'unreadable' }],
     ['a refusal', '', { kind: 'reply', status: 401, head_ms: 1 }, { kind: 'failure', reason: 'status', status: 401 }],
     ['silence past the time-out', '', { kind: 'failure', reason: 'timeout', message: '' }, { kind: 'failure', reason: 'timeout' }],

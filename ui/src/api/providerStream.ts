@@ -214,6 +214,8 @@ export async function streamProvider(input: StreamProviderInput, options: Stream
   }
   if (!outcome.ok) return { kind: 'failure', reason: 'status', status: outcome.status };
   if (answerText === '') {
+    // The provider's own error event, before any word: its word on the failure, not a reply that could not be read.
+    if (reading.failed) return { kind: 'failure', reason: 'reported-error' };
     const whole = unstreamedAnswer(reading.body, replyText, input.setup);
     return whole ? { kind: 'answer', answer: whole, ending: 'complete' } : { kind: 'failure', reason: 'unreadable' };
   }

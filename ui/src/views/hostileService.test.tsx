@@ -16,6 +16,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from 'vite
 import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { installFakeHost, type FakeHost } from '../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../tests/forwardExchange.mjs';
+import { streamForwarder } from '../../tests/forwardStream.mjs';
 import { collectUnhandledRejections, type UnhandledRejections } from '../../tests/unhandledRejections';
 import {
   askMemory,
@@ -27,7 +28,9 @@ import {
   removeConnector,
   syncConnector,
 } from '../api/memoryService';
-import { askProvider, ProviderTimeoutMs } from '../api/provider';
+import { HttpStreamEvent } from '../api/host';
+import { ProviderTimeoutMs } from '../api/provider';
+import { streamProvider } from '../api/providerStream';
 import { readConnectorStatus, readIngestStatus } from '../api/readers';
 import { Palette } from '../theme/palette';
 import { ServiceTimeoutMs } from './ask/askSession';
@@ -48,13 +51,13 @@ import { CheckTimeoutMs } from './settings/useSourceChecks';
 import type { ConnectorStates } from '../model';
 
 vi.mock('../api/memoryService', { spy: true });
-vi.mock('../api/provider', { spy: true });
-const actualProvider = await vi.importActual<typeof import('../api/provider')>('../api/provider');
+vi.mock('../api/providerStream', { spy: true });
+const actualProviderStream = await vi.importActual<typeof import('../api/providerStream')>('../api/providerStream');
 
 type Request = (...args: never[]) => Promise<unknown>;
 const Requests: Request[] = [
   askMemory,
-  askProvider,
+  streamProvider,
   getAuthUrl,
   getConnectorStatus,
   getIngestStatus,
@@ -77,15 +80,21 @@ interface Hostility {
   override: EndpointOverride;
   /** The reply never completes: a caller that reads it ends only by its time-out. */
   late: boolean;
+  /**
+   * The same trouble on a provider's streamed reply, where the fake service
+   * streams its own way: cut after a few pieces, or a piece every 5 s, both
+   * before the first word.
+   */
+  streamed?: EndpointOverride;
 }
 
 const Hostilities: Hostility[] = [
   { name: 'status 503', override: { status: 503 }, late: false },
   { name: 'silence', override: { delayMs: 'never' }, late: true },
   { name: 'a reset before the reply', override: { reset: 'before-reply' }, late: false },
-  { name: 'a reset mid-reply', override: { reset: 'mid-reply' }, late: false },
+  { name: 'a reset mid-reply', override: { reset: 'mid-reply' }, streamed: { streamCutAfter: 4 }, late: false },
   { name: 'a body that is not JSON', override: { rawBody: '<html><h1>502 Bad Gateway</h1></html>', contentType: 'text/html' }, late: false },
-  { name: 'a drip-fed body', override: { dripMs: DripMs }, late: true },
+  { name: 'a drip-fed body', override: { dripMs: DripMs }, streamed: { streamPieceMs: DripMs }, late: true },
 ];
 
 let fake: FakeMemoryService;
@@ -96,7 +105,7 @@ beforeAll(async () => {
   // The demo data answers every request, so each trouble is the override's alone.
   fake = await startFakeMemoryService({ demo: true });
   // The AI provider's stand-in answers on the same loopback service.
-  vi.mocked(askProvider).mockImplementation((input) => actualProvider.askProvider(input, { base: fake.url }));
+  vi.mocked(streamProvider).mockImplementation((input, options) => actualProviderStream.streamProvider(input, { ...options, base: fake.url }));
 });
 afterAll(() => fake.close());
 beforeEach(() => {
@@ -105,6 +114,9 @@ beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
   host = installFakeHost({ answers: { open_oauth: { value: null } } });
   window.__fakeHostForward = forwardExchange;
+  const streams = streamForwarder({ emit: (piece) => host.emit(HttpStreamEvent, piece) });
+  window.__fakeHostStream = streams.stream;
+  window.__fakeHostStreamStop = streams.stop;
   rejections = collectUnhandledRejections();
 });
 afterEach(() => {
@@ -226,7 +238,7 @@ async function askWithoutKey(hostility: Hostility) {
   await endsInTime(askMemory, 0, ServiceTimeoutMs, hostility);
   await until(() => noticeCard('nokey') !== null, StepMs, 'the key card');
   expect(within(noticeCard('nokey')!).getByRole('heading').textContent).toBe('One step left — connect your AI');
-  expect(callsOf(askProvider)).toBe(0);
+  expect(callsOf(streamProvider)).toBe(0);
   expect(document.querySelector('[data-turn-key]')).toBeNull();
   // "Try again" asks the whole way again, and the service answers now.
   fake.control.clear('ask');
@@ -238,8 +250,10 @@ async function askWithKey(hostility: Hostility) {
   fake.control.set('ask', hostility.override);
   typeQuestion(Question);
   await endsInTime(askMemory, 0, ServiceTimeoutMs, hostility);
-  await until(() => answerOrigin() === 'provider', ProviderTimeoutMs, "the provider's answer");
+  // Written out whole: the card being written has gone, and nothing marks the answer cut short.
+  await until(() => answerOrigin() === 'provider' && document.querySelector('[data-streaming-answer]') === null, ProviderTimeoutMs, "the provider's answer");
   expect(latest('[data-answer-text]')!.textContent).toContain(Question);
+  expect(document.querySelector('[data-ending]')).toBeNull();
   // A new question goes to the service first again.
   fake.control.clear('ask');
   await answeredByMemory(() => typeQuestion(Question));
@@ -258,9 +272,9 @@ const ProviderFailureWords: Record<string, string> = {
 async function askProviderFallback(hostility: Hostility) {
   showAsk(AnthropicKey);
   fake.control.set('ask', { status: 503 });
-  fake.control.set('providerMessages', hostility.override);
+  fake.control.set('providerMessages', hostility.streamed ?? hostility.override);
   typeQuestion(Question);
-  await endsInTime(askProvider, 0, ProviderTimeoutMs, hostility);
+  await endsInTime(streamProvider, 0, ProviderTimeoutMs, hostility);
   await until(() => noticeCard('offline') !== null, StepMs, 'the offline card');
   const card = noticeCard('offline')!;
   expect(within(card).getByRole('heading').textContent).toBe("Quorix can't reach your memory service");

@@ -37,7 +37,8 @@ async function openOnSettings(fields = {}) {
 const region = (page, name) => page.getByRole('region', { name, exact: true });
 const sidebarEntry = (page, name) => page.getByRole('navigation', { name: 'Views' }).getByRole('button', { name, exact: true });
 const choices = (page) => region(page, 'AI Provider').getByRole('radiogroup', { name: 'Who answers' });
-const answerCard = (page) => page.getByRole('article', { name: 'Answer' });
+// The finished answer: the one still being written is "Answer being written".
+const answerCard = (page) => page.getByRole('article', { name: 'Answer', exact: true });
 const offlineCard = (page) => page.locator('[data-card="offline"]');
 
 async function ask(page, question) {

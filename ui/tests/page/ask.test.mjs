@@ -37,7 +37,8 @@ async function openAsk(fields = {}, viewport = { width: 1100, height: 720 }) {
 
 const askView = (page) => page.getByRole('region', { name: 'Ask', exact: true });
 const input = (page) => page.getByRole('textbox', { name: 'Ask Quorix' });
-const answerCard = (page) => page.getByRole('article', { name: 'Answer' });
+// The finished answer: the one still being written is "Answer being written".
+const answerCard = (page) => page.getByRole('article', { name: 'Answer', exact: true });
 const card = (page, name) => page.locator(`[data-card="${name}"]`);
 
 async function ask(page, question) {

@@ -69,6 +69,13 @@ describe('OfflineCard', () => {
       [/Your AI provider's reply could not be read as an answer\./],
       [],
     ],
+    [
+      'a provider that streamed its error before any word says it reported one',
+      { service: 'failed', provider: { reason: 'reported-error' }, asked: Anthropic },
+      "Quorix can't reach your memory service",
+      [/Your AI provider gave no answer either: your AI provider reported an error instead of an answer\./],
+      [/could not be read/],
+    ],
   ])('%s', (_, cause, heading, present, absent) => {
     render(<OfflineCard apiBase={Address} cause={cause} onOpenSettings={vi.fn()} onRetry={vi.fn()} />);
     const card = screen.getByRole('region', { name: heading });

@@ -61,6 +61,8 @@ export function providerFailureWords(failure: ProviderFailureReason, provider: A
       return `${who} could not be reached`;
     case 'unreadable':
       return `${who}'s reply could not be read as an answer`;
+    case 'reported-error':
+      return `${who} reported an error instead of an answer`;
     case 'status':
       if (provider !== 'local' && isKeyRefusal(failure)) return `${who} refused your ${KeyedNames[provider]} key (HTTP ${failure.status})`;
       if (failure.status === 429) {

@@ -1,11 +1,12 @@
 // Debian's Chromium driven through playwright-core, with a fake host bridge in
-// every page, the host's side of http_exchange played in Node, and a record
-// of every request the page makes itself.
+// every page, the host's side of http_exchange and http_stream played in
+// Node, and a record of every request the page makes itself.
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { installFakeHost } from '../../fakeHost.mjs';
 import { forwardExchange } from '../../forwardExchange.mjs';
+import { streamForwarder } from '../../forwardStream.mjs';
 
 export const chromiumPath = process.env.QUORIX_CHROMIUM ?? '/usr/bin/chromium';
 
@@ -40,7 +41,8 @@ function recordUnhandledRejections() {
  * Opens the document with the shared fake host, driven from the test through
  * `window.__fakeHost`. The requests the page has the host send go out from
  * this process, outside the page and its policy, as the host sends them;
- * `exchanges` keeps their arguments, `requests` what the page fetched itself.
+ * `exchanges` keeps their arguments (http_exchange's and http_stream's),
+ * `requests` what the page fetched itself.
  * `faults()` gives the page's uncaught errors and unhandled promise rejections so far.
  * @param {import('playwright-core').Browser} browser
  * @param {string} documentUrl
@@ -59,6 +61,13 @@ export async function openDocument(browser, documentUrl, host, { reducedMotion =
     exchanges.push(args);
     return forwardExchange(args, { rewrite });
   });
+  // A streamed body's text goes into the page as the host's events, each delivered before the next is read.
+  const streams = streamForwarder({ rewrite, emit: (piece) => page.evaluate((payload) => window.__fakeHost.emit('http://stream', payload), piece) });
+  await page.exposeFunction('__fakeHostStream', (args) => {
+    exchanges.push(args);
+    return streams.stream(args);
+  });
+  await page.exposeFunction('__fakeHostStreamStop', (args) => streams.stop(args));
   await page.addInitScript(recordPolicyViolations);
   await page.addInitScript(recordUnhandledRejections);
   await page.addInitScript(installFakeHost, host);
