@@ -181,7 +181,11 @@ OPEN_JS = PAGE_HELPERS + """
     await until(() => document.querySelector(`[data-history-row="${id}"] [data-history-open]`));
     const row = document.querySelector(`[data-history-row="${id}"] [data-history-open]`);
     const start = wallNow();
-    const shown = painted(() => document.querySelectorAll('[data-thread] [data-turn-key]').length === turns);
+    // Open: every turn on screen, or the latest with the offer of the earlier ones.
+    const shown = painted(() => {
+      const count = document.querySelectorAll('[data-thread] [data-turn-key]').length;
+      return count === turns || (count > 0 && document.querySelector('[data-thread] [data-earlier-turns]') !== null);
+    });
     row.click();
     done({ ms: (await shown) - start });
   })().catch((e) => done({ error: String(e) }));

@@ -90,6 +90,40 @@ describe('the thread', () => {
   });
 });
 
+describe('a long conversation', () => {
+  const longConversation = (count: number) =>
+    fakeHistory([
+      {
+        id: 4,
+        title: 'Phoenix',
+        turns: Array.from({ length: count }, (_, at) => ({
+          id: 100 + at,
+          question: `Question ${at + 1}?`,
+          answer: `Answer ${at + 1}.`,
+          origin: 'memory' as const,
+          ending: 'complete' as const,
+          record: memoryAnswer(`Answer ${at + 1}.`),
+        })),
+      },
+    ]);
+  const questions = () => turns().map(([question]) => question);
+
+  it('opens on its latest turns and shows the earlier ones a page at a time', async () => {
+    const history = longConversation(75);
+    history.opened = 4;
+    render(view(fakeAsking(() => null, undefined, history)));
+    await waitFor(() => expect(turns()).toHaveLength(20));
+    expect(questions()[0]).toBe('Question 56?');
+    expect(questions().at(-1)).toBe('Question 75?');
+
+    fireEvent.click(screen.getByRole('button', { name: 'Show 50 earlier turns · 55 in all' }));
+    expect(questions()[0]).toBe('Question 6?');
+    fireEvent.click(screen.getByRole('button', { name: 'Show 5 earlier turns' }));
+    expect(turns()).toHaveLength(75);
+    expect(screen.queryByRole('button', { name: /earlier turn/ })).toBeNull();
+  });
+});
+
 describe('a streamed answer', () => {
   const spoken = () => [...document.querySelectorAll('[data-spoken-answer] p')].map((part) => part.textContent);
   const frame = () => act(() => new Promise<void>((resolve) => requestAnimationFrame(() => resolve())));
