@@ -151,6 +151,43 @@ test('a new conversation, the first answer found by a word, exported through the
   await waitForText(session, /phoenix-conversation\.md/, { selector: '[aria-label=History]', what: 'where the export went' });
 });
 
+test('an answer in Markdown reads as formatted text, raw HTML as text', async () => {
+  const answer = [
+    '**Next steps:** chase the two overdue invoices.',
+    '',
+    '| Invoice | Client | Days overdue | Amount |',
+    '|---|---|---:|---:|',
+    '| INV-2291 | Northgate Clinic | 45 | £18,400.00 |',
+    '| INV-2307 | Harbour View Residences Management Company | 12 | £6,250.00 |',
+    '',
+    '1. Call Northgate\'s accounts team',
+    '2. Send the reminder in `templates/overdue-reminder-second-notice.docx`',
+    '',
+    '```',
+    'SELECT invoice, client, days_overdue FROM receivables WHERE days_overdue > 30 ORDER BY days_overdue DESC;',
+    '```',
+    '',
+    'See [the receivables report](https://example.com/reports/receivables) <script>alert(1)</script>',
+  ].join('\n');
+  fake.control.set('ask', { body: { answer, sources: [{ title: 'Receivables June.xlsx', type: 'sheet', date: '1d ago' }], confidence: 0.9 } });
+  await press(session, 'New conversation');
+  await ask(session, 'Which invoices are overdue?');
+  await waitForText(session, /Next steps:/, { selector: '[aria-label=Answer]', timeout: 20000 });
+  const shown = await session.execute(`const card = [...document.querySelectorAll('[aria-label=Answer] [data-answer-text]')].at(-1);
+    return { strong: card.querySelector('strong')?.textContent, cells: card.querySelectorAll('table td').length, items: card.querySelectorAll('ol li').length,
+             code: card.querySelector('pre')?.textContent ?? '', scripts: card.querySelectorAll('script').length, text: card.textContent,
+             link: card.querySelector('a')?.getAttribute('href') };`);
+  fake.control.clear('ask');
+  assert.equal(shown.strong, 'Next steps:');
+  assert.equal(shown.cells, 8);
+  assert.equal(shown.items, 2);
+  assert.match(shown.code, /SELECT invoice/);
+  assert.equal(shown.scripts, 0);
+  assert.match(shown.text, /<script>alert\(1\)<\/script>/, 'raw HTML shows as text');
+  assert.equal(shown.link, 'https://example.com/reports/receivables');
+  await shots.shoot(session, 'markdown');
+});
+
 test('the morning\'s briefing reads with the service stopped; Clear history leaves nothing in the file', async () => {
   await openFromSidebar(session, 'Briefing');
   await waitFor(async () => {
