@@ -6,7 +6,6 @@ import { useState } from 'preact/hooks';
 import type { AskAnswer } from '../../api';
 import type { TurnEnding } from '../../api/history';
 import { Palette } from '../../theme/palette';
-import { ServiceText } from '../../widgets/ServiceText';
 import { AccessScope } from './AccessScope';
 import { AnswerSources } from './AnswerSources';
 import { AnswerText } from './AnswerText';
@@ -15,6 +14,7 @@ import { answererName } from './askTexts';
 import { Followups } from './Followups';
 import { Meter } from './Meter';
 import { ProviderNotice } from './ProviderNotice';
+import { QuestionEcho } from './QuestionEcho';
 import { RelatedContext } from './RelatedContext';
 import { useCopyAnswer, type CopyState } from './useCopyAnswer';
 
@@ -162,15 +162,9 @@ export function AnswerCard({ question, answer, ending = 'complete', turnKey, onA
         animation: 'fadeUp .45s ease both',
       }}
     >
-      <div style={{ display: 'flex', alignItems: 'flex-start', gap: 12, paddingBottom: 14, marginBottom: 16, borderBottom: `1px solid ${Palette.line}` }}>
-        <div style={{ flex: 1, minWidth: 0 }}>
-          <div style={{ fontFamily: Palette.mono, fontSize: 9, letterSpacing: '0.16em', color: Palette.ink3, marginBottom: 6 }}>YOU ASKED</div>
-          <div data-question-echo style={{ fontSize: 14, color: Palette.ink0, fontWeight: 600, overflowWrap: 'anywhere' }}>
-            <ServiceText text={question} />
-          </div>
-        </div>
+      <QuestionEcho question={question}>
         <CopyAction state={copyState} onCopy={copy} />
-      </div>
+      </QuestionEcho>
       <OriginLabel answer={answer} />
       {answer.origin === 'provider' && <ProviderNotice answeredBy={answer.answeredBy} />}
       <AnswerText text={answer.answer} />
