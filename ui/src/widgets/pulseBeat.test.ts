@@ -1,9 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { holdStill } from '../../tests/holdStill';
 import { pageStillness } from '../theme/stillness';
-import { BeatMs, joinPulse, pulseLook, StepsPerBeat } from './pulseBeat';
-
-const StepMs = BeatMs / StepsPerBeat;
+import { BeatMs, joinPulse, pulseLook, StepMs, StepsPerBeat } from './pulseBeat';
 
 function setHidden(hidden: boolean) {
   Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
@@ -45,6 +43,18 @@ describe('the status dots’ pulse', () => {
     expect(pulseLook(StepsPerBeat / 2)).toEqual({ transform: 'scale(1.55)', opacity: '0.35' });
     expect(pulseLook(StepsPerBeat / 4)).toEqual(pulseLook((3 * StepsPerBeat) / 4));
     expect(pulseLook(StepsPerBeat)).toEqual(pulseLook(0));
+  });
+
+  it('wakes only for the steps of a beat, then rests until the next', () => {
+    const element = dot();
+    const seen = [element.style.transform];
+    for (let at = 0; at < 2 * BeatMs; at += 10) {
+      vi.advanceTimersByTime(10);
+      if (seen.at(-1) !== element.style.transform) seen.push(element.style.transform);
+    }
+    // Two beats: out and back in six steps each, at rest in between.
+    expect(seen).toHaveLength(1 + 2 * StepsPerBeat);
+    expect(seen.filter((look) => look === pulseLook(StepsPerBeat / 2).transform)).toHaveLength(2);
   });
 
   it('steps every dot in the same tick, a late one joining at the current step', () => {

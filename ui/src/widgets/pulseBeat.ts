@@ -8,10 +8,16 @@
 
 import { pageStillness } from '../theme/stillness';
 
-export const BeatMs = 1500;
-// Eight steps each way, about eleven a second: on a 7-pixel dot it looks the
-// same as sixty.
-export const StepsPerBeat = 16;
+export const BeatMs = 2400;
+// Out to the peak in three steps and back in three, a third of a second
+// each way, then at rest until the next beat: on a 7-pixel dot a quick
+// beat reads as alive, and each step costs a frame of the window (about
+// 2 ms of CPU between the page and the window), so six frames a beat keep
+// an idle window near silent where sixteen a beat cost 0.25 s per 10 s.
+export const StepsPerBeat = 6;
+export const StepMs = 110;
+// From the step back at rest to the first step of the next beat.
+const RestMs = BeatMs - (StepsPerBeat - 1) * StepMs;
 const Peak = { scale: 1.55, opacity: 0.35 };
 
 // Where a dot is at a step: from rest out to the peak and back.
@@ -29,7 +35,7 @@ export function pulseLook(step: number): { transform: string; opacity: string } 
 const looks = Array.from({ length: StepsPerBeat }, (_, at) => pulseLook(at));
 const dots = new Set<HTMLElement>();
 let step = 0;
-let timer: ReturnType<typeof setInterval> | undefined;
+let timer: ReturnType<typeof setTimeout> | undefined;
 let watching = false;
 
 function reducedMotion(): boolean {
@@ -41,17 +47,20 @@ function show(dot: HTMLElement, look: { transform: string; opacity: string }) {
   dot.style.opacity = look.opacity;
 }
 
+// The timer wakes the page only when a dot changes: each step of the beat,
+// then once at the end of the rest.
 function tick() {
   step = (step + 1) % StepsPerBeat;
   for (const dot of dots) show(dot, looks[step]);
+  timer = setTimeout(tick, step === 0 ? RestMs : StepMs);
 }
 
 function update() {
   const run = dots.size > 0 && !pageStillness().isStill() && !reducedMotion();
   if (run && timer === undefined) {
-    timer = setInterval(tick, BeatMs / StepsPerBeat);
+    timer = setTimeout(tick, StepMs);
   } else if (!run && timer !== undefined) {
-    clearInterval(timer);
+    clearTimeout(timer);
     timer = undefined;
     step = 0;
     for (const dot of dots) show(dot, looks[0]);
