@@ -1,4 +1,5 @@
 import { defineConfig } from 'vitest/config';
+import { preloadFonts } from './tools/preloadFonts.mjs';
 import { readProjectVersion } from './tools/projectVersion.mjs';
 
 // Read at every build and test run; a missing version stops the build here
@@ -12,6 +13,7 @@ export default defineConfig({
   base: '/',
   define: { __QUORIX_VERSION__: JSON.stringify(version) },
   oxc: { jsx: { runtime: 'automatic', importSource: 'preact' } },
+  plugins: [preloadFonts()],
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -20,6 +20,7 @@ import type { AskFocusRequest, ConfigObject, ConnectorStates, ViewId } from '../
 import { GlobalStyle } from '../theme/GlobalStyle';
 import { Palette } from '../theme/palette';
 import { TextContrastContext } from '../theme/TextContrastContext';
+import { useFirstViewLanding } from './useFirstViewLanding';
 import { BootScreen } from './BootScreen';
 import { ConfigNoticeCard } from './ConfigNoticeCard';
 import { configText, mergeConfig } from './configUpdate';
@@ -89,6 +90,7 @@ export function AppShell() {
   // answered wait their turn, none is dropped.
   const [askRequests, setAskRequests] = useState<AskFocusRequest[]>([]);
   const askSeqRef = useRef(0);
+  useFirstViewLanding(view);
   const viewRef = useRef(view);
   useLayoutEffect(() => {
     viewRef.current = view;

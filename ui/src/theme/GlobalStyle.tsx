@@ -1,4 +1,5 @@
 import { Palette } from './palette';
+import { firstViewSelector } from './firstView';
 import { stillSelectors } from './stillness';
 import { textContrastCss } from './textContrast';
 
@@ -56,8 +57,9 @@ ${textContrastCss}
 
 /* A hidden window's animations all end at once, so entrances land where they
    end and endless ones stop until it is back; behind another window only the
-   decoration's do, and what shows work under way keeps moving. */
-${Object.values(stillSelectors)
+   decoration's do, and what shows work under way keeps moving. The first
+   view after the start lands at once too (firstView.ts). */
+${[...Object.values(stillSelectors), firstViewSelector]
   .flatMap((selector) => [selector, `${selector}::before`, `${selector}::after`])
   .join(',\n')} {
   animation-duration: .01ms !important;
