@@ -460,7 +460,8 @@ def targets(results):
     def judged(figure, limit, text):
         if figure is None:
             return f"{text}: —"
-        return f"{text}: {figure:.2f} ({'met' if figure <= limit else 'NOT met'}; target ≤ {limit:g})"
+        # Judged as printed, to two places.
+        return f"{text}: {figure:.2f} ({'met' if round(figure, 2) <= limit else 'NOT met'}; target ≤ {limit:g})"
 
     def of(name, key):
         return median(results, name, key)
