@@ -43,6 +43,18 @@ int fail_to_start(const std::string& description) {
   return 1;
 }
 
+// What the page's view is drawn from, for the start picture: the kept
+// files, the language the desktop asks for and the document itself (its
+// scripts' hashes change with every build of the page).
+std::string kept_state_of_view(std::string stored, const AssetTable& document) {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    stored.append("\n").append(value ? value : "");
+  }
+  for (const std::string_view hash : document.script_hashes) stored.append("\n").append(hash);
+  return stored;
+}
+
 }  // namespace
 
 int run_application(int argc, char** argv, Platform platform, const EmbeddedContent& embedded) {
@@ -157,6 +169,7 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
       .start_hidden =
           [&login_start](const std::vector<std::string>& arguments) { return login_start.starts_hidden(arguments); },
       .kept_placement = kept,
+      .kept_state = [&store, &embedded] { return kept_state_of_view(store.text(), embedded.document); },
   };
   ShellRun run = shell.run(argc, argv, content, [&] {
     auto ready = run_setup_hook(setup);

@@ -51,6 +51,16 @@ void add_window_commands(CommandRegistry& registry, Shell& shell) {
                  shell.control_window(action.value());
                  return nlohmann::ordered_json(nullptr);
                }));
+  // The page says when its view is worth a start picture, and when its own
+  // first view is up.
+  registry.add("keep_start_picture", command(RunsOn::event_loop, [&shell](const nlohmann::json&) {
+                 shell.keep_start_picture();
+                 return CommandResult(nlohmann::ordered_json(nullptr));
+               }));
+  registry.add("end_start_picture", command(RunsOn::event_loop, [&shell](const nlohmann::json&) {
+                 shell.end_start_picture();
+                 return CommandResult(nlohmann::ordered_json(nullptr));
+               }));
 }
 
 }  // namespace quorix

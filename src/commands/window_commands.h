@@ -6,6 +6,10 @@
 //                     side ("minimize", "maximize", "close"), in order
 //   window_control    {"action": "minimize" | "toggle_maximize" | "close"};
 //                     close is the system close command: the program ends
+//   keep_start_picture  null: the view now showing is the next start's first
+//                     frame (see window/start_picture.h)
+//   end_start_picture null: the page's own first view is up; a start picture
+//                     standing in for it goes
 // The same record goes to the page as kWindowFrameEvent on every change.
 
 #include <nlohmann/json.hpp>

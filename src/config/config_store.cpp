@@ -91,4 +91,9 @@ std::string ConfigStore::serialise(const nlohmann::json& map) {
   return map.dump(2, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string ConfigStore::text() const {
+  const std::lock_guard lock(map_mutex_);
+  return serialise(map_);
+}
+
 }  // namespace quorix

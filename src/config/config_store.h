@@ -55,6 +55,9 @@ class ConfigStore {
 
   const std::filesystem::path& file() const { return file_; }
 
+  // The whole map as the file would hold it, changes not yet saved included.
+  std::string text() const;
+
   // The file's text for a map: two-space indentation, no final line break.
   static std::string serialise(const nlohmann::json& map);
 

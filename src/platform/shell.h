@@ -41,6 +41,9 @@ struct ShellContent {
   // Where the last run left the window: it opens there, fitted to the
   // screens it finds, instead of at its first-start size, centred.
   std::optional<WindowPlacement> kept_placement;
+  // What the page's view is drawn from (the kept files, the language), read
+  // once setup has run: a start picture of another state is not shown.
+  std::function<std::string()> kept_state;
 };
 
 // A desktop notification; a later one with the same id replaces it.
@@ -123,6 +126,13 @@ class Shell {
   // (or before run() has started) the answer is no_service.
   virtual void send_notification(const DesktopNotification& notification,
                                  std::function<void(NotificationDelivery)> done) = 0;
+
+  // Keeps a picture of what the window `main` shows now, for the first frame
+  // of the next start (see window/start_picture.h). May do nothing.
+  virtual void keep_start_picture() {}
+
+  // The document's own first view is up: a start picture in its place goes.
+  virtual void end_start_picture() {}
 };
 
 }  // namespace quorix

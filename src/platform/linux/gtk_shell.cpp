@@ -15,6 +15,7 @@
 #include "platform/linux/glib_ptr.h"
 #include "platform/linux/ipc_channel.h"
 #include "platform/linux/main_window.h"
+#include "platform/linux/start_picture_overlay.h"
 #include "platform/linux/window_controls.h"
 
 namespace quorix {
@@ -91,6 +92,14 @@ class GtkShell final : public Shell {
     notifications_->send(notification, std::move(done));
   }
 
+  void keep_start_picture() override {
+    if (start_picture_) start_picture_->keep();
+  }
+
+  void end_start_picture() override {
+    if (start_picture_) start_picture_->end();
+  }
+
   void quit(int status) override {
     quit_status_ = status;
     if (app_) g_application_quit(G_APPLICATION(app_.get()));
@@ -134,6 +143,7 @@ class GtkShell final : public Shell {
     if (self->frame_changed_) attach_frame_watch(self->main_.window, self->frame_changed_);
     g_signal_connect(self->main_.window, "destroy", G_CALLBACK(+[](GtkWidget*, GtkShell* shell) {
                        shell->ipc_.reset();
+                       shell->start_picture_.reset();
                        shell->main_ = MainWindow{};
                      }),
                      self);
@@ -144,6 +154,10 @@ class GtkShell final : public Shell {
       g_application_quit(app);
       return 0;
     }
+    // Still before the window's first frame: a start picture that fits is in it.
+    self->start_picture_ = std::make_unique<StartPictureOverlay>(self->main_.window, self->main_.view,
+                                                                 start_picture_file(), content.kept_state);
+    if (!hidden) self->start_picture_->show_kept();
     if (content.command_line) content.command_line(arguments);
     return 0;
   }
@@ -162,7 +176,9 @@ class GtkShell final : public Shell {
   std::string activation_token_;  // for the next show_main_window
   unsigned shows_ = 0;
   std::function<void(const WindowFrameState&)> frame_changed_;
-  std::unique_ptr<DesktopNotifications> notifications_;  // from the first notification until run() ends
+  std::unique_ptr<DesktopNotifications> notifications_;
+  std::unique_ptr<StartPictureOverlay>
+      start_picture_;  // while the window lives  // from the first notification until run() ends
   MainWindow main_;
   ShellRun outcome_;
 };
