@@ -8,7 +8,8 @@ import type { HostResult } from '../model';
 import type { AskViewProps } from '../views/ask/props';
 import type { BriefingViewProps } from '../views/briefing/props';
 import type { HomeViewProps } from '../views/home/props';
-import type { BuildMemoryViewProps, ModeChooserViewProps, SourcesViewProps } from '../views/onboarding/props';
+import type { BuildMemoryViewProps, ModeChooserViewProps } from '../views/onboarding/props';
+import type { SourcesViewProps } from '../views/sources/props';
 import type { SettingsViewProps } from '../views/settings/props';
 import { AppShell } from './AppShell';
 

@@ -1,21 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import {
-  appVersion as hostAppVersion,
-  controlWindow,
-  loadConfig,
-  readServiceAddress,
-  resetConfig,
-  saveConfig,
-  savedServiceAddress,
-  serviceAddress,
-  setQuickAskShortcut,
-  takeConfigNotice,
-  tenantIdOf,
-  type AskRequest,
-  type ConfigNotice,
-  type IngestStatus,
-  type WindowAction,
-} from '../api';
+import { appVersion as hostAppVersion, controlWindow, loadConfig, readServiceAddress, resetConfig, saveConfig, savedServiceAddress, setQuickAskShortcut, takeConfigNotice, type AskRequest, type ConfigNotice, type WindowAction } from '../host/door';
+import { serviceAddress, tenantIdOf } from '../services/memoryService';
+import type { IngestStatus } from '../services/readers';
 import type { AskFocusRequest, ConfigObject, ConnectorStates, ViewId } from '../model';
 import { GlobalStyle } from '../theme/GlobalStyle';
 import { Palette } from '../theme/palette';

@@ -1,8 +1,9 @@
 // What the build screen may claim, read from the service's own word: its
 // document total and the phases of the sources it lists. The walk-through
 // beside it runs on a clock and claims nothing.
-import type { IngestConnector } from '../../api';
-import { countText, fractionToPercent } from '../../api';
+import type { IngestConnector } from '../../services/readers';
+import { countText } from '../../format/countText';
+import { fractionToPercent } from '../../format/percent';
 
 /** How often the build asks the service, and how long each ask may take. */
 export const IngestPollMs = 5_000;

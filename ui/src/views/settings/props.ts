@@ -1,6 +1,6 @@
 // What the shell gives the Settings view. It reports back only through these
 // callbacks: the shell alone saves the configuration and talks to the host.
-import type { QuickAskStatus } from '../../api';
+import type { QuickAskStatus } from '../../host/door';
 import type { ConfigObject, ConfigUpdate, ConnectorStates, HostResult } from '../../model';
 
 export interface SettingsViewProps {

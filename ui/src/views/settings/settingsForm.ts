@@ -1,6 +1,6 @@
 // The Settings view's editable copy of the configuration, and how it is
 // filled: a missing field or empty text takes the default the form shows.
-import { DefaultServiceAddress } from '../../api';
+import { DefaultServiceAddress } from '../../services/memoryService';
 import type { AiProviderId, ConfigObject, DeploymentMode } from '../../model';
 
 export interface SettingsForm {

@@ -1,5 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
-import { ConnectorSlugs, formatRelativeTime, getConnectorStatus, type ConnectorSourceId } from '../../api';
+import { ConnectorSlugs, type ConnectorSourceId } from '../../services/readers';
+import { formatRelativeTime } from '../../format/relativeTime';
+import { getConnectorStatus } from '../../services/memoryService';
 import type { ConnectorState } from '../../model';
 
 export const CheckTimeoutMs = 5_000;

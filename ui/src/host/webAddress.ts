@@ -4,7 +4,7 @@
 import { openWithDefaultHandler } from '../bridge';
 import type { HostResult } from '../model';
 import { webAddress } from '../widgets/markdown/webAddress';
-import { errorText } from './host';
+import { errorText } from './door';
 
 /** Has the system's browser open a web address; anything else is refused without asking the host. */
 export async function openWebAddress(address: string): Promise<HostResult<null>> {

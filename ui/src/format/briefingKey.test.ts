@@ -1,8 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { briefingKey } from './briefingKey';
-import type { BriefingArtifact } from './readers';
+import { briefingKey, type BriefingContent } from './briefingKey';
 
-const briefing = (fields: Partial<BriefingArtifact['sections']> = {}, title = 'Monday'): BriefingArtifact => ({
+/** A briefing as the readers give it: its content and its scores. */
+type ScoredBriefing = BriefingContent & { confidence: number | null; freshness_score: number | null; source_count: number | null };
+
+const briefing = (fields: Partial<BriefingContent['sections']> = {}, title = 'Monday'): ScoredBriefing => ({
   title,
   confidence: 0.9,
   freshness_score: 0.5,
@@ -13,7 +15,8 @@ const briefing = (fields: Partial<BriefingArtifact['sections']> = {}, title = 'M
 describe('briefingKey', () => {
   it('is the same for the same content, whatever the scores, and short enough to keep', () => {
     const key = briefingKey(briefing());
-    expect(key).toBe(briefingKey({ ...briefing(), confidence: 0.1, freshness_score: null, source_count: 99 }));
+    const rescored: ScoredBriefing = { ...briefing(), confidence: 0.1, freshness_score: null, source_count: 99 };
+    expect(key).toBe(briefingKey(rescored));
     expect(key).toMatch(/^briefing-[0-9a-f]{16}$/);
   });
 

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'preact/hooks';
-import { connectorSlugOf } from '../../api';
+import { connectorSlugOf } from '../../services/readers';
 import { SourceCatalog } from '../../model';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';

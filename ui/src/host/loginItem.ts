@@ -2,7 +2,7 @@
 // autostart entry). It belongs to this device: a reset leaves it alone.
 import { invoke } from '../bridge';
 import type { HostResult } from '../model';
-import { errorText } from './host';
+import { errorText } from './door';
 
 async function settleEnabled(name: string, args: Record<string, unknown>): Promise<HostResult<boolean>> {
   try {

@@ -1,7 +1,12 @@
 // A stable key of a briefing's content, to tell a new briefing from one the
 // user was already told of: the same content gives the same key on every
 // start, any change to what it says gives another.
-import type { BriefingArtifact } from './readers';
+
+/** What a briefing says: a read briefing (services/readers) is one; its scores are left out of the key. */
+export interface BriefingContent {
+  title?: string;
+  sections: { what_happened: readonly unknown[]; needs_attention: readonly unknown[]; risks: readonly unknown[]; decisions_pending: readonly unknown[] };
+}
 
 /** FNV-1a over the UTF-16 code units, as 8 hex digits. */
 function fnv1a(text: string, seed: number): string {
@@ -13,7 +18,7 @@ function fnv1a(text: string, seed: number): string {
   return hash.toString(16).padStart(8, '0');
 }
 
-export function briefingKey(briefing: BriefingArtifact): string {
+export function briefingKey(briefing: BriefingContent): string {
   const { what_happened, needs_attention, risks, decisions_pending } = briefing.sections;
   const content = JSON.stringify([briefing.title ?? '', what_happened, needs_attention, risks, decisions_pending]);
   // Two hashes with different seeds: 64 bits, so two briefings practically never share a key.

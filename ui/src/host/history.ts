@@ -3,7 +3,7 @@
 // src/commands/history_commands.h holds the contract. Every call settles
 // with a value or the reason it failed; nothing here throws.
 import type { HostResult } from '../model';
-import { callHost } from './host';
+import { callHost } from './door';
 
 export type TurnOrigin = 'memory' | 'provider' | 'none';
 export type TurnEnding = 'complete' | 'stopped' | 'broken-off' | 'unanswered';

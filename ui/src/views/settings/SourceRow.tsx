@@ -18,7 +18,7 @@ function foldersText(count: number): string {
   return count === 1 ? '1 folder chosen' : `${count} folders chosen`;
 }
 
-interface ConnectorRowProps {
+interface SourceRowProps {
   source: CatalogSource;
   /** Undefined for a source that has no record to ask for: not connected. */
   state: RowState | undefined;
@@ -35,7 +35,7 @@ function statusText(state: RowState | undefined, connected: boolean): string {
 const unknownWhy = (source: CatalogSource) =>
   source.id === 'local_folders' ? 'The folders chosen on this device could not be read' : 'The memory service did not say';
 
-export function ConnectorRow({ source, state }: ConnectorRowProps) {
+export function SourceRow({ source, state }: SourceRowProps) {
   const record = typeof state === 'object' && !isChosenFolders(state) ? state : undefined;
   // A source still to come cannot be connected, whatever a record says.
   const connected = !source.soon && (record?.connected === true || (isChosenFolders(state) && state.chosenFolders > 0));

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { defaultRecord, installFakeHost, type FakeOutcome } from '../../tests/fakeHost.mjs';
 import { NO_HOST_ERROR } from '../bridge';
 import type { HostResult } from '../model';
-import { appVersion, checkConnection, controlWindow, errorText, listenToHost, loadConfig, resetConfig, saveConfig, takeConfigNotice, windowFrame } from './host';
+import { appVersion, checkConnection, controlWindow, errorText, listenToHost, loadConfig, resetConfig, saveConfig, takeConfigNotice, windowFrame } from './door';
 
 afterEach(() => {
   window.__fakeHost?.uninstall();

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fractionToPercent } from './percent';
+import { fractionToPercent } from '../format/percent';
 import {
   EmptyIngestStatus,
   connectorSlugOf,

@@ -1,7 +1,9 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { getServiceVersion, isProxyFailure, readServiceAddress, serviceAddress } from '../../api';
+import { getServiceVersion, serviceAddress } from '../../services/memoryService';
+import { isProxyFailure } from '../../services/http';
+import { readServiceAddress } from '../../host/door';
 
-export const ServiceTestTimeoutMs = 6_000;
+export const ServiceAddressCheckTimeoutMs = 6_000;
 
 export interface TestResult {
   ok: boolean;
@@ -29,7 +31,7 @@ export function testResultOf(result: Awaited<ReturnType<typeof getServiceVersion
  * are not held back while one runs; the result of whichever test ends last
  * stays, and the spinner shows while any is out.
  */
-export function useServiceTest(): { testing: boolean; result: TestResult | null; test: (apiUrl: string) => Promise<void> } {
+export function useServiceAddressCheck(): { testing: boolean; result: TestResult | null; test: (apiUrl: string) => Promise<void> } {
   const [running, setRunning] = useState(0);
   const [result, setResult] = useState<TestResult | null>(null);
   const liveRef = useRef(true);
@@ -51,7 +53,7 @@ export function useServiceTest(): { testing: boolean; result: TestResult | null;
     const reading = await readServiceAddress(typed);
     let outcome: TestResult = { ok: false, msg: reading.ok ? '' : `Couldn't use this address: ${reading.error}.` };
     if (reading.ok) {
-      outcome = testResultOf(await getServiceVersion(reading.value, { timeoutMs: ServiceTestTimeoutMs }));
+      outcome = testResultOf(await getServiceVersion(reading.value, { timeoutMs: ServiceAddressCheckTimeoutMs }));
       // Said when it differs from what was typed: that is the address a save keeps.
       if (reading.value !== typed.trim()) outcome = { ...outcome, msg: `${outcome.msg} (read as ${reading.value})` };
     }

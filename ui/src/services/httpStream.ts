@@ -5,7 +5,7 @@
 // signal has the host end the transfer at once. Every outcome comes back as
 // a value, as with exchange().
 
-import { httpStream, httpStreamStop, HttpStreamEvent, listenToHost, readHttpStreamPiece, type HostUnlisten, type HttpStreamArgs } from './host';
+import { httpStream, httpStreamStop, HttpStreamEvent, listenToHost, readHttpStreamPiece, type HostUnlisten, type HttpStreamArgs } from '../host/door';
 import { exchangeArgs, HostBackstopMs, isSuccess, type ApiFailure, type ExchangeRequest, type FailureReason } from './http';
 
 export interface StreamOptions {

@@ -1,6 +1,6 @@
 // The two desktop facilities the Sources view uses, the folder picker and the
 // system browser for sign-ins, reached through the host door like everything else.
-import { hostPresent, openSignInAddress, pickFolders } from '../../api';
+import { hostPresent, openSignInAddress, pickFolders } from '../../host/door';
 import type { HostResult } from '../../model';
 
 export type FolderChoice =

@@ -1,5 +1,5 @@
 import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
-import { listenToHost, type HostUnlisten } from './host';
+import { listenToHost, type HostUnlisten } from './door';
 
 /**
  * Listens to one of the host's events while the component is mounted and

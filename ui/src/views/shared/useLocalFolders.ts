@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import { loadPreferences, savePreferences } from './preferences';
-import type { HostResult } from '../model';
+import { loadPreferences, savePreferences } from '../../host/preferences';
+import type { HostResult } from '../../model';
 
 /** The host keeps no more than this many. */
 export const MaxLocalFolders = 32;

@@ -8,7 +8,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, expect, it, vi } from 'vite
 import { startFakeMemoryService, type FakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { installFakeHost, type FakeHost } from '../../tests/fakeHost.mjs';
 import { streamForwarder } from '../../tests/forwardStream.mjs';
-import { HttpStreamEvent } from './host';
+import { HttpStreamEvent } from '../host/door';
 import { streamExchange, type StreamRequest } from './httpStream';
 
 let fake: FakeMemoryService;

@@ -1,5 +1,10 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import { connectorSlugOf, countText, failureReasonOf, formatRelativeTime, getAuthUrl, removeConnector, syncConnector, useLocalFolders } from '../../api';
+import { connectorSlugOf } from '../../services/readers';
+import { countText } from '../../format/countText';
+import { failureReasonOf } from '../../services/failureReason';
+import { formatRelativeTime } from '../../format/relativeTime';
+import { getAuthUrl, removeConnector, syncConnector } from '../../services/memoryService';
+import { useLocalFolders } from '../shared/useLocalFolders';
 import { labelOf, type ConnectorState, type ConnectorStates } from '../../model';
 import { chooseFolders, openSignInPage } from './facilities';
 import { useConnectorPoll, type PollResults } from './useConnectorPoll';

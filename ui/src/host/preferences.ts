@@ -5,7 +5,7 @@
 // preference_commands.h holds the contract.
 import { invoke } from '../bridge';
 import type { HostResult } from '../model';
-import { errorText } from './host';
+import { errorText } from './door';
 
 export interface KeptQuestion {
   question: string;

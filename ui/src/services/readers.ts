@@ -3,8 +3,8 @@
 // views never look at raw reply fields or meet an exception.
 
 import type { AiProviderId } from '../model';
-import { jsonSummary } from './jsonSummary';
-import { fractionToPercent, scoreToPercent } from './percent';
+import { jsonSummary } from '../format/jsonSummary';
+import { fractionToPercent, scoreToPercent } from '../format/percent';
 
 type Fields = Record<string, unknown>;
 

@@ -1,6 +1,6 @@
 import { Palette } from '../../theme/palette';
 
-interface ContrastSwitchProps {
+interface ToggleSwitchProps {
   id: string;
   on: boolean;
   describedBy?: string;
@@ -10,7 +10,7 @@ interface ContrastSwitchProps {
 // A checkbox drawn as a switch: it keeps the checkbox's keys (Space) and its
 // label, and says "switch" to a screen reader. The knob is drawn over it and
 // lets presses through.
-export function ContrastSwitch({ id, on, describedBy, onToggle }: ContrastSwitchProps) {
+export function ToggleSwitch({ id, on, describedBy, onToggle }: ToggleSwitchProps) {
   return (
     <span style={{ position: 'relative', display: 'inline-flex', width: 36, height: 20, flexShrink: 0 }}>
       <input

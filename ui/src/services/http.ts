@@ -5,7 +5,7 @@
 // outcome, the time-out included, comes back as a value: a view never has to
 // catch.
 
-import { httpExchange, type HttpExchangeArgs } from './host';
+import { httpExchange, type HttpExchangeArgs } from '../host/door';
 
 export interface RequestOptions {
   /** Abandon the request after this many milliseconds; without it the request waits as long as the network does. */

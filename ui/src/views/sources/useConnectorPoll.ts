@@ -1,5 +1,7 @@
 import { useCallback, useEffect, useRef } from 'preact/hooks';
-import { ConnectorSlugs, getConnectorStatus, type ApiResult, type ConnectorSourceId, type ConnectorStatus } from '../../api';
+import { ConnectorSlugs, type ConnectorSourceId, type ConnectorStatus } from '../../services/readers';
+import { getConnectorStatus } from '../../services/memoryService';
+import type { ApiResult } from '../../services/http';
 
 export const PollMs = 30_000;
 export const SignInPollMs = 3_000;

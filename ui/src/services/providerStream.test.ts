@@ -5,7 +5,7 @@
 
 import { afterEach, describe, expect, it } from 'vitest';
 import { installFakeHost, type FakeHost } from '../../tests/fakeHost.mjs';
-import { HttpStreamEvent } from './host';
+import { HttpStreamEvent } from '../host/door';
 import { splitAnswerText, type ProviderSetup } from './provider';
 import { boundEarlierTurns, providerStreamReader, streamProvider, type EarlierTurn, type StreamProviderInput } from './providerStream';
 

@@ -9,7 +9,7 @@ import { forwardExchange } from '../../../tests/forwardExchange.mjs';
 import type { ConnectorStates } from '../../model';
 import { SourcesView } from './SourcesView';
 import { PollMs } from './useConnectorPoll';
-import { advance, settle } from './testClock';
+import { advance, settle } from '../../../tests/testClock';
 
 let fake: FakeMemoryService;
 let host: FakeHost;
