@@ -2,7 +2,7 @@
 // its own layer or a lower one only, so a change low down never has to know
 // what sits above it. Within the views each view folder stands alone: what
 // several views share lives in `views/shared`, which uses no view folder.
-// Only the host room talks to the bridge, so the page has one door to the
+// Only host/door.ts talks to the bridge, so the page has one door to the
 // host (tests may reach below it).
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, posix, relative, sep } from 'node:path';
@@ -13,6 +13,9 @@ export const pageSources = join(dirname(fileURLToPath(import.meta.url)), '..', '
 
 /** From low to high; `main` is main.tsx alone. */
 export const Layers = ['theme', 'widgets', 'model', 'format', 'bridge', 'host', 'services', 'views', 'shell', 'main'];
+
+/** The one file that calls the bridge. */
+const HostDoor = 'host/door.ts';
 
 /** The views' room for what several view folders share. */
 const SharedViews = 'shared';
@@ -49,8 +52,8 @@ export function importFault({ from, to }) {
       return `${from} imports ${to}: a view folder uses only itself, views/shared and the layers below views`;
     }
   }
-  if (toLayer === 'bridge' && fromLayer !== 'bridge' && fromLayer !== 'host' && !isTest(from)) {
-    return `${from} imports ${to}: only the host room talks to the bridge`;
+  if (toLayer === 'bridge' && fromLayer !== 'bridge' && from !== HostDoor && !isTest(from)) {
+    return `${from} imports ${to}: only ${HostDoor} talks to the bridge`;
   }
   return null;
 }

@@ -32,9 +32,10 @@ describe('importFault', () => {
     ['the bridge reaching up to the host door', 'bridge/index.ts', 'host/door.ts', 'bridge sits below host'],
     ['a widget drawing a view', 'widgets/SourceIcon.tsx', 'views/home/StatTile.tsx', 'widgets sits below views'],
     ['anything importing main', 'shell/AppShell.tsx', 'main.tsx', 'shell sits below main'],
-    ['a view calling the bridge past the door', 'views/sources/facilities.ts', 'bridge/index.ts', 'only the host room talks to the bridge'],
-    ['a service request calling the bridge past the door', 'services/http.ts', 'bridge/index.ts', 'only the host room talks to the bridge'],
-    ['the shell calling the bridge past the door', 'shell/useTrayListeners.ts', 'bridge/index.ts', 'only the host room talks to the bridge'],
+    ['a view calling the bridge past the door', 'views/sources/facilities.ts', 'bridge/index.ts', 'only host/door.ts talks to the bridge'],
+    ['a service request calling the bridge past the door', 'services/http.ts', 'bridge/index.ts', 'only host/door.ts talks to the bridge'],
+    ['the rest of the host room calling the bridge past the door', 'host/preferences.ts', 'bridge/index.ts', 'only host/door.ts talks to the bridge'],
+    ['the shell calling the bridge past the door', 'shell/useTrayListeners.ts', 'bridge/index.ts', 'only host/door.ts talks to the bridge'],
     ['a file outside the layers', 'lib/util.ts', 'theme/palette.ts', 'lib/util.ts sits in no layer'],
   ])('flags %s', (_, from, to, fault) => {
     expect(importFault({ from, to })).toContain(fault);

@@ -97,7 +97,7 @@ describe('reading what get_window_frame answers', () => {
 describe('take_config_notice', () => {
   it.each<[string, FakeOutcome, HostResult<unknown>]>([
     ['null, as when the file was read or the notice already taken', { value: null }, { ok: true, value: null }],
-    ['that it does not know the command, as an older host does', { error: 'command take_config_notice not found' }, { ok: true, value: null }],
+    ["a failure, in the host's words", { error: 'the settings folder cannot be read' }, { ok: false, error: 'the settings folder cannot be read' }],
     ['a notice without a path', { value: { reason: Notice.reason } }, { ok: false, error: 'take_config_notice answered with an object, not a notice with a reason and a path' }],
     ['a notice with an empty reason, which still gives the path', { value: { ...Notice, reason: '' } }, { ok: true, value: { reason: '', keptAt: Notice.kept_at } }],
     ['a notice with an empty path', { value: { ...Notice, kept_at: '' } }, { ok: false, error: 'take_config_notice answered with an object, not a notice with a reason and a path' }],

@@ -1,10 +1,14 @@
-// The document's one door to the host: the configuration commands, the
-// notice about an unreadable configuration, the version, the requests the
-// host sends for the page, the folder picker, the system's default handler,
-// the briefing notice, streamed replies, and the host's events. Every call settles with a value, the host's answer
-// or the reason it failed in the host's own words; nothing here throws.
-import { invoke, listen, NO_HOST_ERROR, openDialog, type HostEvent, type UnlistenFn } from '../bridge';
-import type { ConfigObject, DocumentSettings, HostResult, QuorixConfig } from '../model';
+// The page's one door to the host: the only file that calls the bridge. It
+// holds the workspace record's commands, the notice about an unreadable
+// record, the version, the requests the host sends for the page, the folder
+// picker, the system's default handler, the briefing notice, streamed
+// replies and the host's events; the rest of the host room (history,
+// preferences, the login item) calls through `callHost`. Every call settles
+// with a value, the host's answer or the reason it failed in the host's own
+// words; nothing here throws. Page and host ship as one program, so every
+// command named here is one the host knows.
+import { invoke, listen, NO_HOST_ERROR, openDialog, openWithDefaultHandler as openWithHandler, type HostEvent, type UnlistenFn } from '../bridge';
+import { WorkspaceFields, type ConfigObject, type FieldKind, type HostResult, type WorkspaceKey } from '../model';
 import { withoutDirectionControls } from '../widgets/serviceText';
 
 /** Whether the program runs this page: outside it, every call here fails. */
@@ -26,28 +30,16 @@ export interface ConfigNotice {
 export type HostUnlisten = () => Promise<HostResult<null>>;
 
 const isText = (value: unknown) => typeof value === 'string';
-const isOptionalText = (value: unknown) => value === null || typeof value === 'string';
-const isTruth = (value: unknown) => typeof value === 'boolean';
-const isTextList = (value: unknown) => Array.isArray(value) && value.every(isText);
 
-const KnownKeys: Record<keyof (QuorixConfig & DocumentSettings), (value: unknown) => boolean> = {
-  deployment_mode: isText,
-  workspace_name: isText,
-  workspace_id: isOptionalText,
-  api_url: isText,
-  auth_token: isOptionalText,
-  onboarding_done: isTruth,
-  connected_sources: isTextList,
-  first_launch: isTruth,
-  anthropic_key: isText,
-  openai_key: isText,
-  tenant_id: isText,
-  ai_provider: isText,
-  local_ai_address: isText,
-  local_ai_model: isText,
-  unreadable_credentials: isTextList,
-  quick_ask_shortcut: isOptionalText,
+const IsOfKind: Record<FieldKind, (value: unknown) => boolean> = {
+  text: isText,
+  'optional text': (value) => value === null || isText(value),
+  truth: (value) => typeof value === 'boolean',
+  'text list': (value) => Array.isArray(value) && value.every(isText),
 };
+
+/** Whether the value may stand under the key: any value under a key the record does not know. */
+const keepsKind = (key: string, value: unknown) => !Object.hasOwn(WorkspaceFields, key) || IsOfKind[WorkspaceFields[key as WorkspaceKey].kind](value);
 
 /** The host's error text as it was given, or the best text we can make of another kind of failure. */
 export function errorText(reason: unknown): string {
@@ -104,7 +96,7 @@ export function readConfigObject(answer: unknown): HostResult<ConfigObject> {
   if (typeof answer !== 'object' || answer === null || Array.isArray(answer)) {
     return { ok: false, error: `load_config answered with ${describe(answer)}, not a configuration record` };
   }
-  const kept = Object.entries(answer).filter(([key, value]) => !Object.hasOwn(KnownKeys, key) || KnownKeys[key as keyof typeof KnownKeys](value));
+  const kept = Object.entries(answer).filter(([key, value]) => keepsKind(key, value));
   return { ok: true, value: Object.fromEntries(kept) };
 }
 
@@ -133,8 +125,8 @@ export async function loadConfig(): Promise<HostResult<ConfigObject>> {
 
 /**
  * Sends the whole configuration object; the host keeps the record's eight keys
- * and the three settings beside it. Text that could not arrive intact is refused here, before the host is
- * called, with the field that holds it.
+ * and the six workspace settings beside it. Text that could not arrive intact
+ * is refused here, before the host is called, with the field that holds it.
  */
 export async function saveConfig(config: ConfigObject): Promise<HostResult<null>> {
   const unsendable = unsendableTextError(config);
@@ -145,11 +137,11 @@ export async function saveConfig(config: ConfigObject): Promise<HostResult<null>
 /**
  * The host's reading of a service address (src/outside/service_address.h):
  * what a save keeps and every request is built from, or why it cannot be
- * used, in the host's words. A host from before the reading keeps the text.
+ * used, in the host's words.
  */
 export async function readServiceAddress(address: string): Promise<HostResult<string>> {
   const answer = await call('read_service_address', { address });
-  if (!answer.ok) return answer.error === 'command read_service_address not found' ? { ok: true, value: address } : answer;
+  if (!answer.ok) return answer;
   const reading = (answer.value as { address?: unknown } | null)?.address;
   if (typeof reading === 'string') return { ok: true, value: reading };
   return { ok: false, error: `read_service_address answered with ${describe(answer.value)}, not an address` };
@@ -157,12 +149,11 @@ export async function readServiceAddress(address: string): Promise<HostResult<st
 
 /**
  * The saved service address as the host reads it, the default one when none
- * is saved: what a page that could not load the record sends to. A host
- * from before the command answers as if none were saved.
+ * is saved: what a page that could not load the record sends to.
  */
 export async function savedServiceAddress(): Promise<HostResult<string | null>> {
   const answer = await call('saved_service_address');
-  if (!answer.ok) return answer.error === 'command saved_service_address not found' ? { ok: true, value: null } : answer;
+  if (!answer.ok) return answer;
   const address = (answer.value as { address?: unknown } | null)?.address;
   return typeof address === 'string' ? { ok: true, value: address } : { ok: true, value: null };
 }
@@ -175,12 +166,11 @@ export async function resetConfig(): Promise<HostResult<null>> {
 /**
  * Takes the host's notice about a configuration it could not read at start.
  * The host gives it once: later calls, and every start whose file was read,
- * answer null. A host from before the notice does not know the command, which
- * also means there is no notice.
+ * answer null.
  */
 export async function takeConfigNotice(): Promise<HostResult<ConfigNotice | null>> {
   const answer = await call('take_config_notice');
-  if (!answer.ok) return answer.error === 'command take_config_notice not found' ? { ok: true, value: null } : answer;
+  if (!answer.ok) return answer;
   return readConfigNotice(answer.value);
 }
 
@@ -288,9 +278,14 @@ export async function pickFolders(title: string): Promise<HostResult<string[]>> 
   return { ok: false, error: `plugin:dialog|open answered with ${describe(picked)}, not paths` };
 }
 
+/** Has the system's default handler open a web, mail or phone address. */
+export async function openWithDefaultHandler(address: string): Promise<HostResult<null>> {
+  return done(await settle(() => openWithHandler(address)));
+}
+
 /** Has the system's browser open a sign-in address; the host opens http and https only. */
 export async function openSignInAddress(address: string): Promise<HostResult<null>> {
-  return done(await settle(() => invoke<null>('open_oauth', { url: address })));
+  return done(await call('open_oauth', { url: address }));
 }
 
 /** The host's word to open Ask: from `quorix-desktop --ask [QUESTION…]` or the global shortcut. */
@@ -319,12 +314,11 @@ export function readAskRequest(payload: unknown): AskRequest {
 
 /**
  * Takes the ask request that came before the page listened (a start with
- * `--ask`), once; null when there is none, and from a host that does not know
- * the command.
+ * `--ask`), once; null when there is none.
  */
 export async function takeAskRequest(): Promise<HostResult<AskRequest | null>> {
   const answer = await call('take_ask_request');
-  if (!answer.ok) return answer.error === 'command take_ask_request not found' ? { ok: true, value: null } : answer;
+  if (!answer.ok) return answer;
   return { ok: true, value: answer.value === null ? null : readAskRequest(answer.value) };
 }
 

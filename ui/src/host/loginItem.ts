@@ -1,18 +1,14 @@
 // Starting the program at login, through the host's login item (an XDG
 // autostart entry). It belongs to this device: a reset leaves it alone.
-import { invoke } from '../bridge';
 import type { HostResult } from '../model';
-import { errorText } from './door';
+import { callHost } from './door';
 
 async function settleEnabled(name: string, args: Record<string, unknown>): Promise<HostResult<boolean>> {
-  try {
-    const answer: unknown = await invoke(name, args);
-    const enabled = (answer as { enabled?: unknown } | null)?.enabled;
-    if (typeof enabled === 'boolean') return { ok: true, value: enabled };
-    return { ok: false, error: `${name} answered without saying whether Quorix starts at login` };
-  } catch (reason) {
-    return { ok: false, error: errorText(reason) };
-  }
+  const answer = await callHost(name, args);
+  if (!answer.ok) return answer;
+  const enabled = (answer.value as { enabled?: unknown } | null)?.enabled;
+  if (typeof enabled === 'boolean') return { ok: true, value: enabled };
+  return { ok: false, error: `${name} answered without saying whether Quorix starts at login` };
 }
 
 /** Whether Quorix starts when the user logs in. */

@@ -3,9 +3,8 @@
 // the briefing notice and the last briefing told of. The host keeps them in
 // its settings file (never in the memory service); src/commands/
 // preference_commands.h holds the contract.
-import { invoke } from '../bridge';
 import type { HostResult } from '../model';
-import { errorText } from './door';
+import { callHost } from './door';
 
 export interface KeptQuestion {
   question: string;
@@ -63,11 +62,8 @@ export function readPreferences(answer: unknown): HostResult<Preferences> {
 }
 
 async function settlePreferences(name: string, args: Record<string, unknown>): Promise<HostResult<Preferences>> {
-  try {
-    return readPreferences(await invoke(name, args));
-  } catch (reason) {
-    return { ok: false, error: errorText(reason) };
-  }
+  const answer = await callHost(name, args);
+  return answer.ok ? readPreferences(answer.value) : answer;
 }
 
 export function loadPreferences(): Promise<HostResult<Preferences>> {

@@ -5,8 +5,8 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { startFakeMemoryService, type FakeMemoryService } from '../../../tests/fixtures/fake-memory-service/server.mjs';
 import { installFakeHost, type FakeHost } from '../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../tests/forwardExchange.mjs';
+import { DefaultServiceAddress } from '../model';
 import {
-  DefaultServiceAddress,
   DefaultTenantId,
   askMemory,
   getAuthUrl,

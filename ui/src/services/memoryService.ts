@@ -2,6 +2,7 @@
 // address unchanged and the tenant goes in unencoded: both are exactly what
 // the user configured, and the service expects them as given.
 
+import { DefaultServiceAddress } from '../model';
 import { exchange, type ApiFailure, type ApiResult, type ExchangeRequest, type RequestOptions } from './http';
 import {
   readAskReply,
@@ -19,13 +20,6 @@ import {
   type MemoryAnswer,
 } from './readers';
 
-/**
- * Where requests go when the workspace names no service address: empty
- * text, the empty record a reset or a failed load leaves. The host falls
- * back to the same address (kDefaultServiceAddress, src/outside/reach_rule.h),
- * and a reset saves an empty address, so both send to it.
- */
-export const DefaultServiceAddress = 'http://localhost:8000';
 export const DefaultTenantId = '00000000-0000-0000-0000-000000000001';
 
 /** Where requests go and for whom. */

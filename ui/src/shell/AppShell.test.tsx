@@ -737,7 +737,6 @@ describe('notice of an unreadable configuration', () => {
 
   it.each<[string, FakeOutcome]>([
     ['null', ok(null)],
-    ['that it does not know the command (an older host)', { error: 'command take_config_notice not found' }],
     ['with a failure', Fails],
     ['with something that is not a notice', ok({ reason: 5 })],
   ])('shows nothing when the host answers %s, and boots as usual', async (_, answer) => {

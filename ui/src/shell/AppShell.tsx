@@ -30,8 +30,10 @@ export const InitialAppVersion = __QUORIX_VERSION__;
 // The window answers with its new frame as an event; a failed call changes nothing to show.
 const windowAction = (action: WindowAction) => void controlWindow(action);
 
-// The root of the document. It alone talks to the host, changes the view and
-// saves or resets the configuration; the views report back through callbacks.
+// The root of the document. It alone changes the view and loads, saves or
+// resets the workspace record; the views report back through callbacks. Views
+// call the host themselves for what is theirs (history, preferences, the
+// folder picker, the login item…), through the door in host/ like the shell.
 export function AppShell() {
   const [view, setView] = useState<ViewId>('loading');
   const [config, setConfig] = useState<ConfigObject | null>(null);

@@ -1,5 +1,4 @@
-import { DefaultServiceAddress } from '../../services/memoryService';
-import type { DeploymentMode } from '../../model';
+import { DefaultServiceAddress, type DeploymentMode } from '../../model';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
