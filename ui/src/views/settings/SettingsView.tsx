@@ -3,6 +3,7 @@ import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
 import { Spinner } from '../../widgets/Spinner';
+import { ModeNames } from '../shared/modeNames';
 import { AiProviderSection } from './AiProviderSection';
 import { ClearHistoryField } from './ClearHistoryField';
 import { ConnectionCheckPanel } from './ConnectionCheckPanel';
@@ -24,9 +25,9 @@ import { useSettingsForm } from './useSettingsForm';
 const NoHostForKeys = () => Promise.resolve({ ok: false as const, error: 'no host to keep the keys' });
 
 const ModeChips: { id: DeploymentMode; label: string; note: string }[] = [
-  { id: 'cloud', label: 'Quorix Cloud', note: 'Managed for you' },
-  { id: 'hybrid', label: 'Private Workspace', note: 'Files stay local' },
-  { id: 'local', label: 'Fully Local', note: 'Your infrastructure' },
+  { id: 'cloud', label: ModeNames.cloud, note: 'Managed for you' },
+  { id: 'hybrid', label: ModeNames.hybrid, note: 'Files stay local' },
+  { id: 'local', label: ModeNames.local, note: 'Your infrastructure' },
 ];
 
 export function SettingsView({

@@ -2,6 +2,7 @@ import type { CatalogSource, ConnectorState } from '../../model';
 import { Palette } from '../../theme/palette';
 import { SourceIcon } from '../../widgets/SourceIcon';
 import { StatusDot } from '../../widgets/StatusDot';
+import { folderCountText } from '../shared/folderCount';
 
 /** Local Folders has no record at the service: only the folders chosen on this device. */
 export interface ChosenFolders {
@@ -14,8 +15,7 @@ export type RowState = ConnectorState | ChosenFolders | 'checking' | 'unknown';
 const isChosenFolders = (state: RowState | undefined): state is ChosenFolders => typeof state === 'object' && 'chosenFolders' in state;
 
 function foldersText(count: number): string {
-  if (count === 0) return 'None chosen';
-  return count === 1 ? '1 folder chosen' : `${count} folders chosen`;
+  return count === 0 ? 'None chosen' : folderCountText(count);
 }
 
 interface SourceRowProps {

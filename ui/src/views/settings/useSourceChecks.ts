@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'preact/hooks';
 import { ConnectorSlugs, type ConnectorSourceId } from '../../services/readers';
-import { formatRelativeTime } from '../../format/relativeTime';
 import { getConnectorStatus } from '../../services/memoryService';
 import type { ConnectorState } from '../../model';
+import { connectorStateOf } from '../shared/connectorState';
 
 export const CheckTimeoutMs = 5_000;
 
@@ -30,8 +30,7 @@ export function useSourceChecks(apiBase: string, tenantId: string): SourceChecks
         if (!current) return;
         let check: SourceCheck = { kind: 'unknown' };
         if (result.kind === 'ok') {
-          const { connected, lastSyncAt, errors, lastError } = result.value;
-          check = { kind: 'known', state: { connected, lastSync: lastSyncAt === null ? null : formatRelativeTime(lastSyncAt), errors, lastError } };
+          check = { kind: 'known', state: connectorStateOf(result.value) };
         }
         setChecks((known) => ({ ...known, [id]: check }));
       });

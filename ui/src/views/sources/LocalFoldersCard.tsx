@@ -2,6 +2,7 @@ import { useRef } from 'preact/hooks';
 import type { CatalogSource } from '../../model';
 import { Palette } from '../../theme/palette';
 import { withControlsShown } from '../../widgets/serviceText';
+import { folderCountText } from '../shared/folderCount';
 import { cardTitleId, SourceCardFrame, type CardStatus } from './SourceCardFrame';
 
 interface LocalFoldersCardProps {
@@ -15,9 +16,6 @@ interface LocalFoldersCardProps {
   onRemove: (folder: string) => void;
 }
 
-export function folderCountText(count: number): string {
-  return count === 1 ? '1 folder chosen' : `${count} folders chosen`;
-}
 
 // A path as it is on disk, each control shown as a token, in its own
 // isolated run: a newline cannot pass for a space, nor an override reverse it.

@@ -2,8 +2,8 @@ import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { connectorSlugOf } from '../../services/readers';
 import { countText } from '../../format/countText';
 import { failureReasonOf } from '../../services/failureReason';
-import { formatRelativeTime } from '../../format/relativeTime';
 import { getAuthUrl, removeConnector, syncConnector } from '../../services/memoryService';
+import { connectorStateOf } from '../shared/connectorState';
 import { useLocalFolders } from '../shared/useLocalFolders';
 import { labelOf, type ConnectorState, type ConnectorStates } from '../../model';
 import { chooseFolders, openSignInPage } from './facilities';
@@ -110,8 +110,7 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
       const reasons: Record<string, string> = {};
       for (const [id, result] of results) {
         if (result.kind === 'ok') {
-          const { connected, lastSyncAt, errors, lastError } = result.value;
-          changes[id] = { connected, lastSync: lastSyncAt === null ? null : formatRelativeTime(lastSyncAt), errors, lastError };
+          changes[id] = connectorStateOf(result.value);
         } else {
           // No answer is no word on the source: it keeps what it was, and a
           // source never heard of stays unknown rather than "not connected",
