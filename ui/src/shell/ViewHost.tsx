@@ -1,5 +1,7 @@
 import { AskView, BriefingView, BuildMemoryView, HomeView, ModeChooserView, SettingsView, SourcesView } from '../views';
-import { providerSetupOf, type IngestStatus, type QuickAskStatus } from '../api';
+import { providerSetupOf } from '../services/provider';
+import type { IngestStatus } from '../services/readers';
+import type { QuickAskStatus } from '../host/door';
 import type { AskFocusRequest, ConfigObject, ConfigUpdate, ConnectorStates, HealthState, HostResult, ViewId } from '../model';
 import { configText } from './configUpdate';
 
@@ -32,8 +34,7 @@ interface ViewHostProps {
   connectorStates: ConnectorStates;
   loadFailure: string | null;
   actions: ShellActions;
-  /** For the Ask view: focus its input (and ask a question) once. */
-  /** The oldest of the shell's Ask requests not handled yet. */
+  /** For the Ask view: the oldest of the shell's Ask requests not handled yet, to focus its input (and ask its question) once. */
   askRequest?: AskFocusRequest | null;
   /** How many questions of those requests are still to be asked. */
   askQuestionsWaiting?: number;

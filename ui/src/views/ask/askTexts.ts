@@ -1,7 +1,9 @@
 // The Ask view's fixed texts and the ones built from its inputs.
 
-import { ProviderTimeoutMs, type Answerer, type MemoryAnswer, type ProviderAnswer, type ProviderFailureReason } from '../../api';
+import { ProviderTimeoutMs, type ProviderFailureReason } from '../../services/provider';
+import type { Answerer, MemoryAnswer, ProviderAnswer } from '../../services/readers';
 import type { AiProviderId } from '../../model';
+import { ProviderNames } from '../shared/providerNames';
 
 export const AskSuggestions = [
   'What happened this week?',
@@ -23,17 +25,15 @@ export function askPlaceholder(docCount: number | null): string {
   return count === null ? 'Ask across your company documents…' : `Ask across ${count} company documents…`;
 }
 
-const KeyedNames = { anthropic: 'Anthropic', openai: 'OpenAI' } as const;
-
 /** The name of the provider whose key is meant. */
-export function keyedName(provider: keyof typeof KeyedNames): string {
-  return KeyedNames[provider];
+export function keyedName(provider: Exclude<AiProviderId, 'local'>): string {
+  return ProviderNames[provider];
 }
 
 /** Who wrote a provider answer, as a sentence names them. */
 export function answererName({ provider, model }: Answerer): string {
-  if (provider !== 'local') return KeyedNames[provider];
-  return model.trim() === '' ? 'your own server' : `your own server (${model.trim()})`;
+  if (provider !== 'local') return ProviderNames[provider];
+  return model.trim() === '' ? ProviderNames.local : `${ProviderNames.local} (${model.trim()})`;
 }
 
 /** Who was asked when the memory had no answer, as a sentence's subject in lower case. */
@@ -64,7 +64,7 @@ export function providerFailureWords(failure: ProviderFailureReason, provider: A
     case 'reported-error':
       return `${who} reported an error instead of an answer`;
     case 'status':
-      if (provider !== 'local' && isKeyRefusal(failure)) return `${who} refused your ${KeyedNames[provider]} key (HTTP ${failure.status})`;
+      if (provider !== 'local' && isKeyRefusal(failure)) return `${who} refused your ${ProviderNames[provider]} key (HTTP ${failure.status})`;
       if (failure.status === 429) {
         return provider === 'local' ? `${who} is limiting requests (HTTP 429)` : `${who} is limiting requests or the key's quota is used up (HTTP 429)`;
       }

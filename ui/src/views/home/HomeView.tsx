@@ -1,4 +1,5 @@
-import { EmptyIngestStatus, countText, ingestFreshness } from '../../api';
+import { EmptyIngestStatus, ingestFreshness } from '../../services/readers';
+import { countText } from '../../format/countText';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { ServiceText } from '../../widgets/ServiceText';

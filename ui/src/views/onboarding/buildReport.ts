@@ -1,12 +1,16 @@
 // What the build screen may claim, read from the service's own word: its
 // document total and the phases of the sources it lists. The walk-through
 // beside it runs on a clock and claims nothing.
-import type { IngestConnector } from '../../api';
-import { countText, fractionToPercent } from '../../api';
+import type { IngestConnector } from '../../services/readers';
+import { countText } from '../../format/countText';
+import { fractionToPercent } from '../../format/percent';
 
-/** How often the build asks the service, and how long each ask may take. */
+/**
+ * How often the build screen asks the service, and how long each ask may
+ * take: less than the period, so one ask has ended before the next.
+ */
 export const IngestPollMs = 5_000;
-export const IngestTimeoutMs = 4_000;
+export const BuildIngestTimeoutMs = 4_000;
 
 export type ServiceReport =
   /** Nothing has come back yet. */
@@ -75,7 +79,7 @@ export function closingLine(report: ServiceReport): ClosingLine {
   if (report.kind === 'slow') {
     return {
       title: 'Your memory service is slow to answer.',
-      detail: `It gave no answer within ${IngestTimeoutMs / 1000} s and is asked again every ${IngestPollMs / 1000} s. Home will show the memory's progress once it answers.`,
+      detail: `It gave no answer within ${BuildIngestTimeoutMs / 1000} s and is asked again every ${IngestPollMs / 1000} s. Home will show the memory's progress once it answers.`,
     };
   }
   return { title: "Your memory service isn't answering.", detail: "Home will show the memory's progress once it does." };

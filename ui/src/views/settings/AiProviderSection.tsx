@@ -6,6 +6,7 @@
 import { useState } from 'preact/hooks';
 import type { AiProviderId } from '../../model';
 import { Palette } from '../../theme/palette';
+import { ProviderNames } from '../shared/providerNames';
 import { inputStyle } from './inputStyle';
 import { KeyInput } from './KeyInput';
 import { ProviderOption } from './ProviderOption';
@@ -24,12 +25,11 @@ interface AiProviderSectionProps {
 }
 
 const Choices: { id: AiProviderId; label: string; note: string }[] = [
-  { id: 'anthropic', label: 'Anthropic', note: 'Claude · your key' },
-  { id: 'openai', label: 'OpenAI', note: 'GPT · your key' },
+  { id: 'anthropic', label: ProviderNames.anthropic, note: 'Claude · your key' },
+  { id: 'openai', label: ProviderNames.openai, note: 'GPT · your key' },
   { id: 'local', label: 'Your own server', note: 'OpenAI-compatible · no key' },
 ];
 
-const ProviderNames: Record<AiProviderId, string> = { anthropic: 'Anthropic', openai: 'OpenAI', local: 'your own server' };
 
 const noteStyle = {
   padding: '10px 14px',

@@ -1,9 +1,9 @@
-import { DefaultServiceAddress } from '../../api';
-import type { DeploymentMode } from '../../model';
+import { DefaultServiceAddress, type DeploymentMode } from '../../model';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
 import { Spinner } from '../../widgets/Spinner';
+import { ModeNames } from '../shared/modeNames';
 import { AiProviderSection } from './AiProviderSection';
 import { ClearHistoryField } from './ClearHistoryField';
 import { ConnectionCheckPanel } from './ConnectionCheckPanel';
@@ -19,15 +19,15 @@ import { SettingsSection } from './SettingsSection';
 import { SourcesSection } from './SourcesSection';
 import { TestResultLine } from './TestResultLine';
 import { useConnectionCheck } from './useConnectionCheck';
-import { useServiceTest } from './useServiceTest';
+import { useServiceAddressCheck } from './useServiceAddressCheck';
 import { useSettingsForm } from './useSettingsForm';
 
 const NoHostForKeys = () => Promise.resolve({ ok: false as const, error: 'no host to keep the keys' });
 
 const ModeChips: { id: DeploymentMode; label: string; note: string }[] = [
-  { id: 'cloud', label: 'Quorix Cloud', note: 'Managed for you' },
-  { id: 'hybrid', label: 'Private Workspace', note: 'Files stay local' },
-  { id: 'local', label: 'Fully Local', note: 'Your infrastructure' },
+  { id: 'cloud', label: ModeNames.cloud, note: 'Managed for you' },
+  { id: 'hybrid', label: ModeNames.hybrid, note: 'Files stay local' },
+  { id: 'local', label: ModeNames.local, note: 'Your infrastructure' },
 ];
 
 export function SettingsView({
@@ -43,7 +43,7 @@ export function SettingsView({
   onQuickAskKeys = NoHostForKeys,
 }: SettingsViewProps) {
   const { form, dirty, saved, saveError, change, save } = useSettingsForm(config, onSave);
-  const { testing, result, test } = useServiceTest();
+  const { testing, result, test } = useServiceAddressCheck();
   const connectionCheck = useConnectionCheck();
   // The saved address is the host's to read; an edited one goes as typed.
   const checkTarget = () => (form.api_url === (config.api_url || DefaultServiceAddress) ? { saved: true as const } : { address: form.api_url });

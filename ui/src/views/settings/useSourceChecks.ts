@@ -1,6 +1,8 @@
 import { useEffect, useState } from 'preact/hooks';
-import { ConnectorSlugs, formatRelativeTime, getConnectorStatus, type ConnectorSourceId } from '../../api';
+import { ConnectorSlugs, type ConnectorSourceId } from '../../services/readers';
+import { getConnectorStatus } from '../../services/memoryService';
 import type { ConnectorState } from '../../model';
+import { connectorStateOf } from '../shared/connectorState';
 
 export const CheckTimeoutMs = 5_000;
 
@@ -28,8 +30,7 @@ export function useSourceChecks(apiBase: string, tenantId: string): SourceChecks
         if (!current) return;
         let check: SourceCheck = { kind: 'unknown' };
         if (result.kind === 'ok') {
-          const { connected, lastSyncAt, errors, lastError } = result.value;
-          check = { kind: 'known', state: { connected, lastSync: lastSyncAt === null ? null : formatRelativeTime(lastSyncAt), errors, lastError } };
+          check = { kind: 'known', state: connectorStateOf(result.value) };
         }
         setChecks((known) => ({ ...known, [id]: check }));
       });
