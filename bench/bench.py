@@ -117,11 +117,28 @@ def contestants(api_url, work):
     server = start_document_server(bridge)
     page = f"http://127.0.0.1:{server.server_address[1]}/index.html"
 
-    def the_program(profile):
+    def the_program_first_time(profile):
         config = Path(profile) / "config/com.quorixos.desktop/config.json"
         config.parent.mkdir(parents=True)
         config.write_text(json.dumps({"quorix_config": returning_user(api_url)}, indent=2))
         return [program], {"XDG_CONFIG_HOME": str(Path(profile) / "config")}
+
+    # A returning user has run the program before: the last run left the
+    # picture of its settled Home that the next start shows first.
+    def the_program(profile):
+        command, extra = the_program_first_time(profile)
+        env = dict(os.environ, XDG_CACHE_HOME=f"{profile}/cache", XDG_DATA_HOME=f"{profile}/data", **extra)
+        picture = Path(profile) / "cache/com.quorixos.desktop/start-picture"
+        run = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               start_new_session=True)
+        deadline = time.monotonic() + 10
+        while not picture.exists() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        time.sleep(0.3)  # written by a thread of its own: let it land
+        stop(run)
+        if not picture.exists():
+            raise RuntimeError("the program kept no start picture")
+        return command, extra
 
     # Drawing directly on the CPU, as the program does on a machine without
     # a GPU render node (like this one); the composited default is kept as a
@@ -138,7 +155,7 @@ def contestants(api_url, work):
                 f"--window-size={WIDTH},{HEIGHT}", "--window-position=0,0", "--no-first-run",
                 "--no-default-browser-check", "--password-store=basic", "--disable-component-update"], {}
 
-    return {"program": the_program, "minimal host": the_minimal_host,
+    return {"program": the_program, "program (no picture)": the_program_first_time, "minimal host": the_minimal_host,
             "minimal (comp.)": the_composited_minimal_host, "chromium": chromium}
 
 

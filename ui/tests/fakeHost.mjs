@@ -60,6 +60,8 @@ export function installFakeHost(options = {}) {
     },
     take_ask_request: () => keptAskRequests.shift() ?? null,
     get_window_frame: () => windowFrame,
+    keep_start_picture: () => null,
+    end_start_picture: () => null,
     window_control: ({ action }) => {
       if (!['minimize', 'toggle_maximize', 'close'].includes(action)) throw 'invalid args `action` for command `window_control`: expected minimize, toggle_maximize or close';
       windowActions.push(action);

@@ -422,6 +422,16 @@ export async function controlWindow(action: WindowAction): Promise<HostResult<nu
   return done(await call('window_control', { action }));
 }
 
+/** The view now showing is worth a picture for the next start's first frame. */
+export async function keepStartPicture(): Promise<HostResult<null>> {
+  return done(await call('keep_start_picture'));
+}
+
+/** The page's own first view is up: the start picture standing in for it goes. */
+export async function endStartPicture(): Promise<HostResult<null>> {
+  return done(await call('end_start_picture'));
+}
+
 /**
  * Whether the desktop's notification service took the briefing notice; when
  * it did not (none runs, it refused, it did not answer in time), the host's

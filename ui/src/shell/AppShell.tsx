@@ -7,6 +7,7 @@ import { GlobalStyle } from '../theme/GlobalStyle';
 import { Palette } from '../theme/palette';
 import { TextContrastContext } from '../theme/TextContrastContext';
 import { useFirstViewLanding } from './useFirstViewLanding';
+import { useStartPicture } from './useStartPicture';
 import { BootScreen } from './BootScreen';
 import { ConfigNoticeCard } from './ConfigNoticeCard';
 import { configText, mergeConfig } from './configUpdate';
@@ -79,6 +80,7 @@ export function AppShell() {
   const [askRequests, setAskRequests] = useState<AskFocusRequest[]>([]);
   const askSeqRef = useRef(0);
   useFirstViewLanding(view);
+  useStartPicture(view, health, ingest);
   const viewRef = useRef(view);
   useLayoutEffect(() => {
     viewRef.current = view;
@@ -109,8 +111,7 @@ export function AppShell() {
 
   useEffect(() => {
     void (async () => {
-      const loaded = await loadConfig();
-      const version = await hostAppVersion();
+      const [loaded, version] = await Promise.all([loadConfig(), hostAppVersion()]);
       // Without the host's version the label keeps the build's own.
       if (version.ok) setAppVersion(version.value);
       // A failed load boots on an empty configuration, so the mode chooser
