@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "common/host_language.h"
 #include "bridge/command_registry.h"
+#include "common/host_language.h"
 
 namespace quorix {
 

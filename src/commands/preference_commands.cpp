@@ -29,14 +29,14 @@ void add_preference_commands(CommandRegistry& registry, ConfigStore& store,
                  return CommandResult(preferences_to_json(load_preferences(store)));
                }));
   registry.add(std::string(kSave), command(
-                                        RunsOn::config_thread,
-                                        [&store](const nlohmann::json& args) { return save_preferences(store, args); },
-                                        [language_saved = std::move(language_saved)](CommandResult saved) {
-                                          if (saved && language_saved) {
-                                            language_saved(saved.value()["language"].get<std::string>());
-                                          }
-                                          return saved;
-                                        }));
+                                       RunsOn::config_thread,
+                                       [&store](const nlohmann::json& args) { return save_preferences(store, args); },
+                                       [language_saved = std::move(language_saved)](CommandResult saved) {
+                                         if (saved && language_saved) {
+                                           language_saved(saved.value()["language"].get<std::string>());
+                                         }
+                                         return saved;
+                                       }));
 }
 
 }  // namespace quorix
