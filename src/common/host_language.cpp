@@ -46,7 +46,7 @@ std::string locale_tag(std::string_view name) {
   name = name.substr(0, name.find_first_of(".@"));
   if (is_c_locale(name)) return std::string(kDefault);
   const auto underscore = name.find('_');
-  const std::string language = language_part(name);
+  std::string language = language_part(name);
   if (language.size() < 2 || language.size() > 3 || !all_of(language, std::isalpha)) return std::string(kDefault);
   if (underscore == std::string_view::npos) return language;
   std::string region(name.substr(underscore + 1));
@@ -60,7 +60,7 @@ std::string locale_tag(std::string_view name) {
 std::string language_from_list(std::string_view list) {
   while (!list.empty()) {
     const auto colon = list.find(':');
-    const std::string language = language_part(list.substr(0, colon));
+    std::string language = language_part(list.substr(0, colon));
     for (std::string_view ours : kOurLanguages)
       if (language == ours) return language;
     if (colon == std::string_view::npos) break;

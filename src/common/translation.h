@@ -14,7 +14,7 @@
 
 // Marks a text for the catalogue without translating it (a constant shown
 // later through translated()).
-#define N_(text) text
+#define N_(text) (text)
 
 namespace quorix {
 
