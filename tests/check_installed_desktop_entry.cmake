@@ -21,6 +21,25 @@ file(READ ${metainfo} metainfo_text)
 if(NOT metainfo_text MATCHES "<release version=\"${VERSION}\" date=\"[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]\"/>")
   message(FATAL_ERROR "the metainfo does not name release ${VERSION} with its date")
 endif()
+# Each language of po/LINGUAS reaches the entry, its action, the software
+# centre's text and the program's own catalogue.
+file(READ ${entry} entry_text)
+foreach(language de fr)
+  foreach(key "Name" "Comment" "Keywords")
+    if(NOT entry_text MATCHES "\n${key}\\[${language}\\]=")
+      message(FATAL_ERROR "the desktop entry has no ${key}[${language}]")
+    endif()
+  endforeach()
+  if(NOT metainfo_text MATCHES "<summary xml:lang=\"${language}\">" OR NOT metainfo_text MATCHES "<li xml:lang=\"${language}\">")
+    message(FATAL_ERROR "the metainfo has no ${language} summary or description")
+  endif()
+  if(NOT EXISTS ${stage}/share/locale/${language}/LC_MESSAGES/quorix-desktop.mo)
+    message(FATAL_ERROR "the ${language} catalogue was not installed")
+  endif()
+endforeach()
+if(NOT entry_text MATCHES "\\[Desktop Action ask\\]\nName\\[de\\]=Quorix fragen\n")
+  message(FATAL_ERROR "the desktop entry's action is not translated")
+endif()
 foreach(icon 16x16/apps/com.quorixos.desktop.png 22x22/apps/com.quorixos.desktop.png
              24x24/apps/com.quorixos.desktop.png 32x32/apps/com.quorixos.desktop.png
              48x48/apps/com.quorixos.desktop.png 64x64/apps/com.quorixos.desktop.png

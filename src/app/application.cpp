@@ -18,19 +18,24 @@
 #include "commands/history_commands.h"
 #include "commands/http_exchange.h"
 #include "commands/http_stream.h"
+#include "commands/language_commands.h"
 #include "commands/login_item_commands.h"
 #include "commands/notification_commands.h"
 #include "commands/preference_commands.h"
 #include "commands/service_commands.h"
 #include "commands/window_commands.h"
+#include "common/host_language.h"
+#include "common/translation.h"
 #include "common/worker_pool.h"
 #include "config/config_paths.h"
+#include "config/preferences.h"
 #include "manifest/document_policy.h"
 #include "manifest/manifest.h"
 #include "outside/environment_proxy.h"
 #include "quickask/quick_ask.h"
 #include "quickask/quick_ask_commands.h"
 #include "tray/briefing_attention.h"
+#include "tray/tray_menu.h"
 
 namespace quorix {
 namespace {
@@ -39,7 +44,9 @@ namespace {
 constexpr std::chrono::seconds kExitGrace{2};
 
 int fail_to_start(const std::string& description) {
-  std::cerr << "error while running " << manifest::kProductName << ": " << description << std::endl;
+  std::cerr << fill_in(translated("error while running {product}: {description}"),
+                       {{"product", std::string(manifest::kProductName)}, {"description", description}})
+            << std::endl;
   return 1;
 }
 
@@ -108,7 +115,6 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
                                   .files = *platform.files,
                                   .event_loop = runners.event_loop,
                                   .history_thread = runners.history_thread});
-  add_preference_commands(registry, store);
   add_login_item_commands(registry, *platform.autostart);
   add_service_commands(registry, *platform.opener, platform.proxy_resolver.get(), closing);
   add_http_exchange(registry, http_client, store, runners);
@@ -131,8 +137,19 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   };
   std::unique_ptr<TrayIcon> tray;
   BriefingAttention briefing_attention([&tray](bool waiting) {
-    if (tray) tray->set_attention(waiting ? std::optional<std::string>(kBriefingWaitingReason) : std::nullopt);
+    if (tray) {
+      tray->set_attention(waiting ? std::optional<std::string>(translated(kBriefingWaitingReason)) : std::nullopt);
+    }
   });
+  // The preference `language` applies to the host's texts at once: the tray
+  // is written again; a notice or a dialog to come takes it when it is made.
+  auto use_language = [&tray, &briefing_attention, &embedded](const std::string& preference) {
+    if (!use_host_language(preference) || !tray) return;
+    tray->relabel(quorix_tray_spec(embedded.icon_pngs));
+    if (briefing_attention.waiting()) tray->set_attention(translated(kBriefingWaitingReason));
+  };
+  add_preference_commands(registry, store, use_language);
+  add_language_commands(registry);
   add_notification_commands(registry, {.shell = shell,
                                        .attention = briefing_attention,
                                        .icon_pngs = embedded.icon_pngs,
@@ -175,6 +192,7 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
     auto ready = run_setup_hook(setup);
     // The keys need the loaded store; they are registered once the window is up.
     if (ready) quick_ask.use_keys(stored_quick_ask_keys(store));
+    if (ready) use_language(load_preferences(store).language);
     // Before any history command the page can send, which queue behind it.
     if (ready) {
       runners.history_thread(
@@ -198,14 +216,17 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   // the tray's Quit): not on every move.
   if (run.placement && run.placement != kept) {
     if (auto kept_now = kept_placement.keep(*run.placement); !kept_now) {
-      std::cerr << manifest::kProductName << ": where the window was could not be kept: " << kept_now.error()
+      std::cerr << fill_in(translated("{product}: where the window was could not be kept: {reason}"),
+                           {{"product", std::string(manifest::kProductName)}, {"reason", kept_now.error()}})
                 << std::endl;
     }
   }
   int status = run.exit_status;
   if (run.build_error) status = fail_to_start(*run.build_error);
   if (run.setup_error) {
-    std::cerr << "Failed to setup app: error encountered during setup hook: " << *run.setup_error << std::endl;
+    std::cerr << fill_in(translated("Failed to setup app: error encountered during setup hook: {reason}"),
+                         {{"reason", *run.setup_error}})
+              << std::endl;
     status = 1;
   }
   // A call stuck in a stalled keyring (or a proxy lookup in a PAC file) may

@@ -2,21 +2,23 @@
 
 #include <algorithm>
 
+#include "common/translation.h"
 #include "manifest/manifest.h"
 
 namespace quorix {
 namespace {
 
 std::string usage() {
-  std::string text = "Usage: quorix-desktop [OPTION]\n\n";
-  text += "Opens the ";
-  text += manifest::kProductName;
-  text += " window and its tray icon; a second start hands its options to the running one.\n\nOptions:\n";
+  std::string text = translated("Usage: quorix-desktop [OPTION]") + "\n\n";
+  text += fill_in(translated("Opens the {product} window and its tray icon; a second start hands its options to the "
+                             "running one."),
+                  {{"product", std::string(manifest::kProductName)}});
+  text += "\n\n" + translated("Options:") + "\n";
   for (const CommandLineOption& option : kCommandLineOptions) {
     std::string head = "  " + std::string(option.name);
     if (!option.argument.empty()) head += " " + std::string(option.argument);
     head.resize(std::max<std::size_t>(head.size() + 2, 26), ' ');
-    text += head + std::string(option.summary) + "\n";
+    text += head + translated(option.summary) + "\n";
   }
   return text;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/translation.h"
 #include "platform/autostart.h"
 
 namespace quorix {
@@ -16,15 +17,16 @@ namespace quorix {
 struct CommandLineOption {
   std::string_view name;      // "--ask"
   std::string_view argument;  // what follows it, "" for none
-  std::string_view summary;   // one line for --help
+  std::string_view summary;   // one line for --help, shown through translated()
 };
 
 inline constexpr std::array<CommandLineOption, 4> kCommandLineOptions{{
-    {"--ask", "[QUESTION...]", "open Ask in the running window (starting it if needed), asking QUESTION when given"},
+    {"--ask", "[QUESTION...]",
+     N_("open Ask in the running window (starting it if needed), asking QUESTION when given")},
     {kLoginStartArgument, "",
-     "start hidden behind the tray icon, as the login item does (the window shows without a tray)"},
-    {"--help", "", "print this help and end"},
-    {"--version", "", "print the version and end"},
+     N_("start hidden behind the tray icon, as the login item does (the window shows without a tray)")},
+    {"--help", "", N_("print this help and end")},
+    {"--version", "", N_("print the version and end")},
 }};
 
 // What a start prints instead of running, when it asks only for the help or

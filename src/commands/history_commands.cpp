@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 
+#include "common/translation.h"
 #include "config/preferences.h"
 #include "history/conversation_markdown.h"
 #include "history/conversation_title.h"
@@ -232,7 +233,7 @@ Command export_command(HistoryCommandsContext context) {
               if (!conversation) return answer(Error{conversation.error()});
               if (!conversation.value()) return answer(Error{"the conversation is no longer kept"});
               auto markdown = std::make_shared<std::string>(conversation_markdown(*conversation.value()));
-              SaveDialogOptions options{.title = "Export conversation",
+              SaveDialogOptions options{.title = translated("Export conversation"),
                                         .suggested_name = markdown_file_name(conversation.value()->title)};
               context.event_loop([context, answer, markdown, options] {
                 context.save_dialog.show(options, [context, answer, markdown](std::optional<std::string> path) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/translation.h"
 #include "manifest/manifest.h"
 
 namespace quorix {
@@ -30,9 +31,10 @@ nlohmann::ordered_json answer_of(const NotificationDelivery& delivery) {
 }  // namespace
 
 std::string briefing_ready_body(long long attention) {
-  if (attention == 0) return "Nothing needs your attention.";
-  if (attention == 1) return "1 item needs your attention.";
-  return std::to_string(attention) + " items need your attention.";
+  if (attention == 0) return translated("Nothing needs your attention.");
+  return fill_in(translated_count("{count} item needs your attention.", "{count} items need your attention.",
+                                  static_cast<unsigned long>(attention)),
+                 {{"count", grouped_number(static_cast<unsigned long long>(attention))}});
 }
 
 void add_notification_commands(CommandRegistry& registry, BriefingNotices notices) {
@@ -51,7 +53,7 @@ void add_notification_commands(CommandRegistry& registry, BriefingNotices notice
                          BriefingAttention& waiting = shared->attention;
                          shared->shell.send_notification(
                              {.id = "briefing-ready",
-                              .title = std::string(kBriefingReadyTitle),
+                              .title = translated(kBriefingReadyTitle),
                               .body = briefing_ready_body(attention->get<long long>()),
                               .icon_name = std::string(manifest::kIdentifier),
                               .icon_pngs = shared->icon_pngs,

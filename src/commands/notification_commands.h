@@ -21,9 +21,10 @@
 
 namespace quorix {
 
-inline constexpr std::string_view kBriefingReadyTitle = "Your morning briefing is ready";
+// Shown through translated().
+inline constexpr std::string_view kBriefingReadyTitle = N_("Your morning briefing is ready");
 
-// The notification's body for `attention` items.
+// The notification's body for `attention` items, in the language in use.
 std::string briefing_ready_body(long long attention);
 
 struct BriefingNotices {

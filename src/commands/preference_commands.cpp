@@ -23,13 +23,20 @@ CommandResult save_preferences(ConfigStore& store, const nlohmann::json& args) {
 
 }  // namespace
 
-void add_preference_commands(CommandRegistry& registry, ConfigStore& store) {
+void add_preference_commands(CommandRegistry& registry, ConfigStore& store,
+                             std::function<void(const std::string& language)> language_saved) {
   registry.add("load_preferences", command(RunsOn::config_thread, [&store](const nlohmann::json&) {
                  return CommandResult(preferences_to_json(load_preferences(store)));
                }));
-  registry.add(std::string(kSave), command(RunsOn::config_thread, [&store](const nlohmann::json& args) {
-                 return save_preferences(store, args);
-               }));
+  registry.add(std::string(kSave), command(
+                                       RunsOn::config_thread,
+                                       [&store](const nlohmann::json& args) { return save_preferences(store, args); },
+                                       [language_saved = std::move(language_saved)](CommandResult saved) {
+                                         if (saved && language_saved) {
+                                           language_saved(saved.value()["language"].get<std::string>());
+                                         }
+                                         return saved;
+                                       }));
 }
 
 }  // namespace quorix

@@ -74,6 +74,14 @@ Result<std::string> read_briefing_key(const json& value) {
   return value.get<std::string>();
 }
 
+Result<std::string> read_language(const json& value) {
+  const char* key = "language";
+  for (const char* known : {"system", "en", "de", "fr"}) {
+    if (value.is_string() && value.get<std::string>() == known) return std::string(known);
+  }
+  return refused(key, "expected \"system\", \"en\", \"de\" or \"fr\"");
+}
+
 // Applies one key; an unknown key is an error.
 Status apply(Preferences& preferences, const std::string& key, const json& value) {
   if (key == "recent_questions") {
@@ -93,6 +101,10 @@ Status apply(Preferences& preferences, const std::string& key, const json& value
     auto seen = read_briefing_key(value);
     if (!seen) return Error{seen.error()};
     preferences.seen_briefing = std::move(seen.value());
+  } else if (key == "language") {
+    auto language = read_language(value);
+    if (!language) return Error{language.error()};
+    preferences.language = std::move(language.value());
   } else {
     return refused(key.c_str(), "not a preference");
   }
@@ -131,6 +143,7 @@ nlohmann::ordered_json preferences_to_json(const Preferences& preferences) {
       {"higher_contrast_text", preferences.higher_contrast_text},
       {"briefing_notifications", preferences.briefing_notifications},
       {"seen_briefing", preferences.seen_briefing},
+      {"language", preferences.language},
   };
 }
 
@@ -161,6 +174,7 @@ void reset_preferences(ConfigStore& store) {
 Preferences preferences_after_reset(const Preferences& preferences) {
   Preferences kept;
   kept.higher_contrast_text = preferences.higher_contrast_text;
+  kept.language = preferences.language;
   return kept;
 }
 

@@ -46,6 +46,9 @@ class TrayIcon {
   // shows its attention form) and its tooltip adds the reason; with none, it
   // is as it was made. On the event loop.
   virtual void set_attention(const std::optional<std::string>& /*reason*/) {}
+  // Shows the tooltip and the menu labels of `spec` (by entry id) in place
+  // of those it was made with, as when the language changes. On the event loop.
+  virtual void relabel(const TraySpec& /*spec*/) {}
 };
 
 // The desktop's notification area.

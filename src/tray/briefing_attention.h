@@ -8,9 +8,12 @@
 #include <string_view>
 #include <utility>
 
+#include "common/translation.h"
+
 namespace quorix {
 
-inline constexpr std::string_view kBriefingWaitingReason = "Your morning briefing is waiting";
+// Shown through translated(), in the tooltip.
+inline constexpr std::string_view kBriefingWaitingReason = N_("Your morning briefing is waiting");
 
 class BriefingAttention {
  public:

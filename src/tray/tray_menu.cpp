@@ -10,12 +10,16 @@ TraySpec quorix_tray_spec(IconPngs icon_pngs) {
   TraySpec spec;
   spec.id = kTrayId;
   spec.title = manifest::kProductName;
-  spec.tooltip = kTrayTooltip;
+  spec.tooltip = translated(kTrayTooltip);
   spec.icon_name = manifest::kIdentifier;
   spec.icon_pngs = std::move(icon_pngs);
   spec.menu = {
-      {"open", "Open Quorix"}, {"ask", "Ask Quorix"}, {"briefing", "View Morning Briefing"}, {"sync", "Sync Now"}, {},
-      {"quit", "Quit Quorix"},
+      {"open", translated("Open Quorix")},
+      {"ask", translated("Ask Quorix")},
+      {"briefing", translated("View Morning Briefing")},
+      {"sync", translated("Sync Now")},
+      {},
+      {"quit", translated("Quit Quorix")},
   };
   return spec;
 }

@@ -9,12 +9,13 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "common/translation.h"
 #include "platform/tray_icon.h"
 
 namespace quorix {
 
 inline constexpr std::string_view kTrayId = "quorix-tray";
-inline constexpr std::string_view kTrayTooltip = "Quorix — your company's memory";
+inline constexpr std::string_view kTrayTooltip = N_("Quorix — your company's memory");
 
 // The shell's side of the tray. Every operation ignores its own failures.
 struct TrayTarget {
@@ -39,7 +40,8 @@ struct TrayTarget {
 };
 
 // The icon and its menu: open, ask, briefing, sync, a separator, quit; the icon is
-// the program's, by its installed name and as images.
+// the program's, by its installed name and as images. The texts are in the
+// language in use (common/host_language.h) when it is called.
 TraySpec quorix_tray_spec(IconPngs icon_pngs);
 
 // A left click on the icon: show and focus, without restoring; while a

@@ -358,18 +358,20 @@ TEST_F(ConfigCommands, ATokenWithANulCharacterIsRefusedNotCut) {
   EXPECT_FALSE(credentials.token());
 }
 
-TEST_F(ConfigCommands, PreferencesAreKeptWholeOrNotAtAllAndAResetKeepsOnlyTheLookOfText) {
+TEST_F(ConfigCommands, PreferencesAreKeptWholeOrNotAtAllAndAResetKeepsOnlyTheLookOfTextAndTheLanguage) {
   const json defaults = {{"recent_questions", json::array()},
                          {"local_folders", json::array()},
                          {"higher_contrast_text", false},
                          {"briefing_notifications", true},
-                         {"seen_briefing", ""}};
+                         {"seen_briefing", ""},
+                         {"language", "system"}};
   EXPECT_EQ(json(run("load_preferences", json::object()).value()), defaults);
 
   const json changes = {
       {"recent_questions", {{{"question", "Who owns the Harbour bid?"}, {"asked_at", 1765870000000}}}},
       {"local_folders", {"/home/u/Plans", "/home/u/Plans", "/srv/share"}},
-      {"higher_contrast_text", true}};
+      {"higher_contrast_text", true},
+      {"language", "de"}};
   auto saved = run("save_preferences", {{"changes", changes}});
   ASSERT_TRUE(saved) << saved.error();
   json expected = defaults;
@@ -396,6 +398,9 @@ TEST_F(ConfigCommands, PreferencesAreKeptWholeOrNotAtAllAndAResetKeepsOnlyTheLoo
             "`recent_questions`"},
            {{{"higher_contrast_text", false}, {"briefing_notifications", "yes"}}, "`briefing_notifications`"},
            {{{"theme", "dark"}}, "`theme`"},
+           {{{"language", "pt"}}, "`language`"},
+           {{{"language", "DE"}}, "`language`"},
+           {{{"language", nullptr}}, "`language`"},
            {json::array(), "object"},
        }) {
     auto refused = run("save_preferences", {{"changes", c.changes}});
@@ -408,13 +413,19 @@ TEST_F(ConfigCommands, PreferencesAreKeptWholeOrNotAtAllAndAResetKeepsOnlyTheLoo
   auto stored = store->get(kPreferencesKey).value();
   stored["local_folders"] = "not a list";
   store->set(kPreferencesKey, stored);
+  stored["language"] = "klingon";  // unknown reads as the desktop's
+  store->set(kPreferencesKey, stored);
   json damaged = expected;
   damaged["local_folders"] = json::array();
+  damaged["language"] = "system";
   EXPECT_EQ(json(run("load_preferences", json::object()).value()), damaged);
 
+  stored["language"] = "fr";
+  store->set(kPreferencesKey, stored);
   ASSERT_TRUE(run("reset_config", json::object()));
   json after_reset = defaults;
   after_reset["higher_contrast_text"] = true;
+  after_reset["language"] = "fr";
   EXPECT_EQ(json(run("load_preferences", json::object()).value()), after_reset);
 }
 

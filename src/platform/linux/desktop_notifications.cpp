@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/translation.h"
 #include "manifest/manifest.h"
 #include "platform/linux/glib_callback.h"
 
@@ -118,7 +119,8 @@ void DesktopNotifications::send(const DesktopNotification& notification,
   if (!bus_) return done({NotificationOutcome::no_service, "there is no session bus"});
   const auto replaced = ids_.find(notification.id);
   const guint32 replaces_id = replaced == ids_.end() ? 0 : replaced->second;
-  const char* actions[] = {"default", "View Morning Briefing", nullptr};
+  const std::string open_label = translated("View Morning Briefing");
+  const char* actions[] = {"default", open_label.c_str(), nullptr};
   GVariant* parameters = g_variant_new(
       "(susss^as@a{sv}i)", std::string(manifest::kProductName).c_str(), replaces_id, notification.icon_name.c_str(),
       notification.title.c_str(), notification.body.c_str(), actions, hints_of(notification), kServerDefaultExpiry);

@@ -30,6 +30,9 @@ class GtkShell final : public Shell {
     setup_ = &setup;
     const std::string id(manifest::kIdentifier);
     g_set_prgname(id.c_str());
+    // The locale is set already, with numbers in the C form
+    // (common/host_language.h): GTK would set all of it again.
+    gtk_disable_setlocale();
     g_set_application_name(std::string(manifest::kProductName).c_str());
     app_ = glib_adopt(new_application_forwarding_token(id, G_APPLICATION_HANDLES_COMMAND_LINE,
                                                        take_activation_token_from_environment()));

@@ -203,6 +203,20 @@ class StatusNotifierItem final : public TrayIcon {
     emit("NewToolTip", nullptr);
   }
 
+  void relabel(const TraySpec& spec) override {
+    tooltip_ = spec.tooltip;
+    // dbusmenu tells the host of each label that changes.
+    for (GList* child = dbusmenu_menuitem_get_children(menu_root_.get()); child; child = child->next) {
+      auto* item = static_cast<DbusmenuMenuitem*>(child->data);
+      const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kEntryIdKey));
+      if (!id) continue;
+      for (const auto& entry : spec.menu) {
+        if (entry.id == id) dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL, entry.label.c_str());
+      }
+    }
+    if (registration_) emit("NewToolTip", nullptr);
+  }
+
  private:
   const char* status() const { return attention_ ? "NeedsAttention" : "Active"; }
 
@@ -385,7 +399,7 @@ class StatusNotifierItem final : public TrayIcon {
 
   const std::string id_;
   const std::string title_;
-  const std::string tooltip_;
+  std::string tooltip_;
   const std::string icon_name_;
   const std::string icon_theme_path_;
   const TrayHandlers handlers_;
