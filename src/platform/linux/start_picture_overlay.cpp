@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/translation.h"
 #include "manifest/manifest.h"
 
 namespace quorix {
@@ -29,8 +30,11 @@ std::string label_for(std::int64_t taken_at) {
   if (!taken || !now) return {};
   const bool today = g_date_time_get_year(taken) == g_date_time_get_year(now) &&
                      g_date_time_get_day_of_year(taken) == g_date_time_get_day_of_year(now);
-  g_autofree char* time = g_date_time_format(taken, today ? "%H:%M" : "%-d %b, %H:%M");
-  return time ? std::string("as of ") + time : std::string();
+  g_autofree char* time = g_date_time_format(taken, "%H:%M");
+  if (!time) return {};
+  if (today) return fill_in(translated("as of {time}"), {{"time", time}});
+  g_autofree char* date = g_date_time_format(taken, "%-d %b");
+  return date ? fill_in(translated("as of {date}, {time}"), {{"date", date}, {"time", time}}) : std::string();
 }
 
 void rounded_rectangle(cairo_t* cr, double x, double y, double width, double height, double radius) {
