@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/kept_placement.h"
@@ -25,12 +26,14 @@
 #include "commands/window_commands.h"
 #include "common/worker_pool.h"
 #include "config/config_paths.h"
+#include "config/kept_appearance.h"
 #include "manifest/document_policy.h"
 #include "manifest/manifest.h"
 #include "outside/environment_proxy.h"
 #include "quickask/quick_ask.h"
 #include "quickask/quick_ask_commands.h"
 #include "tray/briefing_attention.h"
+#include "window/appearance_keeper.h"
 
 namespace quorix {
 namespace {
@@ -96,7 +99,16 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
                                   .files = *platform.files,
                                   .event_loop = runners.event_loop,
                                   .history_thread = runners.history_thread});
-  add_preference_commands(registry, store);
+  // The colour form is the device's too, and the first frame needs it, so it
+  // is read before the store loads; a choice the page saves shows at once.
+  std::optional<AppearanceKeeper> appearance;
+  if (platform.appearance) appearance.emplace(*platform.appearance, kept_appearance(*platform.files, store.file()));
+  add_preference_commands(registry, store, [&runners, &appearance](const Preferences& kept) {
+    const auto choice = appearance_choice_named(kept.appearance).value_or(kDefaultAppearance);
+    runners.event_loop([&appearance, choice] {
+      if (appearance) appearance->choose(choice);
+    });
+  });
   add_login_item_commands(registry, *platform.autostart);
   add_service_commands(registry, *platform.opener, platform.proxy_resolver.get(), closing);
   add_http_exchange(registry, http_client, store, runners);

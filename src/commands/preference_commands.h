@@ -5,12 +5,17 @@
 //   save_preferences  {"changes": {key: value, …}}: applies the named keys,
 //                     all or none, saves, and answers the preferences
 
+#include <functional>
+
 #include "bridge/command_registry.h"
 #include "config/config_store.h"
+#include "config/preferences.h"
 
 namespace quorix {
 
-// The store must outlive the registry's use.
-void add_preference_commands(CommandRegistry& registry, ConfigStore& store);
+// The store must outlive the registry's use. `kept`, when given, hears the
+// preferences after each save that landed, on the configuration thread.
+void add_preference_commands(CommandRegistry& registry, ConfigStore& store,
+                             std::function<void(const Preferences&)> kept = {});
 
 }  // namespace quorix

@@ -363,13 +363,15 @@ TEST_F(ConfigCommands, PreferencesAreKeptWholeOrNotAtAllAndAResetKeepsOnlyTheLoo
                          {"local_folders", json::array()},
                          {"higher_contrast_text", false},
                          {"briefing_notifications", true},
-                         {"seen_briefing", ""}};
+                         {"seen_briefing", ""},
+                         {"appearance", "system"}};
   EXPECT_EQ(json(run("load_preferences", json::object()).value()), defaults);
 
   const json changes = {
       {"recent_questions", {{{"question", "Who owns the Harbour bid?"}, {"asked_at", 1765870000000}}}},
       {"local_folders", {"/home/u/Plans", "/home/u/Plans", "/srv/share"}},
-      {"higher_contrast_text", true}};
+      {"higher_contrast_text", true},
+      {"appearance", "light"}};
   auto saved = run("save_preferences", {{"changes", changes}});
   ASSERT_TRUE(saved) << saved.error();
   json expected = defaults;
@@ -396,6 +398,8 @@ TEST_F(ConfigCommands, PreferencesAreKeptWholeOrNotAtAllAndAResetKeepsOnlyTheLoo
             "`recent_questions`"},
            {{{"higher_contrast_text", false}, {"briefing_notifications", "yes"}}, "`briefing_notifications`"},
            {{{"theme", "dark"}}, "`theme`"},
+           {{{"appearance", "sepia"}}, "`appearance`"},
+           {{{"appearance", true}}, "`appearance`"},
            {json::array(), "object"},
        }) {
     auto refused = run("save_preferences", {{"changes", c.changes}});
@@ -415,6 +419,7 @@ TEST_F(ConfigCommands, PreferencesAreKeptWholeOrNotAtAllAndAResetKeepsOnlyTheLoo
   ASSERT_TRUE(run("reset_config", json::object()));
   json after_reset = defaults;
   after_reset["higher_contrast_text"] = true;
+  after_reset["appearance"] = "light";
   EXPECT_EQ(json(run("load_preferences", json::object()).value()), after_reset);
 }
 

@@ -113,6 +113,7 @@ export {
   loadPreferences,
   readPreferences,
   savePreferences,
+  type Appearance,
   type KeptQuestion,
   type Preferences,
 } from './preferences';
