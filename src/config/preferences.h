@@ -29,7 +29,7 @@ struct Preferences {
   std::vector<std::string> local_folders;        // absolute paths, in the order chosen
   bool higher_contrast_text = false;
   bool briefing_notifications = true;
-  std::string seen_briefing;  // the key of the last briefing the user was told of; empty for none
+  std::string seen_briefing;          // the key of the last briefing the user was told of; empty for none
   std::string appearance = "system";  // "system" (as the desktop), "dark" or "light"
 
   bool operator==(const Preferences&) const = default;

@@ -83,19 +83,19 @@ void GtkAppearance::start(GDBusConnection* bus) {
     bus_ = glib_ref(bus);
     cancellable_ = glib_adopt(g_cancellable_new());
     // Subscribed before the first read, so a change between the two is not lost.
-    auto changed = glib_callback([this](GDBusConnection*, const char*, const char*, const char*, const char*,
-                                        GVariant* parameters) {
-      if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
-      const char* name_space = nullptr;
-      const char* key = nullptr;
-      g_autoptr(GVariant) value = nullptr;
-      g_variant_get(parameters, "(&s&sv)", &name_space, &key, &value);
-      if (std::string_view(name_space) != kNamespace || std::string_view(key) != kKey) return;
-      hear_portal(colour_scheme_in(value));
-    });
-    portal_subscription_ = g_dbus_connection_signal_subscribe(
-        bus, kPortal, kSettingsInterface, "SettingChanged", kPortalPath, kNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
-        changed.function, changed.data, changed.destroy);
+    auto changed = glib_callback(
+        [this](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters) {
+          if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
+          const char* name_space = nullptr;
+          const char* key = nullptr;
+          g_autoptr(GVariant) value = nullptr;
+          g_variant_get(parameters, "(&s&sv)", &name_space, &key, &value);
+          if (std::string_view(name_space) != kNamespace || std::string_view(key) != kKey) return;
+          hear_portal(colour_scheme_in(value));
+        });
+    portal_subscription_ =
+        g_dbus_connection_signal_subscribe(bus, kPortal, kSettingsInterface, "SettingChanged", kPortalPath, kNamespace,
+                                           G_DBUS_SIGNAL_FLAGS_NONE, changed.function, changed.data, changed.destroy);
 
     g_autoptr(GError) error = nullptr;
     g_autoptr(GVariant) answer = read_colour_scheme_sync(bus, &error);
@@ -137,7 +137,8 @@ void GtkAppearance::apply_to_gtk() {
   g_object_set(settings_, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
   // A dark-named theme makes the document dark whatever the preference says.
   const std::string theme = dark ? desktop_theme_ : light_theme_of(desktop_theme_);
-  if (!theme.empty() && string_setting(settings_, "gtk-theme-name") != theme) g_object_set(settings_, "gtk-theme-name", theme.c_str(), nullptr);
+  if (!theme.empty() && string_setting(settings_, "gtk-theme-name") != theme)
+    g_object_set(settings_, "gtk-theme-name", theme.c_str(), nullptr);
   applying_ = false;
 }
 

@@ -29,9 +29,9 @@ GList* window_icons() {
 
 }  // namespace
 
-MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener, GtkAppearance& appearance,
-                              const std::function<void(WebKitWebView*)>& connect, bool hidden,
-                              const WindowGeometry& geometry) {
+MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener,
+                              GtkAppearance& appearance, const std::function<void(WebKitWebView*)>& connect,
+                              bool hidden, const WindowGeometry& geometry) {
   const auto& settings = manifest::kMainWindow;
   MainWindow main;
   main.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));

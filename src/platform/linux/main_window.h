@@ -24,9 +24,9 @@ struct MainWindow {
 // `connect` attaches the bridge to the web view before the document loads;
 // `appearance` paints the window and the view in the form shown.
 // A `hidden` window loads its document but is not shown until asked.
-MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener, GtkAppearance& appearance,
-                              const std::function<void(WebKitWebView*)>& connect, bool hidden = false,
-                              const WindowGeometry& geometry = {});
+MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener,
+                              GtkAppearance& appearance, const std::function<void(WebKitWebView*)>& connect,
+                              bool hidden = false, const WindowGeometry& geometry = {});
 
 // Shows the window and gives it the input focus; with `restore`, a minimised
 // window is restored first. `activation_token`, where the desktop gave one
