@@ -60,7 +60,8 @@ async function startWatching() {
     while (watching) seen.push(await cornerColour(id).catch(() => null));
   })();
   session = await startSession();
-  await waitFor(() => session.execute('return document.querySelector("main section") !== null'), { what: 'a view' });
+  // A first start after a build is slow: WebKit fills its caches.
+  await waitFor(() => session.execute('return document.querySelector("main section") !== null'), { timeout: 30000, what: 'a view' });
   watching = false;
   await watch;
   return seen.filter(Boolean);
