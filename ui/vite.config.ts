@@ -24,5 +24,7 @@ export default defineConfig({
   test: {
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}', 'tools/**/*.test.ts'],
+    // The index page's style sheet is read as text by the theme's tests.
+    css: { include: [/index\.css/] },
   },
 });

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/kept_placement.h"
@@ -29,6 +30,7 @@
 #include "common/worker_pool.h"
 #include "config/config_paths.h"
 #include "config/preferences.h"
+#include "config/kept_appearance.h"
 #include "manifest/document_policy.h"
 #include "manifest/manifest.h"
 #include "outside/environment_proxy.h"
@@ -36,6 +38,7 @@
 #include "quickask/quick_ask_commands.h"
 #include "tray/briefing_attention.h"
 #include "tray/tray_menu.h"
+#include "window/appearance_keeper.h"
 
 namespace quorix {
 namespace {
@@ -115,6 +118,10 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
                                   .files = *platform.files,
                                   .event_loop = runners.event_loop,
                                   .history_thread = runners.history_thread});
+  // The colour form is the device's too, and the first frame needs it, so it
+  // is read before the store loads; a choice the page saves shows at once.
+  std::optional<AppearanceKeeper> appearance;
+  if (platform.appearance) appearance.emplace(*platform.appearance, kept_appearance(*platform.files, store.file()));
   add_login_item_commands(registry, *platform.autostart);
   add_service_commands(registry, *platform.opener, platform.proxy_resolver.get(), closing);
   add_http_exchange(registry, http_client, store, runners);
@@ -148,7 +155,15 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
     tray->relabel(quorix_tray_spec(embedded.icon_pngs));
     if (briefing_attention.waiting()) tray->set_attention(translated(kBriefingWaitingReason));
   };
-  add_preference_commands(registry, store, use_language);
+  // A choice the page saves shows at once: the colour form, and the
+  // language of the host's own texts.
+  add_preference_commands(registry, store, [&runners, &appearance, use_language](const Preferences& kept) {
+    const auto choice = appearance_choice_named(kept.appearance).value_or(kDefaultAppearance);
+    runners.event_loop([&appearance, choice, use_language, language = kept.language] {
+      if (appearance) appearance->choose(choice);
+      use_language(language);
+    });
+  });
   add_language_commands(registry);
   add_notification_commands(registry, {.shell = shell,
                                        .attention = briefing_attention,

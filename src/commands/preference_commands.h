@@ -6,17 +6,16 @@
 //                     all or none, saves, and answers the preferences
 
 #include <functional>
-#include <string>
 
 #include "bridge/command_registry.h"
 #include "config/config_store.h"
+#include "config/preferences.h"
 
 namespace quorix {
 
-// The store must outlive the registry's use. After each save that lands,
-// `language_saved` (if any) hears the preference `language` on the event
-// loop, so the host's own texts can follow it at once.
+// The store must outlive the registry's use. `kept`, when given, hears the
+// preferences after each save that landed, on the configuration thread.
 void add_preference_commands(CommandRegistry& registry, ConfigStore& store,
-                             std::function<void(const std::string& language)> language_saved = {});
+                             std::function<void(const Preferences&)> kept = {});
 
 }  // namespace quorix

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "window/colour_form.h"
+
 namespace quorix {
 namespace {
 
@@ -97,6 +99,11 @@ Status apply(Preferences& preferences, const std::string& key, const json& value
     if (!on) return Error{on.error()};
     (key == "higher_contrast_text" ? preferences.higher_contrast_text : preferences.briefing_notifications) =
         on.value();
+  } else if (key == "appearance") {
+    if (!value.is_string() || !appearance_choice_named(value.get<std::string>())) {
+      return refused("appearance", "expected \"system\", \"dark\" or \"light\"");
+    }
+    preferences.appearance = value.get<std::string>();
   } else if (key == "seen_briefing") {
     auto seen = read_briefing_key(value);
     if (!seen) return Error{seen.error()};
@@ -144,6 +151,7 @@ nlohmann::ordered_json preferences_to_json(const Preferences& preferences) {
       {"briefing_notifications", preferences.briefing_notifications},
       {"seen_briefing", preferences.seen_briefing},
       {"language", preferences.language},
+      {"appearance", preferences.appearance},
   };
 }
 
@@ -175,6 +183,7 @@ Preferences preferences_after_reset(const Preferences& preferences) {
   Preferences kept;
   kept.higher_contrast_text = preferences.higher_contrast_text;
   kept.language = preferences.language;
+  kept.appearance = preferences.appearance;
   return kept;
 }
 

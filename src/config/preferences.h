@@ -29,8 +29,9 @@ struct Preferences {
   std::vector<std::string> local_folders;        // absolute paths, in the order chosen
   bool higher_contrast_text = false;
   bool briefing_notifications = true;
-  std::string seen_briefing;        // the key of the last briefing the user was told of; empty for none
-  std::string language = "system";  // the program's language: "system" (the desktop's), "en", "de" or "fr"
+  std::string seen_briefing;          // the key of the last briefing the user was told of; empty for none
+  std::string language = "system";    // the program's language: "system" (the desktop's), "en", "de" or "fr"
+  std::string appearance = "system";  // "system" (as the desktop), "dark" or "light"
 
   bool operator==(const Preferences&) const = default;
 };
@@ -59,7 +60,7 @@ void set_preferences(ConfigStore& store, const Preferences& preferences);
 void reset_preferences(ConfigStore& store);
 
 // What a reset of the workspace leaves: the choices about this device and
-// its user (the look of text, the language) stay; the workspace's questions, folders and
+// its user (the look of text, the language, the colour form) stay; the workspace's questions, folders and
 // briefing go.
 Preferences preferences_after_reset(const Preferences& preferences);
 

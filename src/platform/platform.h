@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/appearance.h"
 #include "platform/autostart.h"
 #include "platform/credentials.h"
 #include "platform/files.h"
@@ -33,6 +34,7 @@ struct Platform {
   std::unique_ptr<GlobalShortcut> shortcut;
   std::unique_ptr<Files> files;
   std::unique_ptr<ProxyResolver> proxy_resolver;  // called off the event loop only
+  std::unique_ptr<DesktopAppearance> appearance;  // may be missing: the dark form, always
   std::unique_ptr<Shell> shell;                   // the window, the document and the event loop
 };
 

@@ -364,14 +364,16 @@ TEST_F(ConfigCommands, PreferencesAreKeptWholeOrNotAtAllAndAResetKeepsOnlyTheLoo
                          {"higher_contrast_text", false},
                          {"briefing_notifications", true},
                          {"seen_briefing", ""},
-                         {"language", "system"}};
+                         {"language", "system"},
+                         {"appearance", "system"}};
   EXPECT_EQ(json(run("load_preferences", json::object()).value()), defaults);
 
   const json changes = {
       {"recent_questions", {{{"question", "Who owns the Harbour bid?"}, {"asked_at", 1765870000000}}}},
       {"local_folders", {"/home/u/Plans", "/home/u/Plans", "/srv/share"}},
       {"higher_contrast_text", true},
-      {"language", "de"}};
+      {"language", "de"},
+      {"appearance", "light"}};
   auto saved = run("save_preferences", {{"changes", changes}});
   ASSERT_TRUE(saved) << saved.error();
   json expected = defaults;
@@ -401,6 +403,8 @@ TEST_F(ConfigCommands, PreferencesAreKeptWholeOrNotAtAllAndAResetKeepsOnlyTheLoo
            {{{"language", "pt"}}, "`language`"},
            {{{"language", "DE"}}, "`language`"},
            {{{"language", nullptr}}, "`language`"},
+           {{{"appearance", "sepia"}}, "`appearance`"},
+           {{{"appearance", true}}, "`appearance`"},
            {json::array(), "object"},
        }) {
     auto refused = run("save_preferences", {{"changes", c.changes}});
@@ -426,6 +430,7 @@ TEST_F(ConfigCommands, PreferencesAreKeptWholeOrNotAtAllAndAResetKeepsOnlyTheLoo
   json after_reset = defaults;
   after_reset["higher_contrast_text"] = true;
   after_reset["language"] = "fr";
+  after_reset["appearance"] = "light";
   EXPECT_EQ(json(run("load_preferences", json::object()).value()), after_reset);
 }
 

@@ -37,6 +37,7 @@ export function installFakeHost(options = {}) {
     higher_contrast_text: false,
     briefing_notifications: true,
     seen_briefing: '',
+    appearance: 'system',
   };
   let preferences = { ...preferenceDefaults, ...copy(options.preferences ?? {}) };
   // The login item, played like the host.

@@ -70,6 +70,13 @@ class NoFolderPicker final : public FolderPicker {
   void show(const FolderPickerOptions&, std::function<void(std::vector<std::string>)> done) override { done({}); }
 };
 
+// No desktop to follow and nothing drawn: the form is kept, to show nowhere.
+class NoAppearance final : public DesktopAppearance {
+ public:
+  void watch_desktop(std::function<void(std::optional<ColourForm>)>) override {}
+  void show(ColourForm) override {}
+};
+
 class NoSaveDialog final : public SaveDialog {
  public:
   void show(const SaveDialogOptions&, std::function<void(std::optional<std::string>)> done) override {
@@ -94,6 +101,7 @@ Platform make_platform() {
   platform.shortcut = std::make_unique<NoShortcut>();
   platform.files = std::make_unique<PlainFiles>();
   platform.proxy_resolver = std::make_unique<EnvironmentProxyResolver>();
+  platform.appearance = std::make_unique<NoAppearance>();
   platform.shell = std::make_unique<HeadlessShell>(shell_loop);
   return platform;
 }

@@ -23,7 +23,7 @@ namespace {
 
 class GtkShell final : public Shell {
  public:
-  explicit GtkShell(Opener& opener) : opener_(opener) {}
+  GtkShell(Opener& opener, GtkAppearance& appearance) : opener_(opener), appearance_(appearance) {}
 
   ShellRun run(int argc, char** argv, const ShellContent& content, const std::function<Status()>& setup) override {
     content_ = &content;
@@ -134,8 +134,10 @@ class GtkShell final : public Shell {
     // waits hidden comes forward later by a token of its own.
     const std::string token = activation_token_of(app, command_line);
     if (!hidden) use_activation_token_next(token);
+    // The desktop's form is known before the window's first frame.
+    self->appearance_.start(g_application_get_dbus_connection(app));
     self->main_ = create_main_window(
-        GTK_APPLICATION(app), content.assets, self->opener_,
+        GTK_APPLICATION(app), content.assets, self->opener_, self->appearance_,
         [&](WebKitWebView* view) {
           self->ipc_ = std::make_unique<IpcChannel>(view, std::string(manifest::kMainWindow.label), content.bridge,
                                                     content.events);
@@ -171,6 +173,7 @@ class GtkShell final : public Shell {
   }
 
   Opener& opener_;
+  GtkAppearance& appearance_;
   const ShellContent* content_ = nullptr;
   const std::function<Status()>* setup_ = nullptr;
   GlibPtr<GtkApplication> app_;  // while run() runs
@@ -188,6 +191,8 @@ class GtkShell final : public Shell {
 
 }  // namespace
 
-std::unique_ptr<Shell> make_gtk_shell(Opener& opener) { return std::make_unique<GtkShell>(opener); }
+std::unique_ptr<Shell> make_gtk_shell(Opener& opener, GtkAppearance& appearance) {
+  return std::make_unique<GtkShell>(opener, appearance);
+}
 
 }  // namespace quorix

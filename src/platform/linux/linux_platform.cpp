@@ -4,6 +4,7 @@
 #include "platform/linux/gio_opener.h"
 #include "platform/linux/gio_proxy_resolver.h"
 #include "platform/linux/glib_main_loop.h"
+#include "platform/linux/gtk_appearance.h"
 #include "platform/linux/gtk_folder_picker.h"
 #include "platform/linux/gtk_save_dialog.h"
 #include "platform/linux/gtk_shell.h"
@@ -18,14 +19,16 @@ namespace quorix {
 // The ports for a Linux desktop: GTK 3 + WebKitGTK 4.1 window and event loop,
 // libsecret credentials, an XDG autostart entry, GIO's default handlers, the
 // GTK file choosers, a StatusNotifierItem tray, POSIX files and GIO's proxy
-// resolver.
+// resolver; the desktop's light or dark through the portal or GTK.
 Platform make_platform() {
   // It may set an environment variable, which is only safe while the process
   // has one thread: main() calls this before the program starts any other.
   guard_against_blank_dmabuf_renderer();
   Platform platform;
   platform.opener = std::make_unique<GioOpener>();
-  platform.shell = make_gtk_shell(*platform.opener);
+  auto appearance = std::make_unique<GtkAppearance>();
+  platform.shell = make_gtk_shell(*platform.opener, *appearance);
+  platform.appearance = std::move(appearance);
   platform.main_loop = std::make_unique<GlibMainLoop>();
   platform.credentials = std::make_unique<LibsecretCredentials>();
   platform.autostart = std::make_unique<XdgAutostart>(XdgAutostart::for_this_program());

@@ -27,30 +27,11 @@ GList* window_icons() {
   return icons;
 }
 
-// The window's own background, in the document's colour instead of the
-// theme's light grey. GTK paints it on its first frame; before that, on X11,
-// the server shows the X window's own background, which GTK leaves unset
-// (black, or whatever was below), so that is set as well.
-void paint_background(GtkWindow* window, std::string_view colour) {
-  g_autoptr(GtkCssProvider) css = gtk_css_provider_new();
-  const std::string rule = "window { background-color: " + std::string(colour) + "; }";
-  if (!gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr)) return;
-  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(css),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  GdkRGBA background{};
-  if (!gdk_rgba_parse(&background, std::string(colour).c_str())) return;
-  connect_callback(window, "realize", [background](GtkWidget* widget) {
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS  // the only way to set the X window's background pixel
-        gdk_window_set_background_rgba(gtk_widget_get_window(widget), &background);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-  });
-}
-
 }  // namespace
 
 MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener,
-                              const std::function<void(WebKitWebView*)>& connect, bool hidden,
-                              const WindowGeometry& geometry) {
+                              GtkAppearance& appearance, const std::function<void(WebKitWebView*)>& connect,
+                              bool hidden, const WindowGeometry& geometry) {
   const auto& settings = manifest::kMainWindow;
   MainWindow main;
   main.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -64,13 +45,14 @@ MainWindow create_main_window(GtkApplication* app, const AssetService& assets, O
   attach_window_geometry(main.window, geometry);
   gtk_window_set_decorated(main.window, FALSE);
   gtk_window_set_resizable(main.window, TRUE);
-  paint_background(main.window, settings.background);
   GList* icons = window_icons();
   gtk_window_set_icon_list(main.window, icons);
   g_list_free_full(icons, g_object_unref);
 
   main.view = create_document_web_view(assets, opener);
   gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(main.view));
+  // In the document's colour, not the theme's grey or the view's white, until the document paints.
+  appearance.paint(main.window, main.view);
   attach_window_frame(main.window, main.view);
   attach_automation(main.window, main.view);
   connect(main.view);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "assets/asset_service.h"
+#include "platform/linux/gtk_appearance.h"
 #include "platform/linux/window_geometry.h"
 #include "platform/opener.h"
 
@@ -20,11 +21,12 @@ struct MainWindow {
   WebKitWebView* view = nullptr;
 };
 
-// `connect` attaches the bridge to the web view before the document loads.
+// `connect` attaches the bridge to the web view before the document loads;
+// `appearance` paints the window and the view in the form shown.
 // A `hidden` window loads its document but is not shown until asked.
 MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener,
-                              const std::function<void(WebKitWebView*)>& connect, bool hidden = false,
-                              const WindowGeometry& geometry = {});
+                              GtkAppearance& appearance, const std::function<void(WebKitWebView*)>& connect,
+                              bool hidden = false, const WindowGeometry& geometry = {});
 
 // Shows the window and gives it the input focus; with `restore`, a minimised
 // window is restored first. `activation_token`, where the desktop gave one

@@ -69,11 +69,6 @@ WebKitWebView* create_document_web_view(const AssetService& assets, Opener& open
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
                                    "is-controlled-by-automation", automation_enabled() ? TRUE : FALSE, nullptr));
-  // Until the document paints, the view shows this colour, not white.
-  GdkRGBA background{};
-  if (gdk_rgba_parse(&background, std::string(manifest::kMainWindow.background).c_str())) {
-    webkit_web_view_set_background_color(view, &background);
-  }
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &opener);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);

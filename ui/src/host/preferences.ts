@@ -21,7 +21,12 @@ export interface Preferences {
   briefing_notifications: boolean;
   /** The key of the last briefing the user was told of; empty for none. */
   seen_briefing: string;
+  /** The colour form: as the desktop, or always dark or light. The host shows it, as prefers-color-scheme. */
+  appearance: Appearance;
 }
+
+export type Appearance = 'system' | 'dark' | 'light';
+const Appearances: readonly string[] = ['system', 'dark', 'light'] satisfies Appearance[];
 
 export const DefaultPreferences: Preferences = {
   recent_questions: [],
@@ -29,6 +34,7 @@ export const DefaultPreferences: Preferences = {
   higher_contrast_text: false,
   briefing_notifications: true,
   seen_briefing: '',
+  appearance: 'system',
 };
 
 const isText = (value: unknown): value is string => typeof value === 'string';
@@ -57,6 +63,7 @@ export function readPreferences(answer: unknown): HostResult<Preferences> {
       briefing_notifications:
         typeof fields.briefing_notifications === 'boolean' ? fields.briefing_notifications : DefaultPreferences.briefing_notifications,
       seen_briefing: isText(fields.seen_briefing) ? fields.seen_briefing : DefaultPreferences.seen_briefing,
+      appearance: isText(fields.appearance) && Appearances.includes(fields.appearance) ? (fields.appearance as Appearance) : DefaultPreferences.appearance,
     },
   };
 }

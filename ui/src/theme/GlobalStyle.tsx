@@ -1,3 +1,4 @@
+import { colourFormsCss } from './colourForms';
 import { Palette } from './palette';
 import { firstViewSelector } from './firstView';
 import { stillSelectors } from './stillness';
@@ -47,6 +48,8 @@ button:active { transform: scale(.985); }
 [data-caption-button="close"]:active { background: ${Palette.rose}; opacity: .8; }
 [data-caption-button]:focus-visible { outline-offset: -2px; }
 
+/* The light form, then the lifted inks of either form: later, so they win. */
+${colourFormsCss}
 ${textContrastCss}
 
 @keyframes fadeUp { from { opacity: 0; transform: translateY(14px); } to { opacity: 1; transform: none; } }

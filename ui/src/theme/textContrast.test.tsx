@@ -1,6 +1,7 @@
 import { act, cleanup, render } from '@testing-library/preact';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { Palette } from './palette';
+import { LightFormQuery } from './colourForms';
+import { colourProperty, DarkColours, LightColours, Palette, type ColourKey } from './palette';
 import { globalCss } from './GlobalStyle';
 import { HigherContrastInks, higherContrastAttribute } from './textContrast';
 import { DesktopContrastQuery, useDesktopAsksForContrast } from './useDesktopContrast';
@@ -15,39 +16,60 @@ const contrast = (a: string, b: string) => {
   return (light + 0.05) / (dark + 0.05);
 };
 
-/** The ink a palette value gives in the default form: its own colour, or its custom property's fallback. */
-const defaultInk = (value: string) => /^var\(--[\w-]+, (#[0-9A-Fa-f]{6})\)$/.exec(value)?.[1] ?? value;
-const propertyOf = (value: string) => /^var\((--[\w-]+),/.exec(value)?.[1];
+const Surfaces = ['bg0', 'bg1', 'bg2', 'bg3', 'bg4'] as const;
+const Texts = ['ink0', 'ink1', 'ink2', 'ink3', 'jade', 'sky', 'gold', 'rose', 'lilac'] as const;
+const Forms = { dark: DarkColours, light: LightColours } as const;
+/** A form's colours with its lifted inks, or as they are. */
+const colours = (form: keyof typeof Forms, higher: boolean): Record<ColourKey, string> => {
+  const lifted: Partial<Record<string, string>> = higher ? HigherContrastInks[form] : {};
+  return { ...Forms[form], ink2: lifted['--quorix-ink2'] ?? Forms[form].ink2, ink3: lifted['--quorix-ink3'] ?? Forms[form].ink3 };
+};
 
-const Backgrounds = (['bg0', 'bg1', 'bg2', 'bg3', 'bg4'] as const).map((key) => [key, Palette[key]] as const);
-const LiftedKeys = (Object.keys(Palette) as (keyof typeof Palette)[]).filter((key) => propertyOf(Palette[key]) !== undefined);
-
-describe('the higher-contrast form', () => {
-  it('lifts the faint inks, and only colours the default form already has', () => {
-    expect(LiftedKeys.sort()).toEqual(['ink2', 'ink3']);
-    // The default form keeps its look: the fallbacks are the inks it always had.
-    expect(LiftedKeys.map((key) => defaultInk(Palette[key]))).toEqual(['#5C6880', '#333D54']);
+describe('the colour forms', () => {
+  it('reads every colour through its custom property, with the dark form as it always was for fallback', () => {
+    for (const key of Object.keys(DarkColours) as ColourKey[]) expect(Palette[key]).toBe(`var(${colourProperty(key)}, ${DarkColours[key]})`);
+    expect(Object.values(DarkColours).join(' ')).toBe(
+      '#07090F #0A0D16 #0E1220 #131829 #1A2135 #1A2032 #242C44 #F2F5FC #A9B3C9 #5C6880 #333D54 #00DFA2 rgba(0,223,162,0.10) rgba(0,223,162,0.28) ' +
+        '#5B9CF6 #F0A84A rgba(240,168,74,0.10) rgba(240,168,74,0.25) #F06070 rgba(240,96,112,0.10) rgba(240,96,112,0.25) #A78BFA',
+    );
   });
 
-  it.each(LiftedKeys)('%s reads at 4.5:1 or more on every background, where the default form does not', (key) => {
-    const property = propertyOf(Palette[key]) as keyof typeof HigherContrastInks;
-    const lifted = HigherContrastInks[property];
-    expect(lifted).toBeDefined();
-    for (const [name, background] of Backgrounds) {
-      expect.soft(contrast(lifted, background), `${key} on ${name}`).toBeGreaterThanOrEqual(4.5);
+  it.each([false, true])('light, higher contrast %s: every text reads at 4.5:1 on every surface, the jade ring at 3:1, and the primary button’s text on jade', (higher) => {
+    const light = colours('light', higher);
+    for (const text of Texts) {
+      for (const surface of Surfaces) expect.soft(contrast(light[text], light[surface]), `${text} on ${surface}`).toBeGreaterThanOrEqual(4.5);
     }
-    expect(Math.min(...Backgrounds.map(([, background]) => contrast(defaultInk(Palette[key]), background)))).toBeLessThan(4.5);
+    expect(contrast(light.bg0, light.jade)).toBeGreaterThanOrEqual(4.5);
   });
 
-  it('keeps the inks in their order: ink1 over ink2 over ink3', () => {
-    const onBg0 = (ink: string) => contrast(ink, Palette.bg0);
-    expect(onBg0(Palette.ink1)).toBeGreaterThan(onBg0(HigherContrastInks['--quorix-ink2']));
-    expect(onBg0(HigherContrastInks['--quorix-ink2'])).toBeGreaterThan(onBg0(HigherContrastInks['--quorix-ink3']));
+  it('dark, higher contrast: the lifted inks read at 4.5:1 on every surface, where the default ones do not', () => {
+    for (const key of ['ink2', 'ink3'] as const) {
+      for (const surface of Surfaces) expect.soft(contrast(colours('dark', true)[key], DarkColours[surface]), `${key} on ${surface}`).toBeGreaterThanOrEqual(4.5);
+      expect(Math.min(...Surfaces.map((surface) => contrast(DarkColours[key], DarkColours[surface])))).toBeLessThan(4.5);
+    }
   });
 
-  it('sets every lifted ink under the attribute, in the global style sheet', () => {
-    const rule = new RegExp(`html\\[${higherContrastAttribute}\\] \\{([^}]*)\\}`).exec(globalCss)?.[1] ?? '';
-    for (const key of LiftedKeys) expect(rule).toContain(`${propertyOf(Palette[key])}: ${HigherContrastInks[propertyOf(Palette[key]) as keyof typeof HigherContrastInks]};`);
+  it.each([
+    ['dark', false],
+    ['dark', true],
+    ['light', false],
+    ['light', true],
+  ] as const)('%s, higher contrast %s: keeps the inks in their order, ink0 over ink1 over ink2 over ink3', (form, higher) => {
+    const inks = colours(form, higher);
+    const onBg0 = (key: ColourKey) => contrast(inks[key], inks.bg0);
+    expect(onBg0('ink0')).toBeGreaterThan(onBg0('ink1'));
+    expect(onBg0('ink1')).toBeGreaterThan(onBg0('ink2'));
+    expect(onBg0('ink2')).toBeGreaterThanOrEqual(onBg0('ink3'));
+  });
+
+  it('sets every light colour under the light form, and each form’s lifted inks under the attribute, in the global style sheet', () => {
+    const light = globalCss.slice(globalCss.indexOf(`@media ${LightFormQuery} {\n  :root {`));
+    for (const key of Object.keys(LightColours) as ColourKey[]) expect(light).toContain(`${colourProperty(key)}: ${LightColours[key]};`);
+    const lifted = (css: string) => new RegExp(`html\\[${higherContrastAttribute}\\] \\{([^}]*)\\}`).exec(css)?.[1] ?? '';
+    const darkRule = lifted(globalCss);
+    const lightRule = lifted(globalCss.slice(globalCss.indexOf(`@media ${LightFormQuery} { html[`)));
+    for (const [property, ink] of Object.entries(HigherContrastInks.dark)) expect(darkRule).toContain(`${property}: ${ink};`);
+    for (const [property, ink] of Object.entries(HigherContrastInks.light)) expect(lightRule).toContain(`${property}: ${ink};`);
   });
 });
 

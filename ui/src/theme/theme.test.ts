@@ -1,14 +1,25 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import manifestHeader from '../../../src/manifest/manifest.h?raw';
-import { Palette } from './palette';
+import colourFormHeader from '../../../src/window/colour_form.h?raw';
+import indexCss from '../index.css?raw';
+import { LightFormExtras, LightFormQuery } from './colourForms';
+import { DarkColours, LightColours } from './palette';
 import { globalCss } from './GlobalStyle';
 import { followStillness, moves, stillAttribute, stillSelectors, watchOf, type Motion, type Watch } from './stillness';
 
 describe('the background before the document paints', () => {
-  // The host's window and web view paint before the document's first frame;
-  // any colour other than bg0 flashes at every start.
-  it('is bg0 in the host window settings', () => {
-    expect(manifestHeader.toUpperCase()).toContain(`"${Palette.bg0.toUpperCase()}"`);
+  // The host's window and web view, and the index page's own style sheet,
+  // paint before the shell's first frame; any colour other than the form's
+  // bg0 flashes at every start.
+  it('is bg0 of each form in the host window settings', () => {
+    expect(manifestHeader.toUpperCase()).toContain(`"${DarkColours.bg0.toUpperCase()}"`);
+    expect(colourFormHeader.toUpperCase()).toContain(`"${LightColours.bg0.toUpperCase()}"`);
+  });
+
+  it('is bg0 of each form in the index page, with the text of each', () => {
+    expect(indexCss).toContain(`background: ${DarkColours.bg0};`);
+    const light = indexCss.slice(indexCss.indexOf(`@media ${LightFormQuery}`));
+    expect(light).toContain(`background: ${LightColours.bg0}; color: ${LightFormExtras.bodyText};`);
   });
 });
 

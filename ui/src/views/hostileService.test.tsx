@@ -572,7 +572,7 @@ async function homePhases() {
   expect(homeRows()).toEqual([
     ['Google Drivefailed', Palette.ink2],
     ['GmailUnknown', Palette.ink2],
-    ['Local FoldersLive', 'rgb(0, 223, 162)'],
+    ['Local FoldersLive', Palette.jade],
   ]);
   expect(homeTiles()[2]).toBe('1');
   await Promise.resolve();

@@ -1,4 +1,4 @@
-import { Palette } from '../../theme/palette';
+import { Palette, tint } from '../../theme/palette';
 import { BriefingTabs, type BriefingTabId } from './briefingTabs';
 
 export const tabElementId = (id: BriefingTabId) => `briefing-tab-${id}`;
@@ -66,7 +66,7 @@ export function BriefingTabList({ selected, counts, onSelect }: BriefingTabListP
                 fontWeight: 600,
                 padding: '1px 7px',
                 borderRadius: 10,
-                background: active ? `${tab.color}20` : Palette.bg3,
+                background: active ? tint(tab.color, '20') : Palette.bg3,
                 color: active ? tab.color : Palette.ink3,
               }}
             >

@@ -7,6 +7,7 @@ import { briefingDate, briefingFigures, briefingFooter } from './briefingMeta';
 import { keptBriefingNote } from './keptBriefingNote';
 import { BriefingView } from './BriefingView';
 import { SampleBriefing } from './sampleBriefing';
+import { Palette } from '../../theme/palette';
 
 // The fake host hands each request to the host's stand-in, which sends it with this fetch.
 let reply: { status: number; body: string };
@@ -119,7 +120,7 @@ describe('tabs', () => {
     fireEvent.click(screen.getByRole('tab', { name: /Needs attention/ }));
     const items = screen.getAllByRole('listitem');
     expect(items.map((item) => item.textContent)).toEqual(['Phoenix late.via Plan.xlsxhigh', 'Survey closes.low']);
-    expect(items.map((item) => (item.querySelector('[data-urgency]') as HTMLElement).style.color)).toEqual(['rgb(240, 96, 112)', 'rgb(240, 168, 74)']);
+    expect(items.map((item) => (item.querySelector('[data-urgency]') as HTMLElement).style.color)).toEqual([Palette.rose, Palette.gold]);
   });
 });
 

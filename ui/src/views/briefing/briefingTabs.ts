@@ -6,7 +6,7 @@ export type BriefingTabId = 'happened' | 'attention' | 'risks' | 'decisions';
 export interface BriefingTab {
   id: BriefingTabId;
   label: string;
-  /** A six-digit hex colour, so a tint can be made by appending alpha digits. */
+  /** A palette colour; its tint comes from tint(). */
   color: string;
   section: keyof BriefingSections;
 }

@@ -68,9 +68,9 @@ describe('figures', () => {
   });
 
   it.each([
-    ['syncing', 'Syncing', 'rgb(91, 156, 246)'],
-    ['error', 'Error', 'rgb(240, 96, 112)'],
-    ['idle', 'Live', 'rgb(0, 223, 162)'],
+    ['syncing', 'Syncing', Palette.sky],
+    ['error', 'Error', Palette.rose],
+    ['idle', 'Live', Palette.jade],
     ['disconnected', '—', Palette.ink3],
     ['', '—', Palette.ink3],
   ])('a Google Drive phase of "%s" reads %s', (phase, word, color) => {

@@ -1,4 +1,4 @@
-import { Palette } from '../../theme/palette';
+import { Palette, tint } from '../../theme/palette';
 import { ModeIcon } from './ModeIcon';
 import type { ModeCard as ModeCardData } from './ModeCards';
 
@@ -12,7 +12,7 @@ interface ModeCardProps {
 // A toggle button that tells assistive technology whether it is pressed; its
 // name is its whole visible text, so what is read matches what is seen.
 export function ModeCard({ card, position, selected, onPress }: ModeCardProps) {
-  const tint = Palette[card.tagColor];
+  const accent = Palette[card.tagColor];
   return (
     <button
       type="button"
@@ -26,9 +26,9 @@ export function ModeCard({ card, position, selected, onPress }: ModeCardProps) {
         textAlign: 'left',
         padding: '22px 20px',
         borderRadius: 14,
-        border: `1px solid ${selected ? tint : Palette.line}`,
+        border: `1px solid ${selected ? accent : Palette.line}`,
         background: selected ? Palette.bg3 : Palette.bg2,
-        boxShadow: selected ? `0 0 0 1px ${tint}, 0 16px 48px rgba(0,0,0,0.4)` : 'none',
+        boxShadow: selected ? `0 0 0 1px ${accent}, 0 16px 48px rgba(0,0,0,0.4)` : 'none',
         transform: selected ? 'translateY(-3px)' : 'none',
         // Not `all`: the keyboard's focus ring must show at once.
         transition: 'border-color .2s, background .2s, box-shadow .2s, transform .2s',
@@ -36,7 +36,7 @@ export function ModeCard({ card, position, selected, onPress }: ModeCardProps) {
         minWidth: 0,
       }}
     >
-      <span style={{ display: 'flex', alignItems: 'center', justifyContent: 'space-between', marginBottom: 8, color: selected ? tint : Palette.ink3 }}>
+      <span style={{ display: 'flex', alignItems: 'center', justifyContent: 'space-between', marginBottom: 8, color: selected ? accent : Palette.ink3 }}>
         <ModeIcon mode={card.id} />
         <span
           style={{
@@ -46,9 +46,9 @@ export function ModeCard({ card, position, selected, onPress }: ModeCardProps) {
             textTransform: 'uppercase',
             padding: '3px 9px',
             borderRadius: 20,
-            border: `1px solid ${selected ? `${tint}50` : 'transparent'}`,
-            background: selected ? `${tint}14` : Palette.bg3,
-            color: selected ? tint : Palette.ink3,
+            border: `1px solid ${selected ? tint(accent, '50') : 'transparent'}`,
+            background: selected ? tint(accent, '14') : Palette.bg3,
+            color: selected ? accent : Palette.ink3,
             fontFamily: Palette.mono,
             whiteSpace: 'nowrap',
           }}
@@ -62,7 +62,7 @@ export function ModeCard({ card, position, selected, onPress }: ModeCardProps) {
         {card.label}
       </span>
       <span style={{ display: 'flex', flexDirection: 'column', gap: 8, flex: 1 }}>
-        <span style={{ fontSize: 12.5, fontWeight: 600, color: selected ? tint : Palette.ink2 }}>{card.headline}</span>
+        <span style={{ fontSize: 12.5, fontWeight: 600, color: selected ? accent : Palette.ink2 }}>{card.headline}</span>
         <span style={{ fontSize: 12, lineHeight: 1.65, flex: 1, color: selected ? Palette.ink1 : Palette.ink3 }}>{card.description}</span>
       </span>
       <span
@@ -77,7 +77,7 @@ export function ModeCard({ card, position, selected, onPress }: ModeCardProps) {
       >
         {card.points.map((point) => (
           <span key={point} style={{ fontSize: 11, fontFamily: Palette.mono, color: selected ? Palette.ink2 : Palette.ink3 }}>
-            <span aria-hidden="true" style={{ color: selected ? tint : Palette.ink3 }}>
+            <span aria-hidden="true" style={{ color: selected ? accent : Palette.ink3 }}>
               ✓
             </span>{' '}
             {point}

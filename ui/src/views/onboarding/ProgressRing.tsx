@@ -32,19 +32,18 @@ export function ProgressRing({ percent, label, valueText, children }: ProgressRi
       style={{ position: 'relative', width: Size, height: Size, flexShrink: 0 }}
     >
       <svg width={Size} height={Size} aria-hidden="true" focusable="false" style={{ display: 'block', transform: 'rotate(-90deg)' }}>
-        <circle cx={84} cy={84} r={Radius} fill="none" stroke={Palette.bg3} stroke-width={7} />
+        <circle cx={84} cy={84} r={Radius} fill="none" stroke-width={7} style={{ stroke: Palette.bg3 }} />
         <circle
           data-ring-arc
           cx={84}
           cy={84}
           r={Radius}
           fill="none"
-          stroke={Palette.jade}
           stroke-width={7}
           stroke-linecap="round"
           stroke-dasharray={RingCircumference}
           stroke-dashoffset={ringDashOffset(percent ?? 0)}
-          style={{ transition: 'stroke-dashoffset .8s cubic-bezier(.4,0,.2,1)' }}
+          style={{ stroke: Palette.jade, transition: 'stroke-dashoffset .8s cubic-bezier(.4,0,.2,1)' }}
         />
       </svg>
       <div style={{ position: 'absolute', inset: 0, display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', gap: 2 }}>

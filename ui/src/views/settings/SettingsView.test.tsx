@@ -5,6 +5,7 @@ import type { ConfigObject, ConfigUpdate, ConnectorStates, HostResult } from '..
 import type { SettingsViewProps } from './props';
 import { SettingsView } from './SettingsView';
 import { testResultOf } from './useServiceAddressCheck';
+import { Palette } from '../../theme/palette';
 
 const Saved: HostResult<null> = { ok: true, value: null };
 
@@ -130,7 +131,7 @@ describe('save', () => {
     await flush();
     expect(barText()).toBe('Save failed: config.json: no space left on device');
     expect(barAlert()).toBe('Save failed: config.json: no space left on device');
-    expect(bar().style.borderColor).toBe('rgba(240, 96, 112, 0.25)');
+    expect(bar().style.borderColor).toBe(Palette.roseBd);
     expect(saveButton()).not.toBeNull();
     expect(bar().dataset.shown).toBe('true');
 

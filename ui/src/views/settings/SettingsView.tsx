@@ -8,6 +8,7 @@ import { AiProviderSection } from './AiProviderSection';
 import { ClearHistoryField } from './ClearHistoryField';
 import { ConnectionCheckPanel } from './ConnectionCheckPanel';
 import { DeviceSwitches } from './DeviceSwitches';
+import { AppearanceField } from './AppearanceField';
 import { HigherContrastField } from './HigherContrastField';
 import { inputStyle } from './inputStyle';
 import { ModeChip } from './ModeChip';
@@ -104,6 +105,7 @@ export function SettingsView({
           <SettingsField label="Quick ask" hint="Keys that open Ask from any application" htmlFor="settings-quick-ask">
             <QuickAskField status={quickAsk} onChange={onQuickAskKeys} />
           </SettingsField>
+          <AppearanceField />
           <HigherContrastField />
           <DeviceSwitches />
         </SettingsSection>

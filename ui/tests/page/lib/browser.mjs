@@ -47,10 +47,12 @@ function recordUnhandledRejections() {
  * @param {import('playwright-core').Browser} browser
  * @param {string} documentUrl
  * @param {import('../../fakeHost.d.mts').FakeHostOptions} host
- * @param {{ reducedMotion?: 'reduce' | 'no-preference' } & import('../../forwardExchange.d.mts').ForwardOptions} [options]
+ * The desktop is a dark one unless `colorScheme` says light, as the host
+ * reports the form it shows.
+ * @param {{ reducedMotion?: 'reduce' | 'no-preference', colorScheme?: 'dark' | 'light' } & import('../../forwardExchange.d.mts').ForwardOptions} [options]
  */
-export async function openDocument(browser, documentUrl, host, { reducedMotion = 'no-preference', rewrite = {} } = {}) {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 720 }, reducedMotion });
+export async function openDocument(browser, documentUrl, host, { reducedMotion = 'no-preference', colorScheme = 'dark', rewrite = {} } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 720 }, reducedMotion, colorScheme });
   const page = await context.newPage();
   const requests = [];
   const exchanges = [];
