@@ -29,8 +29,8 @@
 #include "common/translation.h"
 #include "common/worker_pool.h"
 #include "config/config_paths.h"
-#include "config/preferences.h"
 #include "config/kept_appearance.h"
+#include "config/preferences.h"
 #include "manifest/document_policy.h"
 #include "manifest/manifest.h"
 #include "outside/environment_proxy.h"
@@ -201,7 +201,13 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
       .start_hidden =
           [&login_start](const std::vector<std::string>& arguments) { return login_start.starts_hidden(arguments); },
       .kept_placement = kept,
-      .kept_state = [&store, &embedded] { return kept_state_of_view(store.text(), embedded.document); },
+      .kept_state =
+          [&store, &embedded, &appearance] {
+            const auto form = appearance ? appearance->shown() : std::nullopt;
+            return kept_state_of_view(store.text(), embedded.document) + (form == ColourForm::light  ? "\nlight"
+                                                                          : form == ColourForm::dark ? "\ndark"
+                                                                                                     : "\n");
+          },
   };
   ShellRun run = shell.run(argc, argv, content, [&] {
     auto ready = run_setup_hook(setup);

@@ -18,6 +18,9 @@ class AppearanceKeeper {
   // The user's choice, once it is kept.
   void choose(AppearanceChoice choice);
 
+  // The form the window shows now; none before the first is known.
+  std::optional<ColourForm> shown() const { return shown_; }
+
  private:
   void show();
 

@@ -17,10 +17,16 @@ constexpr guint kLongestShowMs = 2500;
 // Pictures are kept at most this often, whatever the page asks.
 constexpr gint64 kKeepEveryUs = 20 * G_USEC_PER_SEC;
 
-// The label's pill, in the page's own colours (bg2, line, ink1).
-constexpr double kPillFill[] = {0x0E / 255.0, 0x12 / 255.0, 0x20 / 255.0};
-constexpr double kPillLine[] = {0x24 / 255.0, 0x2C / 255.0, 0x44 / 255.0};
-constexpr double kPillText[] = {0xA9 / 255.0, 0xB3 / 255.0, 0xC9 / 255.0};
+// The label's pill, in the page's own colours (bg2, lineL, ink1) of the
+// form the picture shows.
+struct PillColours {
+  double fill[3], line[3], text[3];
+};
+constexpr PillColours kDarkPill{{0x0E / 255.0, 0x12 / 255.0, 0x20 / 255.0},
+                                {0x24 / 255.0, 0x2C / 255.0, 0x44 / 255.0},
+                                {0xA9 / 255.0, 0xB3 / 255.0, 0xC9 / 255.0}};
+constexpr PillColours kLightPill{
+    {1.0, 1.0, 1.0}, {0xC6 / 255.0, 0xCD / 255.0, 0xDA / 255.0}, {0x31 / 255.0, 0x3B / 255.0, 0x50 / 255.0}};
 constexpr double kMargin = 14, kPadX = 11, kPadY = 5, kRadius = 12;
 
 // "as of 08:14" today, with the day before that.
@@ -149,18 +155,26 @@ void StartPictureOverlay::draw(cairo_t* cr) {
     pango_layout_get_pixel_size(layout, &text_width, &text_height);
     const double width = text_width + 2 * kPadX, height = text_height + 2 * kPadY;
     const double x = view.x + view.width - kMargin - width, y = view.y + view.height - kMargin - height;
+    const PillColours& pill = light_picture() ? kLightPill : kDarkPill;
     rounded_rectangle(cr, x + 0.5, y + 0.5, width - 1, height - 1, kRadius);
-    cairo_set_source_rgb(cr, kPillFill[0], kPillFill[1], kPillFill[2]);
+    cairo_set_source_rgb(cr, pill.fill[0], pill.fill[1], pill.fill[2]);
     cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, kPillLine[0], kPillLine[1], kPillLine[2]);
+    cairo_set_source_rgb(cr, pill.line[0], pill.line[1], pill.line[2]);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    cairo_set_source_rgb(cr, kPillText[0], kPillText[1], kPillText[2]);
+    cairo_set_source_rgb(cr, pill.text[0], pill.text[1], pill.text[2]);
     cairo_move_to(cr, x + kPadX, y + kPadY);
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
   }
   cairo_restore(cr);
+}
+
+bool StartPictureOverlay::light_picture() const {
+  // The bottom right corner is the page's own background, whichever view.
+  const std::size_t last = showing_->pixels.size() - 4;
+  const unsigned char* pixel = showing_->pixels.data() + last;  // B, G, R, A
+  return (pixel[0] + pixel[1] + pixel[2]) / 3 > 0x80;
 }
 
 void StartPictureOverlay::keep() {

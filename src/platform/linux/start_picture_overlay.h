@@ -40,6 +40,7 @@ class StartPictureOverlay {
   static gboolean on_draw(GtkWidget* widget, cairo_t* cr, StartPictureOverlay* self);
   static gboolean on_input(GtkWidget* widget, GdkEvent* event, StartPictureOverlay* self);
   void draw(cairo_t* cr);
+  bool light_picture() const;
   void stored(cairo_surface_t* surface);
 
   GtkWindow* window_;
