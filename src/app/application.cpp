@@ -98,7 +98,7 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
                                   .history_thread = runners.history_thread});
   add_preference_commands(registry, store);
   add_login_item_commands(registry, *platform.autostart);
-  add_service_commands(registry, *platform.opener, platform.proxy_resolver.get(), closing);
+  add_service_commands(registry, *platform.opener, http_client, runners.event_loop);
   add_http_exchange(registry, http_client, store, runners);
   add_http_stream(registry, http_client, store, runners, events);
   add_connection_check(registry, {.proxies = proxies, .client = http_client, .store = store, .closing = closing});

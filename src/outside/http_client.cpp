@@ -160,10 +160,18 @@ struct Transfer {
 
 // For a reply whose end of head went unseen: libcurl also accepts a head cut
 // short by the connection closing. It arrived by now at the latest.
+void tell_head(const Transfer& transfer) {
+  if (transfer.request.on_head) {
+    transfer.request.on_head(transfer.code,
+                             std::chrono::duration<double, std::milli>(*transfer.head_end - transfer.sent).count());
+  }
+}
+
 void settle_on_last_response(Transfer& transfer) {
   transfer.final_head = true;
   transfer.code = response_code(transfer.curl.get());
   if (!transfer.head_end) transfer.head_end = Clock::now();
+  tell_head(transfer);
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -186,6 +194,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         transfer.stop = Transfer::Stop::at_head;
         return 0;
       }
+      tell_head(transfer);
       // Not waiting for a body nobody reads: an error page may never end.
       if (!reads_body(transfer.request, code)) {
         transfer.stop = Transfer::Stop::at_head;

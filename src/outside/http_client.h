@@ -79,6 +79,10 @@ struct HttpRequest {
   // `body` stays null; another status's body is not read. `read` is then
   // not asked.
   std::function<void(std::string_view piece)> on_body;
+  // When set, called on the client's thread once the reply's final head has
+  // ended (the one no redirect is followed from), with its status and time
+  // from send(): a request whose body then fails still knows it was answered.
+  std::function<void(long status, double head_ms)> on_head;
 };
 
 // NOLINTNEXTLINE(bugprone-exception-escape): its moves are nlohmann::json's, which do not throw.
