@@ -12,15 +12,14 @@
 namespace quorix {
 
 // curl_global_init, once, before any thread makes a handle: without it
-// curl_easy_init would run it lazily on whichever thread comes first.
+// the first transfer handle would run it lazily on whichever thread comes first.
 bool curl_ready();
 
+// (The transfer handle's own lives with the HTTP client, its one maker.)
 struct CurlDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-using Curl = std::unique_ptr<CURL, CurlDeleter>;
 using CurlUrl = std::unique_ptr<CURLU, CurlDeleter>;
 using CurlList = std::unique_ptr<curl_slist, CurlDeleter>;
 
