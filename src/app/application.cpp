@@ -25,6 +25,7 @@
 #include "commands/window_commands.h"
 #include "common/worker_pool.h"
 #include "config/config_paths.h"
+#include "config/stored_config.h"
 #include "manifest/document_policy.h"
 #include "manifest/manifest.h"
 #include "outside/environment_proxy.h"
@@ -161,7 +162,7 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   ShellRun run = shell.run(argc, argv, content, [&] {
     auto ready = run_setup_hook(setup);
     // The keys need the loaded store; they are registered once the window is up.
-    if (ready) quick_ask.use_keys(stored_quick_ask_keys(store));
+    if (ready) quick_ask.use_keys(saved_workspace(store).quick_ask_keys);
     // Before any history command the page can send, which queue behind it.
     if (ready) {
       runners.history_thread(

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "config/quorix_config.h"
+#include "config/workspace_record.h"
 #include "fake_files.h"
 #include "fake_platform.h"
 #include "manifest/manifest.h"
