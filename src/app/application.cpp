@@ -12,6 +12,7 @@
 #include "assets/asset_service.h"
 #include "bridge/bridge.h"
 #include "bridge/event_hub.h"
+#include "bridge/page_channel.h"
 #include "commands/config_commands.h"
 #include "commands/connection_check.h"
 #include "commands/facility_commands.h"
@@ -151,9 +152,17 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
       .tray = tray,
   };
   ShellContent content{
-      .assets = assets,
-      .bridge = bridge,
-      .events = events,
+      .document_file = [&assets](std::string_view path) -> Result<DocumentFile> {
+        auto served = assets.serve(path);
+        if (!served) return Error{served.error()};
+        auto& file = served.value();
+        return DocumentFile{std::move(file.bytes), std::move(file.content_type),
+                            std::move(file.content_security_policy)};
+      },
+      .open_page_link = [&bridge, &events](const std::string& label, PageView view) -> std::unique_ptr<PageLink> {
+        return std::make_unique<PageChannel>(label, bridge, events, std::move(view));
+      },
+      .window_icon = embedded.icon_pngs,
       .command_line = [&quick_ask](const std::vector<std::string>& arguments) { quick_ask.on_command_line(arguments); },
       .start_hidden =
           [&login_start](const std::vector<std::string>& arguments) { return login_start.starts_hidden(arguments); },

@@ -14,7 +14,7 @@
 
 #include <functional>
 
-#include "assets/icon_pngs.h"
+#include "common/icon_pngs.h"
 #include "bridge/command_registry.h"
 #include "platform/shell.h"
 #include "tray/briefing_attention.h"

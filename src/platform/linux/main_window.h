@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "assets/asset_service.h"
 #include "platform/linux/window_geometry.h"
 #include "platform/opener.h"
+#include "platform/shell.h"
 
 namespace quorix {
 
@@ -22,7 +22,7 @@ struct MainWindow {
 
 // `connect` attaches the bridge to the web view before the document loads.
 // A `hidden` window loads its document but is not shown until asked.
-MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener,
+MainWindow create_main_window(GtkApplication* app, const DocumentFiles& files, const IconPngs& icon, Opener& opener,
                               const std::function<void(WebKitWebView*)>& connect, bool hidden = false,
                               const WindowGeometry& geometry = {});
 
