@@ -53,8 +53,6 @@ class ConfigStore {
   // lands after the window has gone (and after a new start has begun).
   void close();
 
-  const std::filesystem::path& file() const { return file_; }
-
   // The file's text for a map: two-space indentation, no final line break.
   static std::string serialise(const nlohmann::json& map);
 

@@ -4,6 +4,7 @@
 // which response head is the one that counts.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ using CurlList = std::unique_ptr<curl_slist, CurlDeleter>;
 // Accepts only an absolute http or https address. libcurl on its own would
 // guess a scheme for "host:port" and connect.
 CurlUrl parse_http_url(const std::string& address);
+
+// One part of a parsed address (libcurl's CURLU_* `flags`), or none when it has none.
+std::optional<std::string> url_part_if(CURLU* url, CURLUPart part, unsigned flags = 0);
 
 // One part of a parsed address, or empty text when it has none.
 std::string url_part(CURLU* url, CURLUPart part);
