@@ -124,7 +124,7 @@ struct Probe {
   bool body_cut = false;  // past kMaxBodyBytes: the probe was stopped there
 
   std::mutex mutex;
-  std::uint64_t id = 0;  // under mutex: 0 until send() has returned
+  std::uint64_t id = 0;         // under mutex: 0 until send() has returned
   bool stop_once_sent = false;  // under mutex
 
   // Ends the request: at once when its id is known, else as soon as it is.
@@ -209,10 +209,9 @@ void check_service_health(HttpClient& client, const std::string& api_url, std::f
     }
     probe->body.append(piece);
   };
-  const std::uint64_t id =
-      client.send(std::move(request), [probe, done = std::move(done)](const HttpOutcome& outcome) {
-        done(health_of(*probe, outcome));
-      });
+  const std::uint64_t id = client.send(std::move(request), [probe, done = std::move(done)](const HttpOutcome& outcome) {
+    done(health_of(*probe, outcome));
+  });
   bool stop_now = false;
   {
     const std::lock_guard lock(probe->mutex);

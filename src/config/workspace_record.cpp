@@ -158,7 +158,7 @@ nlohmann::ordered_json workspace_to_json(const QuorixConfig& config, const Works
   for (const auto& field : workspace_fields()) {
     const std::string key(field.name);
     out[key] = std::holds_alternative<SettingText>(field.slot) ? nlohmann::ordered_json(settings.text(key))
-                                                              : std::visit(RecordWriter{config}, field.slot);
+                                                               : std::visit(RecordWriter{config}, field.slot);
   }
   return out;
 }

@@ -205,12 +205,13 @@ Connected connect_only(const std::string& url, const std::string& host, const st
   Connected connected;
   connected.certificate->host = host;
   CertificateFacts* certificate = connected.certificate.get();
-  connected.facts = try_connection({.url = url,
-                                    .proxy = proxy,
-                                    .verify = verify,
-                                    .limit = limit,
-                                    .stop = &stop,
-                                    .on_tls_context = [certificate](void* context) { watch_tls(context, certificate); }});
+  connected.facts =
+      try_connection({.url = url,
+                      .proxy = proxy,
+                      .verify = verify,
+                      .limit = limit,
+                      .stop = &stop,
+                      .on_tls_context = [certificate](void* context) { watch_tls(context, certificate); }});
   return connected;
 }
 
@@ -277,8 +278,7 @@ std::optional<CheckStep> connection_failure(const Connected& connected, const Ta
       (facts.result == CURLE_PROXY || facts.result == CURLE_RECV_ERROR || facts.result == CURLE_GOT_NOTHING)) {
     return CheckStep{check_step::connection, false, "the proxy broke off the connection"};
   }
-  return CheckStep{check_step::connection, false,
-                   "the connection failed (" + facts.error_text + ")"};
+  return CheckStep{check_step::connection, false, "the connection failed (" + facts.error_text + ")"};
 }
 
 CheckStep connection_step(const Connected& connected, const Target& target, bool via_proxy) {

@@ -187,8 +187,8 @@ struct ConnectionFacts {
   CURLcode result = CURLE_FAILED_INIT;
   std::string error_text;  // libcurl's words for `result`
   long os_error = 0;
-  long connect_code = 0;    // a proxy's answer to CONNECT
-  std::string peer_ip;      // empty: never connected
+  long connect_code = 0;  // a proxy's answer to CONNECT
+  std::string peer_ip;    // empty: never connected
   long peer_port = 0;
   std::int64_t connect_us = 0;  // 0: the TCP connection never stood
   long verify_result = 0;       // OpenSSL's X509_V_* of the peer's certificate

@@ -13,9 +13,8 @@ namespace {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 const Headers kJson{{"Content-Type", "application/json"}};
-const Headers kProvider{{"Content-Type", "application/json"},
-                        {"x-api-key", "sk-ant-test"},
-                        {"anthropic-version", "2023-06-01"}};
+const Headers kProvider{
+    {"Content-Type", "application/json"}, {"x-api-key", "sk-ant-test"}, {"anthropic-version", "2023-06-01"}};
 
 constexpr const char* kSaved = "http://127.0.0.1:8000/memory";
 const std::string kTenant = "?tenant_id=acme+eu&x=1";

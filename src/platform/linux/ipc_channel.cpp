@@ -16,7 +16,8 @@ std::string address_of(WebKitWebView* view) {
 
 IpcChannel::IpcChannel(WebKitWebView* view, const std::function<std::unique_ptr<PageLink>(PageView)>& open)
     : view_(view),
-      channel_(open({[view] { return address_of(view); }, [this](const std::string& message) { send_to_page(message); }})) {
+      channel_(
+          open({[view] { return address_of(view); }, [this](const std::string& message) { send_to_page(message); }})) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
   WebKitUserScript* script =
       webkit_user_script_new(ipc_script(channel_->key()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
