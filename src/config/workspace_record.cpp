@@ -221,9 +221,9 @@ std::string field_text(const WorkspaceField& field, const QuorixConfig& config, 
 }
 
 const std::string& WorkspaceSettings::text(std::string_view name) const {
-  static const std::string kEmpty;
+  static const std::string none;
   const auto found = texts_.find(name);
-  return found == texts_.end() ? kEmpty : found->second;
+  return found == texts_.end() ? none : found->second;
 }
 
 void WorkspaceSettings::set(std::string_view name, std::string value) {
@@ -251,7 +251,7 @@ std::optional<std::string> web_address(const std::string& address) {
 }
 
 // clang-format off
-const WorkspaceField kWorkspaceFields[] = {
+constexpr WorkspaceField kWorkspaceFields[] = {
     // name                slot                                 limit     items secret  kept in                     place                member
     {"deployment_mode",   &QuorixConfig::deployment_mode,      32,       0,    false,  KeptIn::record,             kConfigKey,          ""},
     {"workspace_name",    &QuorixConfig::workspace_name,       kName,    0,    false,  KeptIn::record,             kConfigKey,          ""},
