@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "outside/environment_proxy.h"
 #include "outside/http_client.h"
 #include "platform/linux/gio_proxy_resolver.h"
 
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
   std::thread serving([&service] { service.listen_after_bind(); });
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/health";
 
-  quorix::GioProxyResolver resolver;
+  quorix::GioProxyResolver resolver([](const std::string& url) { return quorix::environment_proxy_choice(url); });
   if (mode == "gnome") {
     GSettings* proxy = g_settings_new("org.gnome.system.proxy");
     GSettings* http = g_settings_new("org.gnome.system.proxy.http");

@@ -13,6 +13,7 @@
 #include "assets/asset_service.h"
 #include "bridge/bridge.h"
 #include "bridge/event_hub.h"
+#include "bridge/page_channel.h"
 #include "commands/config_commands.h"
 #include "commands/connection_check.h"
 #include "commands/facility_commands.h"
@@ -31,6 +32,7 @@
 #include "config/config_paths.h"
 #include "config/kept_appearance.h"
 #include "config/preferences.h"
+#include "config/stored_config.h"
 #include "manifest/document_policy.h"
 #include "manifest/manifest.h"
 #include "outside/environment_proxy.h"
@@ -123,7 +125,7 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   std::optional<AppearanceKeeper> appearance;
   if (platform.appearance) appearance.emplace(*platform.appearance, kept_appearance(*platform.files, store.file()));
   add_login_item_commands(registry, *platform.autostart);
-  add_service_commands(registry, *platform.opener, platform.proxy_resolver.get(), closing);
+  add_service_commands(registry, *platform.opener, http_client, runners.event_loop);
   add_http_exchange(registry, http_client, store, runners);
   add_http_stream(registry, http_client, store, runners, events);
   add_connection_check(registry, {.proxies = proxies, .client = http_client, .store = store, .closing = closing});
@@ -194,9 +196,17 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
       .tray = tray,
   };
   ShellContent content{
-      .assets = assets,
-      .bridge = bridge,
-      .events = events,
+      .document_file = [&assets](std::string_view path) -> Result<DocumentFile> {
+        auto served = assets.serve(path);
+        if (!served) return Error{served.error()};
+        auto& file = served.value();
+        return DocumentFile{std::move(file.bytes), std::move(file.content_type),
+                            std::move(file.content_security_policy)};
+      },
+      .open_page_link = [&bridge, &events](const std::string& label, PageView view) -> std::unique_ptr<PageLink> {
+        return std::make_unique<PageChannel>(label, bridge, events, std::move(view));
+      },
+      .window_icon = embedded.icon_pngs,
       .command_line = [&quick_ask](const std::vector<std::string>& arguments) { quick_ask.on_command_line(arguments); },
       .start_hidden =
           [&login_start](const std::vector<std::string>& arguments) { return login_start.starts_hidden(arguments); },
@@ -212,7 +222,7 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   ShellRun run = shell.run(argc, argv, content, [&] {
     auto ready = run_setup_hook(setup);
     // The keys need the loaded store; they are registered once the window is up.
-    if (ready) quick_ask.use_keys(stored_quick_ask_keys(store));
+    if (ready) quick_ask.use_keys(saved_workspace(store).quick_ask_keys);
     if (ready) use_language(load_preferences(store).language);
     // Before any history command the page can send, which queue behind it.
     if (ready) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <span>
-
 #include "assets/asset_table.h"
+#include "common/icon_pngs.h"
 #include "platform/platform.h"
 
 namespace quorix {

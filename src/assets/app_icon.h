@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assets/icon_pngs.h"
+#include "common/icon_pngs.h"
 
 namespace quorix {
 

@@ -8,11 +8,11 @@ Result<BridgeCall> parse_bridge_message(std::string_view text) {
   if (text.size() > kMaxBridgeMessageBytes) {
     return Error{"bridge message too large: " + std::to_string(text.size()) + " bytes"};
   }
-  if (!json_nesting_within(text)) {
+  auto [message, fault] = parse_checked_json(text);
+  if (fault == JsonFault::too_deep) {
     return Error{"bridge message nests values deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
   }
-  auto message = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (message.is_discarded()) return Error{"bridge message is not JSON (or holds text that is not valid Unicode)"};
+  if (fault) return Error{"bridge message is not JSON (or holds text that is not valid Unicode)"};
   if (!message.is_object()) return Error{"bridge message is not an object"};
   auto name = message.find("cmd");
   if (name == message.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {

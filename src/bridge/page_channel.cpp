@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "bridge/bridge_message.h"
 #include "document/navigation.h"
 
 namespace quorix {
@@ -37,6 +38,11 @@ PageChannel::PageChannel(std::string window_label, const Bridge& bridge, EventHu
 PageChannel::~PageChannel() { events_.set_delivery(nullptr); }
 
 bool PageChannel::shows_document() const { return is_document_address(view_.address()); }
+
+void PageChannel::receive_text(std::optional<std::string_view> text,
+                               std::function<void(const std::string& reply)> reply) const {
+  receive(text, [reply = std::move(reply)](const CommandResult& outcome) { reply(bridge_reply_text(outcome)); });
+}
 
 void PageChannel::receive(std::optional<std::string_view> text, Reply answer) const {
   std::string_view call = text.value_or("");

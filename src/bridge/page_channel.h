@@ -17,34 +17,33 @@
 
 #include "bridge/bridge.h"
 #include "bridge/event_hub.h"
+#include "platform/page_link.h"
 
 namespace quorix {
 
-class PageChannel {
+class PageChannel final : public PageLink {
  public:
-  // What the backend does for the channel: the address its view shows now,
-  // and handing one event message to the page's dispatcher.
-  struct View {
-    std::function<std::string()> address;
-    std::function<void(const std::string& message)> send;
-  };
+  using View = PageView;
 
   // Takes over `events`' delivery until it is destroyed.
   PageChannel(std::string window_label, const Bridge& bridge, EventHub& events, View view);
-  ~PageChannel();
+  ~PageChannel() override;
   PageChannel(const PageChannel&) = delete;
   PageChannel& operator=(const PageChannel&) = delete;
 
   // The secret the page's script prefixes to every call ("<key>:<call>").
-  const std::string& key() const { return key_; }
+  const std::string& key() const override { return key_; }
 
   // A call from the page: `text` is none when the page sent something other
   // than text. `answer` gets the reply text, at once for a refusal.
   void receive(std::optional<std::string_view> text, Reply answer) const;
+  // The same, answered as the reply's text for the page.
+  void receive_text(std::optional<std::string_view> text,
+                    std::function<void(const std::string& reply)> reply) const override;
 
   // The view committed to a new page / finished loading it.
-  void page_committed();
-  void page_loaded();
+  void page_committed() override;
+  void page_loaded() override;
 
  private:
   void deliver(const std::string& message);

@@ -1,6 +1,8 @@
 #include "commands/config_commands.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "config/preferences.h"
 #include "config/stored_config.h"
@@ -15,14 +17,8 @@ CommandResult load_config(ConfigStore& store, CredentialStore& credentials, Unre
   QuorixConfig config = load_stored_config(store, credentials, &unreadable);
   // The page builds its requests from the host's reading of the address.
   if (auto reading = read_service_address(config.api_url)) config.api_url = std::move(reading.value());
-  auto answer = config_to_json(config);
-  const DocumentSettings settings = load_document_settings(store, credentials, &unreadable);
-  answer["anthropic_key"] = settings.anthropic_key;
-  answer["openai_key"] = settings.openai_key;
-  answer["tenant_id"] = settings.tenant_id;
-  answer["ai_provider"] = settings.ai_provider;
-  answer["local_ai_address"] = settings.local_ai_address;
-  answer["local_ai_model"] = settings.local_ai_model;
+  const WorkspaceSettings settings = load_workspace_settings(store, credentials, &unreadable);
+  auto answer = workspace_to_json(config, settings);
   // The page says the keyring is locked and that these are kept as they are.
   answer["unreadable_credentials"] = nlohmann::ordered_json::array();
   for (const auto& name : unreadable) answer["unreadable_credentials"].push_back(name);
@@ -37,7 +33,7 @@ CommandResult save_config(ConfigStore& store, CredentialStore& credentials, Unre
   }
   auto config = read_config_lenient(*argument);
   if (!config) return argument_error("config", "save_config", config.error());
-  auto settings = read_document_settings(*argument);
+  auto settings = read_workspace_settings(*argument);
   if (!settings) return argument_error("config", "save_config", settings.error());
   if (auto unkeepable = unkeepable_field(config.value(), settings.value())) {
     return argument_error("config", "save_config", *unkeepable);
@@ -47,10 +43,11 @@ CommandResult save_config(ConfigStore& store, CredentialStore& credentials, Unre
   if (!reading) return Error{"the service address cannot be used: " + reading.error()};
   config.value().api_url = std::move(reading.value());
   // The credential store keeps C strings: a NUL would cut a secret short.
-  const std::pair<std::string_view, std::string> secrets[] = {
-      {kSignInToken.name, config.value().auth_token.value_or("")},
-      {kAnthropicKey.name, settings.value().anthropic_key},
-      {kOpenAiKey.name, settings.value().openai_key}};
+  std::vector<std::pair<std::string_view, std::string>> secrets;
+  for (const auto& field : workspace_fields()) {
+    if (!field.secret) continue;
+    secrets.emplace_back(field.place, field_text(field, config.value(), settings.value()));
+  }
   for (const auto& [name, secret] : secrets) {
     if (secret.find('\0') != std::string::npos) {
       return argument_error("config", "save_config",

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "commands/outgoing_request.h"
 #include "config/stored_config.h"
 #include "outside/connection_probe.h"
 #include "outside/reach_rule.h"
@@ -12,21 +13,9 @@ namespace {
 
 constexpr std::string_view kCommand = "check_connection";
 
-std::string saved_service_address(const ConfigStore& store) {
-  const auto record = store.get(kConfigKey);
-  if (record && record->is_object()) {
-    const auto api_url = record->find("api_url");
-    if (api_url != record->end() && api_url->is_string() && !api_url->get<std::string>().empty()) {
-      return api_url->get<std::string>();
-    }
-  }
-  return std::string(kDefaultServiceAddress);
-}
-
-ProviderChoice saved_provider_choice(const ConfigStore& store) {
-  DocumentSettings settings;
-  load_ai_provider_choice(store, settings);
-  return {.provider = settings.ai_provider, .local_address = settings.local_ai_address};
+// The saved address as it stands, or the default one.
+std::string checked_saved_address(const SavedWorkspace& saved) {
+  return saved.api_url.empty() ? std::string(kDefaultServiceAddress) : saved.api_url;
 }
 
 // The reach rule's word on the one request the check sends: a plain GET of
@@ -34,8 +23,9 @@ ProviderChoice saved_provider_choice(const ConfigStore& store) {
 std::optional<std::string> refusal_for(const std::string& address, const ConfigStore& store) {
   const auto health = check_health_address(address);
   if (!health) return std::nullopt;  // the check says so itself
+  const SavedWorkspace saved = saved_workspace(store);
   auto refusal = refusal_of({.url = *health, .method = "GET", .headers = {}, .has_body = false, .typed_address = true},
-                            saved_service_address(store), saved_provider_choice(store));
+                            checked_saved_address(saved), provider_choice_of(saved));
   if (!refusal) return std::nullopt;
   return refusal->reason;
 }
@@ -60,7 +50,7 @@ CommandResult run_check_connection(const ConnectionCheckTools& tools, const nloh
   }
   std::string address;
   if (saved) {
-    address = saved_service_address(tools.store);
+    address = checked_saved_address(saved_workspace(tools.store));
   } else {
     auto typed = text_argument(args, "address", kCommand);
     if (!typed) return Error{typed.error()};

@@ -21,8 +21,6 @@
 // under the same rule, asked before it is sent; one the rule would refuse
 // ends the exchange as the failure "redirected".
 
-#include <atomic>
-
 #include "bridge/bridge.h"
 #include "bridge/command_registry.h"
 #include "config/config_store.h"

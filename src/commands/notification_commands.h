@@ -14,8 +14,8 @@
 
 #include <functional>
 
-#include "assets/icon_pngs.h"
 #include "bridge/command_registry.h"
+#include "common/icon_pngs.h"
 #include "platform/shell.h"
 #include "tray/briefing_attention.h"
 

@@ -47,13 +47,6 @@ Result<BodyReading> read_reading(const nlohmann::json& args, std::string_view co
   return argument_error("read", command, "expected \"never\", \"on-success\" or \"always\"");
 }
 
-// The AI provider as saved beside the record.
-ProviderChoice saved_provider_choice(const ConfigStore& store) {
-  DocumentSettings settings;
-  load_ai_provider_choice(store, settings);
-  return {.provider = settings.ai_provider, .local_address = settings.local_ai_address};
-}
-
 ReachRequest reach_request(const OutgoingRequest& outgoing) {
   return {.url = outgoing.request.url,
           .method = outgoing.request.method,
@@ -63,7 +56,8 @@ ReachRequest reach_request(const OutgoingRequest& outgoing) {
 }
 
 std::optional<Refusal> refusal_for(const OutgoingRequest& outgoing, const ConfigStore& store) {
-  return refusal_of(reach_request(outgoing), saved_service_address(store), saved_provider_choice(store));
+  const SavedWorkspace saved = saved_workspace(store);
+  return refusal_of(reach_request(outgoing), service_address_of(saved), provider_choice_of(saved));
 }
 
 // A redirect's target is a new request under the same rule, with what was
@@ -72,8 +66,9 @@ std::optional<Refusal> refusal_for(const OutgoingRequest& outgoing, const Config
 void check_redirects_by_the_rule(OutgoingRequest& outgoing, const ConfigStore& store) {
   std::string first_path;
   if (CurlUrl first = parse_http_url(outgoing.request.url)) first_path = url_part(first.get(), CURLUPART_PATH);
-  outgoing.request.redirect_check = [request = reach_request(outgoing), service = saved_service_address(store),
-                                     provider = saved_provider_choice(store),
+  const SavedWorkspace saved = saved_workspace(store);
+  outgoing.request.redirect_check = [request = reach_request(outgoing), service = service_address_of(saved),
+                                     provider = provider_choice_of(saved),
                                      first_path](const std::string& target) -> std::optional<std::string> {
     ReachRequest next = request;
     next.url = target;
@@ -119,16 +114,18 @@ Result<OutgoingRequest> read_outgoing_request(const nlohmann::json& args, std::s
   return outgoing;
 }
 
-// The service address as saved, as the host reads it (a record saved
-// before addresses were read keeps its text where it cannot be read).
-std::string saved_service_address(const ConfigStore& store) {
-  const auto record = store.get(kConfigKey);
-  if (!record || !record->is_object()) return {};
-  const auto api_url = record->find("api_url");
-  if (api_url == record->end() || !api_url->is_string()) return {};
-  auto reading = read_service_address(api_url->get<std::string>());
-  return reading ? reading.value() : api_url->get<std::string>();
+// A record saved before addresses were read keeps its text where it cannot be read.
+std::string service_address_of(const SavedWorkspace& saved) {
+  if (saved.api_url.empty()) return {};
+  auto reading = read_service_address(saved.api_url);
+  return reading ? reading.value() : saved.api_url;
 }
+
+ProviderChoice provider_choice_of(const SavedWorkspace& saved) {
+  return {.provider = saved.ai_provider, .local_address = saved.local_ai_address};
+}
+
+std::string saved_service_address(const ConfigStore& store) { return service_address_of(saved_workspace(store)); }
 
 void admit_request(OutgoingRequest outgoing, ConfigStore& store, const TaskRunners& runners,
                    std::function<void(HttpRequest)> admitted, std::function<void(Error)> refused) {

@@ -10,7 +10,9 @@
 #include "bridge/bridge.h"
 #include "bridge/command_registry.h"
 #include "config/config_store.h"
+#include "config/stored_config.h"
 #include "outside/http_client.h"
+#include "outside/reach_rule.h"
 
 namespace quorix {
 
@@ -25,7 +27,11 @@ struct OutgoingRequest {
 Result<OutgoingRequest> read_outgoing_request(const nlohmann::json& args, std::string_view command, bool with_reading);
 
 // The service address as saved, as the host reads it; empty when none is.
+std::string service_address_of(const SavedWorkspace& saved);
 std::string saved_service_address(const ConfigStore& store);
+
+// The choice of AI provider as saved, as the reach rule reads it.
+ProviderChoice provider_choice_of(const SavedWorkspace& saved);
 
 // Admits `outgoing` under the reach rule, then calls `admitted` on the event
 // loop with the request to send (its redirects held to the same rule), or

@@ -7,11 +7,13 @@
 namespace quorix {
 namespace {
 
-CommandResult run_check_service_health(ProxyResolver* proxies, const std::atomic<bool>& closing,
-                                       const nlohmann::json& args) {
+void run_check_service_health(HttpClient& client, const TaskRunner& event_loop, const nlohmann::json& args,
+                              const Reply& reply) {
   auto api_url = text_argument(args, "apiUrl", "check_service_health");
-  if (!api_url) return Error{api_url.error()};
-  return nlohmann::ordered_json(check_service_health(api_url.value(), &closing, proxies));
+  if (!api_url) return reply(Error{api_url.error()});
+  check_service_health(client, api_url.value(), [event_loop, reply](ServiceHealth health) {
+    event_loop([reply, health = std::move(health)] { reply(nlohmann::ordered_json(health)); });
+  });
 }
 
 // Settings reads a typed address here before its Test, so the test asks
@@ -38,11 +40,12 @@ CommandResult run_open_oauth(Opener& opener, const nlohmann::json& args) {
 
 }  // namespace
 
-void add_service_commands(CommandRegistry& registry, Opener& opener, ProxyResolver* proxies,
-                          const std::atomic<bool>& closing) {
-  registry.add("check_service_health", command(RunsOn::network_thread, [proxies, &closing](const nlohmann::json& args) {
-                 return run_check_service_health(proxies, closing, args);
-               }));
+void add_service_commands(CommandRegistry& registry, Opener& opener, HttpClient& client, const TaskRunner& event_loop) {
+  registry.add("check_service_health", {RunsOn::event_loop, Access::every_window,
+                                        [&client, event_loop](const nlohmann::json& args, const Reply& reply) {
+                                          run_check_service_health(client, event_loop, args, reply);
+                                        },
+                                        nullptr});
   registry.add("read_service_address", command(RunsOn::event_loop, run_read_service_address));
   // The opener is the desktop's, called on the event loop like every port.
   registry.add("open_oauth", command(RunsOn::event_loop,

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/proxy_resolver.h"
+#include "outside/http_client.h"
 
 namespace quorix {
 
@@ -25,23 +25,14 @@ struct ServiceHealth {
 // Written with the keys in their fixed order and null for an absent value.
 void to_json(nlohmann::ordered_json& json, const ServiceHealth& health);
 
-// The address the probe asks: the service address's scheme, authority and
-// path (trailing slashes removed) + "/health", without its query or
-// fragment; nothing for an address that is not http or https.
-std::optional<std::string> health_probe_address(const std::string& api_url);
-
-// Sends one GET to health_probe_address(api_url) with a fresh client and a
-// 5-second total time-out, and reports the outcome. A redirect is followed
-// (up to 10) only where the reach rule admits a GET of the service api_url
-// names, on its origin; any other is offline, "Redirected outside the memory
-// service". Blocks for up to those 5 seconds (after the proxy lookup, which a
-// PAC file may draw out), so run it off the main loop; any number of probes
-// may run at once
-// from different threads. Setting `*stop` ends a probe within about a second
-// (as offline): the program is closing. It goes through the proxy `proxies`
-// chooses for the address (asked on the probe's own thread), or without one,
-// the environment's.
-ServiceHealth check_service_health(const std::string& api_url, const std::atomic<bool>* stop = nullptr,
-                                   ProxyResolver* proxies = nullptr);
+// Sends one GET to check_health_address(api_url) through `client`, with a
+// 5-second total time-out, and hands the outcome to `done`, once, on the
+// client's thread (it must not block). A redirect is followed (up to 10) only
+// where the reach rule admits a GET of the service api_url names, on its
+// origin; any other is offline, "Redirected outside the memory service". An
+// address that is not http or https is answered at once, from the calling
+// thread, without a request. Closing the client ends a probe at once
+// (offline).
+void check_service_health(HttpClient& client, const std::string& api_url, std::function<void(ServiceHealth)> done);
 
 }  // namespace quorix

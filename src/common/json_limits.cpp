@@ -27,4 +27,11 @@ bool json_nesting_within(std::string_view text, std::size_t max_depth) {
   return true;
 }
 
+CheckedJson parse_checked_json(std::string_view text) {
+  if (!json_nesting_within(text)) return {nullptr, JsonFault::too_deep};
+  auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded()) return {nullptr, JsonFault::not_json};
+  return {std::move(value), std::nullopt};
+}
+
 }  // namespace quorix

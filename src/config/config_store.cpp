@@ -11,11 +11,11 @@ namespace {
 // The file's map, or why it cannot be used.
 Result<nlohmann::json> map_of(const std::string& text) {
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return nlohmann::json::object();
-  if (!json_nesting_within(text)) {
+  auto [parsed, fault] = parse_checked_json(text);
+  if (fault == JsonFault::too_deep) {
     return Error{"it nests values deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
   }
-  auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) return Error{"it is not valid JSON (cut short or damaged)"};
+  if (fault) return Error{"it is not valid JSON (cut short or damaged)"};
   if (!parsed.is_object()) return Error{"it holds no JSON object"};
   return parsed;
 }

@@ -5,7 +5,6 @@
 #include "manifest/manifest.h"
 
 namespace quorix {
-namespace manifest {}  // namespace manifest
 
 DocumentPolicy configured_document_policy() {
   // Only what the document uses: its own files and bundled fonts, inline

@@ -35,16 +35,6 @@ using Clock = std::chrono::steady_clock;
 // How often a wait looks at `stop`.
 constexpr std::chrono::milliseconds kStopPoll{100};
 
-template <typename Value>
-bool set(CURL* curl, CURLoption option, Value value) {
-  return curl_easy_setopt(curl, option, value) == CURLE_OK;
-}
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
 std::string seconds_text(std::chrono::milliseconds time) {
   std::array<char, 32> text{};
   std::snprintf(text.data(), text.size(), "%g", static_cast<double>(time.count()) / 1000.0);
@@ -188,10 +178,6 @@ CheckStep lookup_step(const std::string& host, bool of_proxy, const std::atomic<
 // ---------------------------------------------------------------------------
 // The connection, and TLS on it.
 
-int on_progress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
-}
-
 // What a TLS handshake showed; empty where it did not get that far.
 struct CertificateFacts {
   std::string host;  // the name the certificate should be for
@@ -202,13 +188,12 @@ struct CertificateFacts {
   std::string valid_until;
 };
 
-CURLcode watch_tls(CURL* curl, void* context, void* facts);
+void watch_tls(void* context, CertificateFacts* facts);
 
 struct Connected {
-  CURLcode result = CURLE_OK;
-  // Before the handle, whose TLS context points at it.
-  std::unique_ptr<CertificateFacts> facts = std::make_unique<CertificateFacts>();
-  Curl curl;
+  ConnectionFacts facts;
+  // Filled in by the handshake, through the TLS context.
+  std::unique_ptr<CertificateFacts> certificate = std::make_unique<CertificateFacts>();
 };
 
 // Connects to `url` (through `proxy`, "" for none) and sends nothing; for
@@ -218,29 +203,15 @@ struct Connected {
 Connected connect_only(const std::string& url, const std::string& host, const std::string& proxy, bool verify,
                        const std::atomic<bool>& stop, std::chrono::milliseconds limit) {
   Connected connected;
-  connected.facts->host = host;
-  connected.curl.reset(curl_ready() ? curl_easy_init() : nullptr);
-  CURL* curl = connected.curl.get();
-  const std::string ca_file = environment("SSL_CERT_FILE");
-  const std::string ca_folder = environment("SSL_CERT_DIR");
-  bool configured = curl && set(curl, CURLOPT_URL, url.c_str()) && set(curl, CURLOPT_CONNECT_ONLY, 1L) &&
-                    set(curl, CURLOPT_NOSIGNAL, 1L) && set(curl, CURLOPT_QUICK_EXIT, 1L) &&
-                    set(curl, CURLOPT_PROTOCOLS_STR, "http,https") && set(curl, CURLOPT_PROXY, proxy.c_str()) &&
-                    set(curl, CURLOPT_CONNECTTIMEOUT_MS, limit.count()) &&
-                    set(curl, CURLOPT_TIMEOUT_MS, limit.count()) && set(curl, CURLOPT_NOPROGRESS, 0L) &&
-                    set(curl, CURLOPT_XFERINFOFUNCTION, &on_progress) &&
-                    set(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&stop));
-  // As the HTTP client names them (see http_client.cpp).
-  if (configured && !ca_file.empty()) configured = set(curl, CURLOPT_CAINFO, ca_file.c_str());
-  if (configured && !ca_folder.empty()) configured = set(curl, CURLOPT_CAPATH, ca_folder.c_str());
-  // A libcurl on another TLS library does without the certificate's facts.
-  if (configured && curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &watch_tls) == CURLE_OK) {
-    configured = set(curl, CURLOPT_SSL_CTX_DATA, connected.facts.get());
-  }
-  if (configured && !verify) {
-    configured = set(curl, CURLOPT_SSL_VERIFYPEER, 0L) && set(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-  }
-  connected.result = configured ? curl_easy_perform(curl) : CURLE_FAILED_INIT;
+  connected.certificate->host = host;
+  CertificateFacts* certificate = connected.certificate.get();
+  connected.facts =
+      try_connection({.url = url,
+                      .proxy = proxy,
+                      .verify = verify,
+                      .limit = limit,
+                      .stop = &stop,
+                      .on_tls_context = [certificate](void* context) { watch_tls(context, certificate); }});
   return connected;
 }
 
@@ -254,31 +225,19 @@ bool is_tls_error(CURLcode result) {
          result == CURLE_SSL_CERTPROBLEM || result == CURLE_USE_SSL_FAILED;
 }
 
-std::string peer_text(CURL* curl) {
-  char* ip = nullptr;
-  long port = 0;
-  curl_easy_getinfo(curl, CURLINFO_PRIMARY_IP, &ip);
-  curl_easy_getinfo(curl, CURLINFO_PRIMARY_PORT, &port);
-  if (!ip || !*ip) return {};
-  return std::string(ip) + " port " + std::to_string(port);
-}
-
-bool tcp_connected(CURL* curl) {
-  curl_off_t connect_us = 0;
-  curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connect_us);
-  return connect_us > 0;
+std::string peer_text(const ConnectionFacts& facts) {
+  if (facts.peer_ip.empty()) return {};
+  return facts.peer_ip + " port " + std::to_string(facts.peer_port);
 }
 
 // The connection step's verdict from one connect-only transfer; none when
 // the connection stood and what failed came after it (TLS).
 std::optional<CheckStep> connection_failure(const Connected& connected, const Target& target, bool via_proxy,
                                             std::chrono::milliseconds limit) {
-  CURL* curl = connected.curl.get();
+  const ConnectionFacts& facts = connected.facts;
   const std::string to = via_proxy ? "the proxy" : target.host + " port " + target.port;
-  long os_error = 0;
-  curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_error);
-  long connect_code = 0;
-  curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &connect_code);
+  const long os_error = facts.os_error;
+  const long connect_code = facts.connect_code;
   // The proxy answered the tunnel's CONNECT with a refusal of its own.
   if (via_proxy && connect_code == 407) {
     return CheckStep{check_step::connection, false, "the proxy asks for a password (407)"};
@@ -288,7 +247,7 @@ std::optional<CheckStep> connection_failure(const Connected& connected, const Ta
                      "the proxy refused the way to " + target.host + " port " + target.port + " (" +
                          std::to_string(connect_code) + ")"};
   }
-  switch (connected.result) {
+  switch (facts.result) {
     case CURLE_OK: return std::nullopt;
     case CURLE_ABORTED_BY_CALLBACK: return CheckStep{check_step::connection, std::nullopt, "the program is closing"};
     case CURLE_COULDNT_RESOLVE_PROXY: return CheckStep{check_step::connection, false, "cannot find the proxy"};
@@ -302,7 +261,7 @@ std::optional<CheckStep> connection_failure(const Connected& connected, const Ta
       return CheckStep{check_step::connection, false,
                        via_proxy ? "the proxy is not answering" : "cannot connect to " + to};
     case CURLE_OPERATION_TIMEDOUT:
-      if (!tcp_connected(curl)) {
+      if (facts.connect_us <= 0) {
         return CheckStep{check_step::connection, false,
                          (via_proxy ? "the proxy is not answering" : "no answer from " + to) + " within " +
                              seconds_text(limit) + " s"};
@@ -314,20 +273,17 @@ std::optional<CheckStep> connection_failure(const Connected& connected, const Ta
     default: break;
   }
   // TLS comes only after the connection (and a proxy's tunnel) stood.
-  if (is_tls_error(connected.result)) return std::nullopt;
-  if (via_proxy && (connected.result == CURLE_PROXY || connected.result == CURLE_RECV_ERROR ||
-                    connected.result == CURLE_GOT_NOTHING)) {
+  if (is_tls_error(facts.result)) return std::nullopt;
+  if (via_proxy &&
+      (facts.result == CURLE_PROXY || facts.result == CURLE_RECV_ERROR || facts.result == CURLE_GOT_NOTHING)) {
     return CheckStep{check_step::connection, false, "the proxy broke off the connection"};
   }
-  return CheckStep{check_step::connection, false,
-                   "the connection failed (" + std::string(curl_easy_strerror(connected.result)) + ")"};
+  return CheckStep{check_step::connection, false, "the connection failed (" + facts.error_text + ")"};
 }
 
 CheckStep connection_step(const Connected& connected, const Target& target, bool via_proxy) {
-  CURL* curl = connected.curl.get();
-  curl_off_t connect_us = 0;
-  curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connect_us);
-  const std::string peer = peer_text(curl);
+  const std::int64_t connect_us = connected.facts.connect_us;
+  const std::string peer = peer_text(connected.facts);
   const std::string where = via_proxy ? "the proxy at " + peer : peer;
   std::string detail = "connected to " + where + " in " +
                        (connect_us < 1000 ? "under 1 ms" : milliseconds_text(static_cast<double>(connect_us) / 1000.0));
@@ -379,11 +335,10 @@ void on_tls_info(const SSL* ssl, int where, int /*ret*/) {
 }
 
 // Called by libcurl's OpenSSL backend with each new TLS context.
-CURLcode watch_tls(CURL* /*curl*/, void* context, void* facts) {
+void watch_tls(void* context, CertificateFacts* facts) {
   auto* ssl_context = static_cast<SSL_CTX*>(context);
   SSL_CTX_set_ex_data(ssl_context, facts_index(), facts);
   SSL_CTX_set_info_callback(ssl_context, &on_tls_info);
-  return CURLE_OK;
 }
 
 std::string facts_text(const CertificateFacts& facts) {
@@ -396,29 +351,27 @@ std::string facts_text(const CertificateFacts& facts) {
 
 CheckStep tls_step(const Connected& verified, const std::string& url, const Target& target, const std::string& proxy,
                    const std::atomic<bool>& stop, std::chrono::milliseconds limit) {
-  CURL* curl = verified.curl.get();
-  if (verified.result == CURLE_OK) {
-    const std::string facts = facts_text(*verified.facts);
+  if (verified.facts.result == CURLE_OK) {
+    const std::string facts = facts_text(*verified.certificate);
     return {check_step::tls, true, (facts.empty() ? "" : facts + "; ") + "trusted by this system"};
   }
-  if (verified.result == CURLE_OPERATION_TIMEDOUT) {
+  if (verified.facts.result == CURLE_OPERATION_TIMEDOUT) {
     return {check_step::tls, false, "the secure handshake did not finish within " + seconds_text(limit) + " s"};
   }
-  if (!is_certificate_error(verified.result)) {
+  if (!is_certificate_error(verified.facts.result)) {
     return {check_step::tls, false, "the secure handshake failed: is this address served over https?"};
   }
-  long verify_result = X509_V_OK;
-  curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verify_result);
+  long verify_result = verified.facts.verify_result;
   // Once more without the check, only to read what the service shows; nothing is sent.
   const Connected shown = connect_only(url, target.host, proxy, /*verify=*/false, stop, limit);
   // OpenSSL passed the chain (libcurl keeps "unspecified" until it has a
   // result), so libcurl's own check of the name is what failed.
-  if ((verify_result == X509_V_OK || verify_result == X509_V_ERR_UNSPECIFIED) && shown.facts->for_another_name) {
+  if ((verify_result == X509_V_OK || verify_result == X509_V_ERR_UNSPECIFIED) && shown.certificate->for_another_name) {
     verify_result = X509_V_ERR_HOSTNAME_MISMATCH;
   }
   std::string detail = "not trusted: " + untrusted_reason(verify_result, target.host);
-  if (shown.result == CURLE_OK) {
-    if (auto facts = facts_text(*shown.facts); !facts.empty()) detail += " — " + facts;
+  if (shown.facts.result == CURLE_OK) {
+    if (auto facts = facts_text(*shown.certificate); !facts.empty()) detail += " — " + facts;
   }
   return {check_step::tls, false, detail};
 }

@@ -52,13 +52,15 @@ CurlUrl parse_http_url(const std::string& address) {
   return scheme == "http" || scheme == "https" ? std::move(url) : nullptr;
 }
 
-std::string url_part(CURLU* url, CURLUPart part) {
+std::optional<std::string> url_part_if(CURLU* url, CURLUPart part, unsigned flags) {
   char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text) return {};
+  if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text) return std::nullopt;
   std::string value(text);
   curl_free(text);
   return value;
 }
+
+std::string url_part(CURLU* url, CURLUPart part) { return url_part_if(url, part).value_or(""); }
 
 ResponseHeads::Line ResponseHeads::take(std::string_view line) {
   if (starts_with_nocase(line, "http/")) {

@@ -4,6 +4,7 @@
 // which response head is the one that counts.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,21 +13,23 @@
 namespace quorix {
 
 // curl_global_init, once, before any thread makes a handle: without it
-// curl_easy_init would run it lazily on whichever thread comes first.
+// the first transfer handle would run it lazily on whichever thread comes first.
 bool curl_ready();
 
+// (The transfer handle's own lives with the HTTP client, its one maker.)
 struct CurlDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-using Curl = std::unique_ptr<CURL, CurlDeleter>;
 using CurlUrl = std::unique_ptr<CURLU, CurlDeleter>;
 using CurlList = std::unique_ptr<curl_slist, CurlDeleter>;
 
 // Accepts only an absolute http or https address. libcurl on its own would
 // guess a scheme for "host:port" and connect.
 CurlUrl parse_http_url(const std::string& address);
+
+// One part of a parsed address (libcurl's CURLU_* `flags`), or none when it has none.
+std::optional<std::string> url_part_if(CURLU* url, CURLUPart part, unsigned flags = 0);
 
 // One part of a parsed address, or empty text when it has none.
 std::string url_part(CURLU* url, CURLUPart part);

@@ -9,17 +9,12 @@
 #include <optional>
 #include <string_view>
 
+#include "common/ascii.h"
 #include "outside/curl_support.h"
 
 namespace quorix {
 
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(), [](unsigned char c) { return std::tolower(c); });
-  return result;
-}
 
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
@@ -74,8 +69,8 @@ bool entry_names(std::string_view entry, const std::string& host) {
     return network_ip && in_range(*host_ip, *network_ip, prefix);
   }
   if (entry.front() == '.') entry.remove_prefix(1);
-  const std::string name = lower(host);
-  const std::string wanted = lower(entry);
+  const std::string name = ascii_lower(host);
+  const std::string wanted = ascii_lower(entry);
   if (name == wanted) return true;
   return name.size() > wanted.size() && name.ends_with(wanted) && name[name.size() - wanted.size() - 1] == '.';
 }

@@ -90,6 +90,11 @@ std::string environment(const char* name) {
   return value ? value : "";
 }
 
+struct TransferDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+using Curl = std::unique_ptr<CURL, TransferDeleter>;
+
 long response_code(CURL* curl) {
   long code = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
@@ -160,10 +165,18 @@ struct Transfer {
 
 // For a reply whose end of head went unseen: libcurl also accepts a head cut
 // short by the connection closing. It arrived by now at the latest.
+void tell_head(const Transfer& transfer) {
+  if (transfer.request.on_head) {
+    transfer.request.on_head(transfer.code,
+                             std::chrono::duration<double, std::milli>(*transfer.head_end - transfer.sent).count());
+  }
+}
+
 void settle_on_last_response(Transfer& transfer) {
   transfer.final_head = true;
   transfer.code = response_code(transfer.curl.get());
   if (!transfer.head_end) transfer.head_end = Clock::now();
+  tell_head(transfer);
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -186,6 +199,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         transfer.stop = Transfer::Stop::at_head;
         return 0;
       }
+      tell_head(transfer);
       // Not waiting for a body nobody reads: an error page may never end.
       if (!reads_body(transfer.request, code)) {
         transfer.stop = Transfer::Stop::at_head;
@@ -858,6 +872,59 @@ void HttpClient::close() {
   }
   if (state_->lookups) state_->lookups->drop_queued();
   if (state_->multi) curl_multi_wakeup(state_->multi);
+}
+
+namespace {
+
+int on_attempt_progress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
+CURLcode on_tls_context(CURL* /*curl*/, void* context, void* attempt) {
+  static_cast<const ConnectionAttempt*>(attempt)->on_tls_context(context);
+  return CURLE_OK;
+}
+
+}  // namespace
+
+ConnectionFacts try_connection(const ConnectionAttempt& attempt) {
+  ConnectionFacts facts;
+  Curl handle(curl_ready() ? curl_easy_init() : nullptr);
+  CURL* curl = handle.get();
+  const std::string ca_file = environment("SSL_CERT_FILE");
+  const std::string ca_folder = environment("SSL_CERT_DIR");
+  bool configured = curl && set(curl, CURLOPT_URL, attempt.url.c_str()) && set(curl, CURLOPT_CONNECT_ONLY, 1L) &&
+                    set(curl, CURLOPT_NOSIGNAL, 1L) && set(curl, CURLOPT_QUICK_EXIT, 1L) &&
+                    set(curl, CURLOPT_PROTOCOLS_STR, "http,https") && set(curl, CURLOPT_PROXY, attempt.proxy.c_str()) &&
+                    set(curl, CURLOPT_CONNECTTIMEOUT_MS, attempt.limit.count()) &&
+                    set(curl, CURLOPT_TIMEOUT_MS, attempt.limit.count());
+  if (configured && attempt.stop) {
+    configured = set(curl, CURLOPT_NOPROGRESS, 0L) && set(curl, CURLOPT_XFERINFOFUNCTION, &on_attempt_progress) &&
+                 set(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(attempt.stop));
+  }
+  // As for every request (see configure).
+  if (configured && !ca_file.empty()) configured = set(curl, CURLOPT_CAINFO, ca_file.c_str());
+  if (configured && !ca_folder.empty()) configured = set(curl, CURLOPT_CAPATH, ca_folder.c_str());
+  if (configured && attempt.on_tls_context && set(curl, CURLOPT_SSL_CTX_FUNCTION, &on_tls_context)) {
+    configured = set(curl, CURLOPT_SSL_CTX_DATA, &attempt);
+  }
+  if (configured && !attempt.verify) {
+    configured = set(curl, CURLOPT_SSL_VERIFYPEER, 0L) && set(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+  }
+  facts.result = configured ? curl_easy_perform(curl) : CURLE_FAILED_INIT;
+  facts.error_text = curl_easy_strerror(facts.result);
+  if (!curl) return facts;
+  char* ip = nullptr;
+  curl_off_t connect_us = 0;
+  curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &facts.os_error);
+  curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &facts.connect_code);
+  curl_easy_getinfo(curl, CURLINFO_PRIMARY_IP, &ip);
+  curl_easy_getinfo(curl, CURLINFO_PRIMARY_PORT, &facts.peer_port);
+  curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connect_us);
+  curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &facts.verify_result);
+  if (ip) facts.peer_ip = ip;
+  facts.connect_us = connect_us;
+  return facts;
 }
 
 }  // namespace quorix

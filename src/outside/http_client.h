@@ -38,6 +38,7 @@
 //   came before the limit stays handed over;
 // - stop(), which ends one request at once, its connection closed.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -51,6 +52,7 @@
 #include <variant>
 #include <vector>
 
+#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/proxy_resolver.h"
@@ -79,6 +81,10 @@ struct HttpRequest {
   // `body` stays null; another status's body is not read. `read` is then
   // not asked.
   std::function<void(std::string_view piece)> on_body;
+  // When set, called on the client's thread once the reply's final head has
+  // ended (the one no redirect is followed from), with its status and time
+  // from send(): a request whose body then fails still knows it was answered.
+  std::function<void(long status, double head_ms)> on_head;
 };
 
 // NOLINTNEXTLINE(bugprone-exception-escape): its moves are nlohmann::json's, which do not throw.
@@ -161,5 +167,34 @@ class HttpClient {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// One connection made and closed again, nothing sent: the connection check
+// reads its steps from it. Here, so that libcurl's handles are made in one
+// room, with the trust store the client's requests use.
+struct ConnectionAttempt {
+  std::string url;     // http or https
+  std::string proxy;   // "" for none
+  bool verify = true;  // off only to read a certificate already found untrusted
+  std::chrono::milliseconds limit{5000};
+  const std::atomic<bool>* stop = nullptr;  // set: ends the attempt within about a second
+  // Handed each new TLS context (OpenSSL's SSL_CTX*) before its handshake;
+  // a libcurl on another TLS library never calls it.
+  std::function<void(void* tls_context)> on_tls_context;
+};
+
+// What libcurl saw of one attempt.
+struct ConnectionFacts {
+  CURLcode result = CURLE_FAILED_INIT;
+  std::string error_text;  // libcurl's words for `result`
+  long os_error = 0;
+  long connect_code = 0;  // a proxy's answer to CONNECT
+  std::string peer_ip;    // empty: never connected
+  long peer_port = 0;
+  std::int64_t connect_us = 0;  // 0: the TCP connection never stood
+  long verify_result = 0;       // OpenSSL's X509_V_* of the peer's certificate
+};
+
+// Blocks for up to `attempt.limit`: run it off the event loop.
+ConnectionFacts try_connection(const ConnectionAttempt& attempt);
 
 }  // namespace quorix

@@ -5,14 +5,11 @@
 #include <memory>
 #include <regex>
 
-#include <curl/curl.h>
+#include "common/ascii.h"
+#include "outside/curl_support.h"
 
 namespace quorix {
 namespace {
-
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
 
 // The parts of an address the rule looks at, as libcurl (which sends it)
 // reads them: so the check and the request cannot disagree on the host.
@@ -31,36 +28,22 @@ struct Address {
   }
 };
 
-std::optional<std::string> part(CURLU* url, CURLUPart which, unsigned flags = 0) {
-  char* text = nullptr;
-  if (curl_url_get(url, which, &text, flags) != CURLUE_OK || text == nullptr) return std::nullopt;
-  std::string value(text);
-  curl_free(text);
-  return value;
-}
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-  return text;
-}
-
 std::optional<Address> parse(std::string_view text) {
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  CurlUrl url(curl_url());
   // Without a scheme libcurl would guess one; only absolute addresses count.
   if (!url ||
       curl_url_set(url.get(), CURLUPART_URL, std::string(text).c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     return std::nullopt;
   }
   Address address;
-  address.scheme = lower(part(url.get(), CURLUPART_SCHEME).value_or(""));
-  address.host = lower(part(url.get(), CURLUPART_HOST).value_or(""));
-  address.port = part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("");
-  address.path = part(url.get(), CURLUPART_PATH).value_or("/");
-  address.query = part(url.get(), CURLUPART_QUERY);
-  address.has_user_info =
-      part(url.get(), CURLUPART_USER) || part(url.get(), CURLUPART_PASSWORD) || part(url.get(), CURLUPART_OPTIONS);
-  address.has_fragment = part(url.get(), CURLUPART_FRAGMENT).has_value();
+  address.scheme = ascii_lower(url_part(url.get(), CURLUPART_SCHEME));
+  address.host = ascii_lower(url_part(url.get(), CURLUPART_HOST));
+  address.port = url_part_if(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("");
+  address.path = url_part_if(url.get(), CURLUPART_PATH).value_or("/");
+  address.query = url_part_if(url.get(), CURLUPART_QUERY);
+  address.has_user_info = url_part_if(url.get(), CURLUPART_USER) || url_part_if(url.get(), CURLUPART_PASSWORD) ||
+                          url_part_if(url.get(), CURLUPART_OPTIONS);
+  address.has_fragment = url_part_if(url.get(), CURLUPART_FRAGMENT).has_value();
   return address;
 }
 
@@ -105,7 +88,7 @@ std::optional<Refusal> header_refusal(const ReachRequest& request, const std::ve
                                       std::string_view where) {
   std::vector<std::string> seen;
   for (const auto& [name, value] : request.headers) {
-    const std::string key = lower(name);
+    const std::string key = ascii_lower(name);
     if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
       return refused("the header `" + name + "` is not sent to " + std::string(where));
     }
@@ -118,7 +101,7 @@ std::optional<Refusal> header_refusal(const ReachRequest& request, const std::ve
 
 bool has_header(const ReachRequest& request, std::string_view name) {
   return std::any_of(request.headers.begin(), request.headers.end(),
-                     [&](const auto& header) { return lower(header.first) == name; });
+                     [&](const auto& header) { return ascii_lower(header.first) == name; });
 }
 
 std::optional<Refusal> service_refusal(const ReachRequest& request, const Address& address, const Address& service) {
@@ -174,9 +157,7 @@ ProviderRoute route_of(const ProviderChoice& choice) {
     const std::string path = without_trailing_slashes(base->path) + "/chat/completions";
     return {std::move(base), path, {"content-type"}};  // a server of one's own asks no key
   }
-  return {parse(kAiProviderOrigin),
-          "/v1/messages",
-          {"content-type", "x-api-key", "anthropic-version", "anthropic-dangerous-direct-browser-access"}};
+  return {parse(kAnthropicOrigin), "/v1/messages", {"content-type", "x-api-key", "anthropic-version"}};
 }
 
 std::optional<Refusal> typed_address_refusal(const ReachRequest& request, const Address& address) {

@@ -17,7 +17,7 @@ namespace quorix {
 
 // The AI providers' fixed addresses. A server on the user's own machines
 // ("local") is the one provider whose address is a setting.
-inline constexpr std::string_view kAiProviderOrigin = "https://api.anthropic.com";
+inline constexpr std::string_view kAnthropicOrigin = "https://api.anthropic.com";
 inline constexpr std::string_view kOpenAiOrigin = "https://api.openai.com";
 
 // Which AI provider answers when the memory cannot, as saved: only that one

@@ -40,7 +40,8 @@ struct Platform {
 
 // The ports of the backend the program is built with; each backend defines it.
 // main() calls it first, while the process has one thread, so a backend may
-// prepare the process environment here.
-Platform make_platform();
+// prepare the process environment here. `environment` is the program's
+// reading of the environment's proxies.
+Platform make_platform(EnvironmentProxies environment);
 
 }  // namespace quorix

@@ -3,6 +3,7 @@
 // decides it: its own proxy settings (GNOME's, KDE's, a PAC file) where it
 // has them, else the environment's http_proxy / https_proxy / no_proxy.
 
+#include <functional>
 #include <string>
 
 namespace quorix {
@@ -30,5 +31,10 @@ class ProxyResolver {
   // answers with the environment's choice.
   virtual ProxyChoice resolve(const std::string& url) = 0;
 };
+
+// The environment's choice for an address (http_proxy, https_proxy,
+// no_proxy, …), which a desktop resolver falls back to. The program reads
+// the environment one way for every request, and hands that reading down.
+using EnvironmentProxies = std::function<ProxyChoice(const std::string& url)>;
 
 }  // namespace quorix

@@ -3,15 +3,15 @@
 // window `main` with the embedded document, and the event loop.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "assets/asset_service.h"
-#include "assets/icon_pngs.h"
-#include "bridge/bridge.h"
-#include "bridge/event_hub.h"
+#include "common/icon_pngs.h"
 #include "common/result.h"
+#include "platform/page_link.h"
 #include "window/window_placement.h"
 
 namespace quorix {
@@ -27,11 +27,25 @@ struct ShellRun {
   std::optional<WindowPlacement> placement;
 };
 
+// One file of the embedded document, as the window's own scheme serves it.
+struct DocumentFile {
+  std::string bytes;
+  std::string content_type;
+  std::optional<std::string> content_security_policy;  // pages only
+};
+
+// The file for a request path of the document's own host (still
+// percent-encoded), or why there is none.
+using DocumentFiles = std::function<Result<DocumentFile>(std::string_view path)>;
+
 // What the window shows and whom its document talks to.
 struct ShellContent {
-  const AssetService& assets;
-  const Bridge& bridge;
-  EventHub& events;
+  DocumentFiles document_file;
+  // The program's side of the link to the document of the window `label`,
+  // which `view` carries; kept as long as the view is.
+  std::function<std::unique_ptr<PageLink>(const std::string& label, PageView view)> open_page_link;
+  // The program's icon, for the window.
+  IconPngs window_icon;
   // The arguments of every start (argv[0] first): of the first once setup has
   // run, of each later one after its window has come forward.
   std::function<void(const std::vector<std::string>& arguments)> command_line;

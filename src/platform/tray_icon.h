@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/icon_pngs.h"
+#include "common/icon_pngs.h"
 #include "common/result.h"
 
 namespace quorix {

@@ -92,10 +92,4 @@ void QuickAsk::set_status(std::string state, std::string trigger, std::string re
   events_.emit(kQuickAskStatusEvent, nlohmann::json(status()));
 }
 
-std::optional<std::string> stored_quick_ask_keys(const ConfigStore& store) {
-  auto stored = store.get(kQuickAskKey);
-  if (!stored || !stored->is_string()) return std::nullopt;
-  return stored->get<std::string>();
-}
-
 }  // namespace quorix

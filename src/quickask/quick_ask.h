@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "bridge/event_hub.h"
-#include "config/config_store.h"
 #include "platform/global_shortcut.h"
 
 namespace quorix {
@@ -22,8 +21,6 @@ namespace quorix {
 inline constexpr const char* kAskRequestEvent = "quick-ask://ask";
 // The status (see QuickAsk::status) whenever it changes.
 inline constexpr const char* kQuickAskStatusEvent = "quick-ask://status";
-// Beside the record: the user's keys, "" when turned off; absent for the default.
-inline constexpr const char* kQuickAskKey = "quorix_quick_ask_shortcut";
 // What to bind in a desktop's own keyboard settings when it offers no global keys.
 inline constexpr std::string_view kAskCommand = "quorix-desktop --ask";
 
@@ -78,8 +75,5 @@ class QuickAsk {
   std::string trigger_;
   std::string reason_;
 };
-
-// The keys the store holds for Quick ask: none for the default.
-std::optional<std::string> stored_quick_ask_keys(const ConfigStore& store);
 
 }  // namespace quorix

@@ -1,5 +1,6 @@
 #include "quickask/quick_ask_commands.h"
 
+#include "config/stored_config.h"
 #include "quickask/shortcut_keys.h"
 
 namespace quorix {
@@ -22,11 +23,7 @@ Result<std::optional<std::string>> keys_argument(const nlohmann::json& args) {
 // Keeps the keys beside the record, or removes them for the default, so a
 // file that never changed them keeps its form.
 Status keep_keys(ConfigStore& store, const std::optional<std::string>& keys) {
-  if (keys) {
-    store.set(kQuickAskKey, *keys);
-  } else {
-    store.erase(kQuickAskKey);
-  }
+  set_quick_ask_keys(store, keys);
   return store.save();
 }
 

@@ -5,15 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "common/ascii.h"
+
 namespace quorix {
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 std::vector<std::string_view> parts_of(std::string_view text) {
   std::vector<std::string_view> parts;
@@ -33,8 +28,8 @@ std::string_view trimmed(std::string_view text) {
 
 // The keysym name of a key the user may choose, or nothing.
 std::optional<std::string> keysym_of(std::string_view key) {
-  if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) return lower(key);
-  std::string name = lower(key);
+  if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) return ascii_lower(key);
+  std::string name = ascii_lower(key);
   if (name == "space") return "space";
   if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' &&
       std::all_of(name.begin() + 1, name.end(), [](unsigned char c) { return std::isdigit(c); })) {
@@ -51,7 +46,7 @@ Result<ShortcutKeys> parse_shortcut_keys(std::string_view text) {
   if (parts.size() < 2) return Error{"choose at least one of Ctrl, Alt or Super with a key, e.g. Ctrl+Alt+Space"};
   ShortcutKeys keys;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    std::string modifier = lower(trimmed(parts[i]));
+    std::string modifier = ascii_lower(trimmed(parts[i]));
     bool* flag = modifier == "ctrl" || modifier == "control"                       ? &keys.ctrl
                  : modifier == "alt"                                               ? &keys.alt
                  : modifier == "shift"                                             ? &keys.shift

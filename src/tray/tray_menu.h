@@ -4,10 +4,10 @@
 
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
+#include "common/icon_pngs.h"
 #include "common/result.h"
 #include "common/translation.h"
 #include "platform/tray_icon.h"

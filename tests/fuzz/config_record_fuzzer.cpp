@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/json_limits.h"
-#include "config/quorix_config.h"
+#include "config/workspace_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorix;

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "commands/service_health.h"
+#include "outside/connection_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorix;
   const std::string api_url(reinterpret_cast<const char*>(data), size);
-  auto address = quorix::health_probe_address(api_url);
+  auto address = quorix::check_health_address(api_url);
   if (!address) return 0;
   const bool web = address->starts_with("http://") || address->starts_with("https://");
   if (!web || !address->ends_with("/health") || address->find_first_of("?#") != std::string::npos) std::abort();

@@ -12,7 +12,9 @@
 #include <sstream>
 #include <thread>
 
-#include "config/quorix_config.h"
+#include "bridge/command_registry.h"
+#include "config/workspace_record.h"
+#include "document/navigation.h"
 #include "fake_files.h"
 #include "fake_platform.h"
 #include "manifest/manifest.h"
@@ -128,15 +130,36 @@ struct FakePlatform {
   }
 };
 
+// The document of the window `label` as the shell's view carries it: its
+// calls keyed, the events sent to it collected once it has loaded.
+struct TestPage {
+  std::vector<std::string> sent;
+  std::unique_ptr<PageLink> link;
+
+  explicit TestPage(const ShellContent& content, const std::string& label = "main")
+      : link(content.open_page_link(label, {[] { return document_address("index.html"); },
+                                            [this](const std::string& message) { sent.push_back(message); }})) {
+    link->page_loaded();
+  }
+
+  // Sends one call and waits for its answer.
+  CommandResult call(FakeMainLoop& loop, const std::string& message) const {
+    std::optional<std::string> answer;
+    link->receive_text(link->key() + ":" + message, [&](const std::string& reply) { answer = reply; });
+    for (int i = 0; i < 500 && !answer; ++i) {
+      if (!loop.run_pending()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!answer) return Error{"no answer"};
+    const auto reply = nlohmann::ordered_json::parse(*answer);
+    if (reply["ok"] == true) return CommandResult(reply["value"]);
+    return Error{reply["error"].get<std::string>()};
+  }
+};
+
 // Sends one call as the document of `window` would and waits for its answer.
 CommandResult call(const ShellContent& content, FakeMainLoop& loop, const std::string& message,
                    const std::string& window = "main") {
-  std::optional<CommandResult> answer;
-  content.bridge.handle(window, message, [&](CommandResult outcome) { answer.emplace(std::move(outcome)); });
-  for (int i = 0; i < 500 && !answer; ++i) {
-    if (!loop.run_pending()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return answer ? std::move(*answer) : CommandResult(Error{"no answer"});
+  return TestPage(content, window).call(loop, message);
 }
 
 const AssetTable kNoDocument{};
@@ -226,15 +249,15 @@ TEST(Application, TheWindowsFrameReachesThePageOnEveryChangeAndItsButtonsReachTh
   std::vector<json> delivered;
   std::vector<CommandResult> answers;
   fake.shell->document = [&](const ShellContent& content) {
-    content.events.set_delivery([&](const std::string& message) { delivered.push_back(json::parse(message)); });
-    EXPECT_TRUE(call(content, *fake.main_loop,
-                     R"({"cmd":"plugin:event|listen","args":{"event":"window://frame","handler":7}})"));
-    answers.push_back(call(content, *fake.main_loop, R"({"cmd":"get_window_frame"})"));
-    answers.push_back(
-        call(content, *fake.main_loop, R"({"cmd":"window_control","args":{"action":"toggle_maximize"}})"));
+    const TestPage page(content);
+    EXPECT_TRUE(
+        page.call(*fake.main_loop, R"({"cmd":"plugin:event|listen","args":{"event":"window://frame","handler":7}})"));
+    answers.push_back(page.call(*fake.main_loop, R"({"cmd":"get_window_frame"})"));
+    answers.push_back(page.call(*fake.main_loop, R"({"cmd":"window_control","args":{"action":"toggle_maximize"}})"));
     // The window manager maximises it; later the desktop moves the buttons.
     fake.record.frame_changed({.maximized = true, .button_layout = "menu:minimize,maximize,close"});
     fake.record.frame_changed({.maximized = true, .button_layout = "close:"});
+    for (const auto& message : page.sent) delivered.push_back(json::parse(message));
   };
   EXPECT_EQ(run(std::move(platform)), 0);
 
@@ -259,13 +282,15 @@ TEST(Application, ABriefingNoticeNobodySawMakesTheTrayAskAndItsClickOpensBriefin
   std::vector<CommandResult> answers;
   std::vector<std::optional<std::string>> attention;
   fake.shell->document = [&](const ShellContent& content) {
-    content.events.set_delivery([&](const std::string& message) { events.push_back(json::parse(message)["event"]); });
-    content.events.listen("notification://briefing", 1);
-    answers.push_back(call(content, *fake.main_loop, R"({"cmd":"notify_briefing_ready","args":{"attention":4}})"));
+    const TestPage page(content);
+    EXPECT_TRUE(page.call(*fake.main_loop,
+                          R"({"cmd":"plugin:event|listen","args":{"event":"notification://briefing","handler":1}})"));
+    answers.push_back(page.call(*fake.main_loop, R"({"cmd":"notify_briefing_ready","args":{"attention":4}})"));
     fake.tray->handlers.activate();  // while the briefing waits: opens it
-    answers.push_back(call(content, *fake.main_loop, R"({"cmd":"briefing_opened","args":{}})"));
+    answers.push_back(page.call(*fake.main_loop, R"({"cmd":"briefing_opened","args":{}})"));
     fake.tray->handlers.activate();    // then: the window only
     attention = fake.tray->attention;  // the tray host goes with the program
+    for (const auto& message : page.sent) events.push_back(json::parse(message)["event"]);
   };
   EXPECT_EQ(run(std::move(platform)), 0);
 

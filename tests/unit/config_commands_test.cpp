@@ -16,7 +16,7 @@
 #include "config/preferences.h"
 #include "config/stored_config.h"
 
-#include "config/quorix_config.h"
+#include "config/workspace_record.h"
 #include "fake_credentials.h"
 #include "fake_files.h"
 #include "manifest/manifest.h"

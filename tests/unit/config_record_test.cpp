@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "config/quorix_config.h"
+#include "config/workspace_record.h"
 #include "manifest/manifest.h"
 
 namespace quorix {

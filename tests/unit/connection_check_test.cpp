@@ -416,7 +416,7 @@ TEST(ConnectionCheck, SaysWhatItFound) {
 // update-ca-certificates writes (Debian's p11-kit trust module reads its
 // anchors from that same file), and a CA outside it is not trusted.
 TEST(CompanyCas, TheSystemStoreIsTheOneUpdateCaCertificatesWrites) {
-  Curl curl(curl_easy_init());
+  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
   char* bundle = nullptr;
   ASSERT_EQ(curl_easy_getinfo(curl.get(), CURLINFO_CAINFO, &bundle), CURLE_OK);
   ASSERT_NE(bundle, nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/environment_proxy.h"
 #include "platform/linux/gio_proxy_resolver.h"
 
 namespace quorix {
@@ -97,7 +98,7 @@ TEST(GioProxyResolver, FollowsGnomesProxySettingsAndFallsBackToTheEnvironment) {
   if (!schema) GTEST_SKIP() << "GNOME's proxy schema is not installed (gsettings-desktop-schemas)";
   g_settings_schema_unref(schema);
 
-  GioProxyResolver resolver;
+  GioProxyResolver resolver([](const std::string& url) { return environment_proxy_choice(url); });
   GSettings* proxy = g_settings_new("org.gnome.system.proxy");
   GSettings* http = g_settings_new("org.gnome.system.proxy.http");
   g_settings_set_string(proxy, "mode", "manual");

@@ -13,10 +13,8 @@ namespace {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 const Headers kJson{{"Content-Type", "application/json"}};
-const Headers kProvider{{"Content-Type", "application/json"},
-                        {"x-api-key", "sk-ant-test"},
-                        {"anthropic-version", "2023-06-01"},
-                        {"anthropic-dangerous-direct-browser-access", "true"}};
+const Headers kProvider{
+    {"Content-Type", "application/json"}, {"x-api-key", "sk-ant-test"}, {"anthropic-version", "2023-06-01"}};
 
 constexpr const char* kSaved = "http://127.0.0.1:8000/memory";
 const std::string kTenant = "?tenant_id=acme+eu&x=1";
@@ -90,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ProviderOtherHeader",
              with_body("POST", "https://api.anthropic.com/v1/messages", {{"Authorization", "x"}}),
              "the header `Authorization` is not sent to the AI provider"},
+        // The host makes the request: the browser's opt-in header has no place in it.
+        Case{"ProviderBrowserHeader",
+             with_body("POST", "https://api.anthropic.com/v1/messages",
+                       {{"anthropic-dangerous-direct-browser-access", "true"}}),
+             "the header `anthropic-dangerous-direct-browser-access` is not sent to the AI provider"},
         // An unsaved address: its /health, and nothing else.
         Case{"TypedOtherPath", get("http://10.0.0.5:8000/connectors/gmail/status?tenant_id=t", true), "GET …/health"},
         Case{"TypedWithHeader", ReachRequest{"http://10.0.0.5:8000/health", "GET", {{"x-api-key", "k"}}, false, true},

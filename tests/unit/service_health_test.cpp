@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "commands/service_commands.h"
+#include "outside/connection_probe.h"
+
 namespace quorix {
 namespace {
 
@@ -31,6 +34,14 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 std::string loopback(int port) { return "127.0.0.1:" + std::to_string(port); }
+
+// One probe, waited for.
+ServiceHealth probe(HttpClient& client, const std::string& api_url) {
+  auto answer = std::make_shared<std::promise<ServiceHealth>>();
+  auto health = answer->get_future();
+  check_service_health(client, api_url, [answer](ServiceHealth reported) { answer->set_value(std::move(reported)); });
+  return health.get();
+}
 
 // A fake memory service on a free loopback port, stopped when destroyed.
 class HttpService {
@@ -187,18 +198,17 @@ TEST(ServiceHealthAddress, IsThePathOfTheParsedAddressPlusHealth) {
       {"memory.example.com", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(health_probe_address(c.api_url), c.probe) << c.api_url;
+  for (const auto& c : cases) EXPECT_EQ(check_health_address(c.api_url), c.probe) << c.api_url;
 }
 
 TEST(ServiceHealthProbeStop, AClosingProgramEndsAProbeToASilentServiceSoon) {
   RawService silent("");
-  std::atomic<bool> stop = false;
+  HttpClient client;
   const auto started = Clock::now();
-  auto probe =
-      std::async(std::launch::async, [&] { return check_service_health("http://" + loopback(silent.port()), &stop); });
+  auto probing = std::async(std::launch::async, [&] { return probe(client, "http://" + loopback(silent.port())); });
   std::this_thread::sleep_for(200ms);
-  stop = true;
-  const ServiceHealth health = probe.get();
+  client.close();
+  const ServiceHealth health = probing.get();
   EXPECT_LT(Clock::now() - started, 3s) << "the probe's own time-out is 5 s";
   EXPECT_EQ(health.status, "offline");
 }
@@ -294,11 +304,12 @@ class ServiceHealthProbe : public testing::TestWithParam<Case> {
     head_cut_short_ = std::make_unique<RawService>("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n", true);
     untouched_ = std::make_unique<RawService>("");
     nothing_port_ = closed_port();
+    client_ = std::make_unique<HttpClient>();
     for (const Case& row : kCases) {
       const std::string api_url = address_for(row);
       results_.emplace(row.name, std::async(std::launch::async, [api_url] {
                                    const auto start = Clock::now();
-                                   ServiceHealth health = check_service_health(api_url);
+                                   ServiceHealth health = probe(*client_, api_url);
                                    return Observed{std::move(health), Clock::now() - start};
                                  }).share());
     }
@@ -309,6 +320,7 @@ class ServiceHealthProbe : public testing::TestWithParam<Case> {
       result.wait();
     }
     results_.clear();
+    client_.reset();
     memory_service_.reset();
     silent_.reset();
     stalled_body_.reset();
@@ -334,6 +346,7 @@ class ServiceHealthProbe : public testing::TestWithParam<Case> {
     return url;
   }
 
+  static inline std::unique_ptr<HttpClient> client_;
   static inline std::unique_ptr<HttpService> memory_service_;
   static inline std::unique_ptr<RawService> silent_;
   static inline std::unique_ptr<RawService> stalled_body_;
@@ -399,7 +412,8 @@ TEST(ServiceHealthProxy, GoesThroughTheProxyTheResolverChooses) {
   OneProxy resolver(proxy.address());
 
   // A name nothing resolves: only the proxy can answer for it.
-  const ServiceHealth health = check_service_health("http://memory.invalid", nullptr, &resolver);
+  HttpClient client(&resolver);
+  const ServiceHealth health = probe(client, "http://memory.invalid");
   EXPECT_EQ(health.status, "online");
   EXPECT_EQ(health.version, "through the proxy");
   const std::lock_guard lock(mutex);
@@ -424,13 +438,14 @@ TEST(ServiceHealthConcurrency, ASlowProbeDoesNotBlockAnother) {
     server.Get("/quick/health", [](const auto&, auto& res) { json_reply(res, R"({"version":"quick"})"); });
   });
 
-  auto slow = std::async(std::launch::async, [&] { return check_service_health(service.address() + "/slow"); });
+  HttpClient client;
+  auto slow = std::async(std::launch::async, [&] { return probe(client, service.address() + "/slow"); });
   {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return entered; }));
   }
 
-  const ServiceHealth quick = check_service_health(service.address() + "/quick");
+  const ServiceHealth quick = probe(client, service.address() + "/quick");
   EXPECT_EQ(quick.version, "quick");
   EXPECT_EQ(slow.wait_for(0s), std::future_status::timeout);
 
@@ -459,6 +474,54 @@ TEST(ServiceHealthJson, CarriesEveryKeyInOrderWithNullForAbsentValues) {
   for (const JsonCase& c : cases) {
     EXPECT_EQ(nlohmann::ordered_json(c.health).dump(), c.json);
   }
+}
+
+// The command: its one argument, and the record it answers with on the event loop.
+TEST(ServiceHealthCommand, AnswersWithTheHealthRecordOnTheEventLoop) {
+  class NoOpener final : public Opener {
+   public:
+    Status open(const std::string&) override { return Error{"not opened"}; }
+  };
+  HttpService service(memory_service_routes);
+  HttpClient client;
+  NoOpener opener;
+  std::mutex mutex;
+  std::vector<std::function<void()>> posted;
+  CommandRegistry registry;
+  add_service_commands(registry, opener, client, [&](std::function<void()> task) {
+    const std::lock_guard lock(mutex);
+    posted.push_back(std::move(task));
+  });
+  const Command* command = registry.find("check_service_health");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->runs_on, RunsOn::event_loop);
+
+  std::vector<CommandResult> answers;
+  command->run(nlohmann::json::object(), [&](CommandResult result) { answers.push_back(std::move(result)); });
+  ASSERT_EQ(answers.size(), 1U);
+  ASSERT_FALSE(answers[0]);
+  EXPECT_EQ(answers[0].error(),
+            "invalid args `apiUrl` for command `check_service_health`: command check_service_health missing required "
+            "key apiUrl");
+
+  command->run({{"apiUrl", service.address() + "/base"}},
+               [&](CommandResult result) { answers.push_back(std::move(result)); });
+  const auto deadline = Clock::now() + 10s;
+  while (Clock::now() < deadline) {
+    {
+      const std::lock_guard lock(mutex);
+      if (!posted.empty()) break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(answers.size(), 1U) << "the answer waits for the event loop";
+  for (auto& task : posted) task();
+  ASSERT_EQ(answers.size(), 2U);
+  ASSERT_TRUE(answers[1]);
+  auto record = answers[1].value();
+  EXPECT_EQ(record["status"], "online");
+  EXPECT_EQ(record["version"], "1.2.3");
+  EXPECT_EQ(record["message"], kRunning);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <map>
 #include <mutex>
 
-#include "outside/environment_proxy.h"
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/plain_files.h"
 #include "platform/platform.h"
@@ -35,6 +34,16 @@ class MemoryCredentials final : public CredentialStore {
  private:
   std::mutex mutex_;
   std::map<std::string, std::string, std::less<>> secrets_;
+};
+
+// No desktop settings: the environment's choice is the whole answer.
+class EnvironmentOnly final : public ProxyResolver {
+ public:
+  explicit EnvironmentOnly(EnvironmentProxies environment) : environment_(std::move(environment)) {}
+  ProxyChoice resolve(const std::string& url) override { return environment_(url); }
+
+ private:
+  EnvironmentProxies environment_;
 };
 
 class NoTray final : public TrayHost {
@@ -86,7 +95,7 @@ class NoSaveDialog final : public SaveDialog {
 
 }  // namespace
 
-Platform make_platform() {
+Platform make_platform(EnvironmentProxies environment) {
   Platform platform;
   // The shell runs the loop; the platform keeps it, and drops the shell first.
   auto loop = std::make_unique<HeadlessLoop>();
@@ -100,7 +109,7 @@ Platform make_platform() {
   platform.tray = std::make_unique<NoTray>();
   platform.shortcut = std::make_unique<NoShortcut>();
   platform.files = std::make_unique<PlainFiles>();
-  platform.proxy_resolver = std::make_unique<EnvironmentProxyResolver>();
+  platform.proxy_resolver = std::make_unique<EnvironmentOnly>(std::move(environment));
   platform.appearance = std::make_unique<NoAppearance>();
   platform.shell = std::make_unique<HeadlessShell>(shell_loop);
   return platform;

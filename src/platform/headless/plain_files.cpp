@@ -6,6 +6,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/xdg_base_folder.h"
+
 namespace quorix {
 namespace {
 
@@ -15,25 +17,23 @@ constexpr std::string_view kTemporaryMark = ".partial-";
 
 std::string failure(const std::string& what, const std::error_code& error) { return what + ": " + error.message(); }
 
+std::optional<std::string> variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
 }  // namespace
 
 Result<fs::path> PlainFiles::settings_folder() {
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) return fs::path(config);
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config";
-  return Error{"neither XDG_CONFIG_HOME nor HOME is set"};
+  return xdg_base_folder(variable("XDG_CONFIG_HOME"), variable("HOME"), "XDG_CONFIG_HOME", ".config", "configuration");
 }
 
 Result<fs::path> PlainFiles::state_folder() {
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) return fs::path(state);
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "state";
-  return Error{"neither XDG_STATE_HOME nor HOME is set"};
+  return xdg_base_folder(variable("XDG_STATE_HOME"), variable("HOME"), "XDG_STATE_HOME", ".local/state", "state");
 }
 
 Result<fs::path> PlainFiles::data_folder() {
-  // A relative XDG folder is invalid and ignored.
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return fs::path(data);
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share";
-  return Error{"neither XDG_DATA_HOME nor HOME is set"};
+  return xdg_base_folder(variable("XDG_DATA_HOME"), variable("HOME"), "XDG_DATA_HOME", ".local/share", "data");
 }
 
 Status PlainFiles::replace_atomically(const fs::path& path, std::string_view bytes) {

@@ -9,7 +9,7 @@ namespace quorix {
 
 class PlainFiles final : public Files {
  public:
-  // $XDG_CONFIG_HOME, else $HOME/.config.
+  // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
   Result<std::filesystem::path> settings_folder() override;
   // $XDG_STATE_HOME, else $HOME/.local/state.
   Result<std::filesystem::path> state_folder() override;

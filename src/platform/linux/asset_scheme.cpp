@@ -15,14 +15,14 @@ void finish_with_error(WebKitURISchemeRequest* request, const std::string& messa
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& assets = *static_cast<const AssetService*>(data);
+  const auto& files = *static_cast<const DocumentFiles*>(data);
   // Only the document's own host; the path is handed over still percent-encoded.
   g_autoptr(GUri) uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
   if (!uri || !g_uri_get_host(uri) || manifest::kAssetHost != g_uri_get_host(uri)) {
     finish_with_error(request, "asset not found");
     return;
   }
-  auto response = assets.serve(g_uri_get_path(uri));
+  auto response = files(g_uri_get_path(uri));
   if (!response) {
     finish_with_error(request, response.error());
     return;
@@ -45,9 +45,9 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-void register_asset_scheme(WebKitWebContext* context, const AssetService& assets) {
+void register_asset_scheme(WebKitWebContext* context, const DocumentFiles& files) {
   const std::string scheme(manifest::kAssetScheme);
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, const_cast<AssetService*>(&assets), nullptr);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, const_cast<DocumentFiles*>(&files), nullptr);
   // Module scripts are fetched in CORS mode, which a custom scheme must allow.
   // Nothing more is registered: the page makes no requests of its own (the
   // host makes them), and WebKit already counts it a secure context, which

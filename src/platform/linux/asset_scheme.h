@@ -2,11 +2,11 @@
 
 #include <webkit2/webkit2.h>
 
-#include "assets/asset_service.h"
+#include "platform/shell.h"
 
 namespace quorix {
 
 // Serves the embedded document on the "quorix" scheme of `context`.
-void register_asset_scheme(WebKitWebContext* context, const AssetService& assets);
+void register_asset_scheme(WebKitWebContext* context, const DocumentFiles& files);
 
 }  // namespace quorix

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "outside/environment_proxy.h"
-
 namespace quorix {
 
 namespace {
@@ -52,7 +50,7 @@ ProxyChoice desktop_proxy_choice(const std::optional<std::vector<std::string>>& 
   return {*usable, ProxySource::desktop_setting};
 }
 
-GioProxyResolver::GioProxyResolver() {
+GioProxyResolver::GioProxyResolver(EnvironmentProxies environment) : environment_(std::move(environment)) {
   GProxyResolver* resolver = g_proxy_resolver_get_default();
   // glib-networking's type name: the one resolver that reads GNOME's settings
   // (and not the environment).
@@ -73,7 +71,7 @@ DesktopProxyMode GioProxyResolver::mode() {
 }
 
 ProxyChoice GioProxyResolver::resolve(const std::string& url) {
-  ProxyChoice environment = environment_proxy_choice(url);
+  ProxyChoice environment = environment_(url);
   const DesktopProxyMode desktop_mode = mode();
   // GNOME's resolver with its mode "none" answers "direct://" whatever the
   // environment says: not worth a lookup.

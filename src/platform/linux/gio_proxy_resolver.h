@@ -43,13 +43,15 @@ class GioProxyResolver final : public ProxyResolver {
  public:
   // On the main thread: GIO's resolver and the settings it watches follow
   // changes through the default main context, which the shell runs.
-  GioProxyResolver();
+  // `environment` answers where the desktop has nothing to say.
+  explicit GioProxyResolver(EnvironmentProxies environment);
   ProxyChoice resolve(const std::string& url) override;
 
  private:
   DesktopProxyMode mode();
 
   bool gnome_resolver_ = false;
+  EnvironmentProxies environment_;
   std::mutex settings_mutex_;
   GlibPtr<GSettings> settings_;  // org.gnome.system.proxy, on GNOME's resolver; read under the mutex
 };

@@ -137,10 +137,11 @@ class GtkShell final : public Shell {
     // The desktop's form is known before the window's first frame.
     self->appearance_.start(g_application_get_dbus_connection(app));
     self->main_ = create_main_window(
-        GTK_APPLICATION(app), content.assets, self->opener_, self->appearance_,
+        GTK_APPLICATION(app), content.document_file, content.window_icon, self->opener_, self->appearance_,
         [&](WebKitWebView* view) {
-          self->ipc_ = std::make_unique<IpcChannel>(view, std::string(manifest::kMainWindow.label), content.bridge,
-                                                    content.events);
+          self->ipc_ = std::make_unique<IpcChannel>(view, [&content](PageView page_view) {
+            return content.open_page_link(std::string(manifest::kMainWindow.label), std::move(page_view));
+          });
         },
         hidden, {.kept = content.kept_placement, .changed = [self](const WindowPlacement& placement) {
                    self->outcome_.placement = placement;

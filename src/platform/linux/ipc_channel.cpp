@@ -1,6 +1,5 @@
 #include "platform/linux/ipc_channel.h"
 
-#include "bridge/bridge_message.h"
 #include "platform/linux/embedded_scripts.h"
 
 namespace quorix {
@@ -15,13 +14,13 @@ std::string address_of(WebKitWebView* view) {
 
 }  // namespace
 
-IpcChannel::IpcChannel(WebKitWebView* view, std::string window_label, const Bridge& bridge, EventHub& events)
+IpcChannel::IpcChannel(WebKitWebView* view, const std::function<std::unique_ptr<PageLink>(PageView)>& open)
     : view_(view),
-      channel_(std::move(window_label), bridge, events,
-               {[view] { return address_of(view); }, [this](const std::string& message) { send_to_page(message); }}) {
+      channel_(
+          open({[view] { return address_of(view); }, [this](const std::string& message) { send_to_page(message); }})) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
   WebKitUserScript* script =
-      webkit_user_script_new(ipc_script(channel_.key()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(ipc_script(channel_->key()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
@@ -46,8 +45,8 @@ gboolean IpcChannel::on_message(WebKitUserContentManager*, JSCValue* message, We
   JSCContext* context = jsc_value_get_context(message);
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
-  self->channel_.receive(text, [reply, context](const CommandResult& outcome) {
-    g_autoptr(JSCValue) value = jsc_value_new_string(context, bridge_reply_text(outcome).c_str());
+  self->channel_->receive_text(text, [reply, context](const std::string& answer) {
+    g_autoptr(JSCValue) value = jsc_value_new_string(context, answer.c_str());
     webkit_script_message_reply_return_value(reply, value);
     webkit_script_message_reply_unref(reply);
     g_object_unref(context);
@@ -56,8 +55,8 @@ gboolean IpcChannel::on_message(WebKitUserContentManager*, JSCValue* message, We
 }
 
 void IpcChannel::on_load_changed(WebKitWebView*, WebKitLoadEvent event, IpcChannel* self) {
-  if (event == WEBKIT_LOAD_COMMITTED) self->channel_.page_committed();
-  if (event == WEBKIT_LOAD_FINISHED) self->channel_.page_loaded();
+  if (event == WEBKIT_LOAD_COMMITTED) self->channel_->page_committed();
+  if (event == WEBKIT_LOAD_FINISHED) self->channel_->page_loaded();
 }
 
 void IpcChannel::send_to_page(const std::string& message) {

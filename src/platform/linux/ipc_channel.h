@@ -1,22 +1,22 @@
 #pragma once
-// The page channel carried by WebKitGTK: a script message handler with
+// The page link carried by WebKitGTK: a script message handler with
 // replies for calls, and host events handed to the page's dispatcher. What
-// is answered and when events may go is PageChannel's to say.
+// is answered and when events may go is the link's to say.
 // Called on the GLib main loop only.
 
 #include <webkit2/webkit2.h>
 
-#include <string>
+#include <functional>
+#include <memory>
 
-#include "bridge/bridge.h"
-#include "bridge/event_hub.h"
-#include "bridge/page_channel.h"
+#include "platform/page_link.h"
 
 namespace quorix {
 
 class IpcChannel {
  public:
-  IpcChannel(WebKitWebView* view, std::string window_label, const Bridge& bridge, EventHub& events);
+  // `open` makes the program's side of the link for this view.
+  IpcChannel(WebKitWebView* view, const std::function<std::unique_ptr<PageLink>(PageView)>& open);
   ~IpcChannel();
   IpcChannel(const IpcChannel&) = delete;
   IpcChannel& operator=(const IpcChannel&) = delete;
@@ -28,7 +28,7 @@ class IpcChannel {
   void send_to_page(const std::string& message);
 
   WebKitWebView* view_;
-  PageChannel channel_;
+  std::unique_ptr<PageLink> channel_;
 };
 
 }  // namespace quorix

@@ -20,7 +20,7 @@ namespace quorix {
 // libsecret credentials, an XDG autostart entry, GIO's default handlers, the
 // GTK file choosers, a StatusNotifierItem tray, POSIX files and GIO's proxy
 // resolver; the desktop's light or dark through the portal or GTK.
-Platform make_platform() {
+Platform make_platform(EnvironmentProxies environment) {
   // It may set an environment variable, which is only safe while the process
   // has one thread: main() calls this before the program starts any other.
   guard_against_blank_dmabuf_renderer();
@@ -37,7 +37,7 @@ Platform make_platform() {
   platform.tray = std::make_unique<StatusNotifierTray>();
   platform.shortcut = make_linux_global_shortcut();
   platform.files = std::make_unique<PosixFiles>();
-  platform.proxy_resolver = std::make_unique<GioProxyResolver>();
+  platform.proxy_resolver = std::make_unique<GioProxyResolver>(std::move(environment));
   return platform;
 }
 

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "assets/app_icon.h"
 #include "manifest/manifest.h"
 #include "platform/linux/automation.h"
 #include "platform/linux/glib_callback.h"
@@ -17,9 +16,9 @@ namespace {
 
 // Every size of the program's icon, so the window manager and the task bar
 // each take a sharp one. The list owns its images.
-GList* window_icons() {
+GList* window_icons(const IconPngs& icon) {
   GList* icons = nullptr;
-  for (const auto& png : app_icon_pngs()) {
+  for (const auto& png : icon) {
     g_autoptr(GInputStream) stream =
         g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr);
     if (GdkPixbuf* icon = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) icons = g_list_append(icons, icon);
@@ -29,7 +28,7 @@ GList* window_icons() {
 
 }  // namespace
 
-MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener,
+MainWindow create_main_window(GtkApplication* app, const DocumentFiles& files, const IconPngs& icon, Opener& opener,
                               GtkAppearance& appearance, const std::function<void(WebKitWebView*)>& connect,
                               bool hidden, const WindowGeometry& geometry) {
   const auto& settings = manifest::kMainWindow;
@@ -45,11 +44,11 @@ MainWindow create_main_window(GtkApplication* app, const AssetService& assets, O
   attach_window_geometry(main.window, geometry);
   gtk_window_set_decorated(main.window, FALSE);
   gtk_window_set_resizable(main.window, TRUE);
-  GList* icons = window_icons();
+  GList* icons = window_icons(icon);
   gtk_window_set_icon_list(main.window, icons);
   g_list_free_full(icons, g_object_unref);
 
-  main.view = create_document_web_view(assets, opener);
+  main.view = create_document_web_view(files, opener);
   gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(main.view));
   // In the document's colour, not the theme's grey or the view's white, until the document paints.
   appearance.paint(main.window, main.view);

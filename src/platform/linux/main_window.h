@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "assets/asset_service.h"
 #include "platform/linux/gtk_appearance.h"
 #include "platform/linux/window_geometry.h"
 #include "platform/opener.h"
+#include "platform/shell.h"
 
 namespace quorix {
 
@@ -24,7 +24,7 @@ struct MainWindow {
 // `connect` attaches the bridge to the web view before the document loads;
 // `appearance` paints the window and the view in the form shown.
 // A `hidden` window loads its document but is not shown until asked.
-MainWindow create_main_window(GtkApplication* app, const AssetService& assets, Opener& opener,
+MainWindow create_main_window(GtkApplication* app, const DocumentFiles& files, const IconPngs& icon, Opener& opener,
                               GtkAppearance& appearance, const std::function<void(WebKitWebView*)>& connect,
                               bool hidden = false, const WindowGeometry& geometry = {});
 

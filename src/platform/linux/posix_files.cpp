@@ -12,20 +12,13 @@
 #include <ctime>
 #include <string>
 
+#include "platform/xdg_base_folder.h"
+
 namespace quorix {
 namespace {
 
 Error system_error(const std::string& what, const std::filesystem::path& path, int code) {
   return Error{what + " " + path.string() + ": " + std::strerror(code)};
-}
-
-// An XDG base folder: the variable when it holds an absolute path (a relative
-// one is invalid and must be ignored), else its default under $HOME.
-Result<std::filesystem::path> xdg_base_folder(const EnvironmentLookup& env, const char* variable,
-                                              const char* under_home, const char* what) {
-  if (auto xdg = env(variable); xdg && xdg->starts_with('/')) return std::filesystem::path(*xdg);
-  if (auto home = env("HOME"); home && !home->empty()) return std::filesystem::path(*home) / under_home;
-  return Error{std::string("cannot find the ") + what + " folder: neither " + variable + " nor HOME is set"};
 }
 
 }  // namespace
@@ -36,15 +29,15 @@ std::optional<std::string> process_environment(const char* name) {
 }
 
 Result<std::filesystem::path> xdg_config_home(const EnvironmentLookup& env) {
-  return xdg_base_folder(env, "XDG_CONFIG_HOME", ".config", "configuration");
+  return xdg_base_folder(env("XDG_CONFIG_HOME"), env("HOME"), "XDG_CONFIG_HOME", ".config", "configuration");
 }
 
 Result<std::filesystem::path> xdg_state_home(const EnvironmentLookup& env) {
-  return xdg_base_folder(env, "XDG_STATE_HOME", ".local/state", "state");
+  return xdg_base_folder(env("XDG_STATE_HOME"), env("HOME"), "XDG_STATE_HOME", ".local/state", "state");
 }
 
 Result<std::filesystem::path> xdg_data_home(const EnvironmentLookup& env) {
-  return xdg_base_folder(env, "XDG_DATA_HOME", ".local/share", "data");
+  return xdg_base_folder(env("XDG_DATA_HOME"), env("HOME"), "XDG_DATA_HOME", ".local/share", "data");
 }
 
 std::filesystem::path through_symlinks(const std::filesystem::path& path) {

@@ -47,19 +47,19 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
   return TRUE;
 }
 
-WebKitWebContext* document_context(const AssetService& assets) {
+WebKitWebContext* document_context(const DocumentFiles& files) {
   static WebKitWebContext* context = nullptr;
   if (context) return context;
   context = webkit_web_context_get_default();
-  register_asset_scheme(context, assets);
+  register_asset_scheme(context, files);
   allow_automation(context);
   return context;
 }
 
 }  // namespace
 
-WebKitWebView* create_document_web_view(const AssetService& assets, Opener& opener) {
-  WebKitWebContext* context = document_context(assets);
+WebKitWebView* create_document_web_view(const DocumentFiles& files, Opener& opener) {
+  WebKitWebContext* context = document_context(files);
   g_autoptr(WebKitSettings) settings = webkit_settings_new_with_settings(
       "javascript-can-open-windows-automatically", FALSE, "enable-developer-extras", FALSE,
       "enable-write-console-messages-to-stdout", FALSE, "enable-back-forward-navigation-gestures", FALSE, nullptr);

@@ -2,9 +2,9 @@
 
 #include <webkit2/webkit2.h>
 
-#include "assets/asset_service.h"
 #include "document/navigation.h"  // what the view is locked to
 #include "platform/opener.h"
+#include "platform/shell.h"
 
 namespace quorix {
 
@@ -12,6 +12,6 @@ namespace quorix {
 // of document/navigation.h: no further web views are created, and every
 // permission request is denied. Outside addresses go to
 // `opener`, which must outlive the view.
-WebKitWebView* create_document_web_view(const AssetService& assets, Opener& opener);
+WebKitWebView* create_document_web_view(const DocumentFiles& files, Opener& opener);
 
 }  // namespace quorix

@@ -13,7 +13,6 @@
 #include <string>
 #include <tuple>
 
-#include "config/credential_saves.h"
 #include "config/stored_config.h"
 #include "fake_credentials.h"
 #include "fake_files.h"
@@ -28,7 +27,7 @@ using Seen = std::tuple<std::string, std::optional<std::string>, std::string, st
 
 struct Settings {
   QuorixConfig config = default_config();
-  DocumentSettings document;
+  WorkspaceSettings document;
 };
 
 Settings settings(const std::string& name, std::optional<std::string> token, const std::string& anthropic,
@@ -36,13 +35,13 @@ Settings settings(const std::string& name, std::optional<std::string> token, con
   Settings made;
   made.config.workspace_name = name;
   made.config.auth_token = std::move(token);
-  made.document.anthropic_key = anthropic;
-  made.document.openai_key = openai;
+  made.document.set("anthropic_key", anthropic);
+  made.document.set("openai_key", openai);
   return made;
 }
 
 Seen seen_of(const Settings& s) {
-  return {s.config.workspace_name, s.config.auth_token, s.document.anthropic_key, s.document.openai_key};
+  return {s.config.workspace_name, s.config.auth_token, s.document.anthropic_key(), s.document.openai_key()};
 }
 
 // A program that stops dead: the `countdown`-th change to the keyring or the
@@ -124,7 +123,7 @@ class CredentialSavesTest : public ::testing::Test {
     finish_interrupted_save(store, credentials);
     Settings read;
     read.config = load_stored_config(store, credentials);
-    read.document = load_document_settings(store, credentials);
+    read.document = load_workspace_settings(store, credentials);
     return seen_of(read);
   }
 
