@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/appearance_keeper.h"
 #include "app/command_line.h"
 #include "app/kept_placement.h"
 #include "app/login_start.h"
@@ -40,7 +41,6 @@
 #include "quickask/quick_ask_commands.h"
 #include "tray/briefing_attention.h"
 #include "tray/tray_menu.h"
-#include "window/appearance_keeper.h"
 
 namespace quorix {
 namespace {

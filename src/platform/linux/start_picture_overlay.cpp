@@ -15,7 +15,7 @@ namespace {
 // However slow the page is, the picture never stands in for it longer.
 constexpr guint kLongestShowMs = 2500;
 // Pictures are kept at most this often, whatever the page asks.
-constexpr gint64 kKeepEveryUs = 20 * G_USEC_PER_SEC;
+constexpr gint64 kKeepEveryUs = gint64{20} * G_USEC_PER_SEC;
 
 // The label's pill, in the page's own colours (bg2, lineL, ink1) of the
 // form the picture shows.

@@ -1,4 +1,4 @@
-#include "window/appearance_keeper.h"
+#include "app/appearance_keeper.h"
 
 namespace quorix {
 
