@@ -121,6 +121,11 @@ def contestants(api_url, work):
         config = Path(profile) / "config/com.quorixos.desktop/config.json"
         config.parent.mkdir(parents=True)
         config.write_text(json.dumps({"quorix_config": returning_user(api_url)}, indent=2))
+        # The desktop's own settings live in the same folder: the session's
+        # (a dark desktop, as the others see it) go with the profile.
+        desktop = Path(os.environ.get("XDG_CONFIG_HOME", Path.home() / ".config")) / "gtk-3.0"
+        if desktop.is_dir():
+            shutil.copytree(desktop, Path(profile) / "config/gtk-3.0")
         return [program], {"XDG_CONFIG_HOME": str(Path(profile) / "config")}
 
     # A returning user has run the program before: the last run left the
