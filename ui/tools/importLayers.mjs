@@ -11,7 +11,7 @@ import ts from 'typescript';
 export const pageSources = join(dirname(fileURLToPath(import.meta.url)), '..', 'src');
 
 /** From low to high; `main` is main.tsx alone. */
-export const Layers = ['theme', 'widgets', 'model', 'bridge', 'api', 'views', 'shell', 'main'];
+export const Layers = ['theme', 'texts', 'widgets', 'model', 'bridge', 'api', 'views', 'shell', 'main'];
 
 /** A file's layer by its path under ui/src ("views/ask/AskView.tsx"), or undefined for a file in none. */
 export function layerOf(path) {

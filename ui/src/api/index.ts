@@ -49,8 +49,6 @@ export {
 export { useHostEvent } from './useHostEvent';
 export { MaxLocalFolders, useLocalFolders, type LocalFolders } from './useLocalFolders';
 export { fractionToPercent, roundHalfUp, scoreToPercent } from './percent';
-export { formatRelativeTime } from './relativeTime';
-export { countText } from './countText';
 export {
   ConnectorSlugs,
   EmptyIngestStatus,
@@ -116,6 +114,7 @@ export {
   type KeptQuestion,
   type Preferences,
 } from './preferences';
+export { desktopLanguage } from './desktopLanguage';
 export { briefingKey } from './briefingKey';
 export {
   clearHistory,

@@ -5,6 +5,7 @@
 // preference_commands.h holds the contract.
 import { invoke } from '../bridge';
 import type { HostResult } from '../model';
+import { isLanguageChoice, type LanguageChoice } from '../texts/language';
 import { errorText } from './host';
 
 export interface KeptQuestion {
@@ -22,6 +23,8 @@ export interface Preferences {
   briefing_notifications: boolean;
   /** The key of the last briefing the user was told of; empty for none. */
   seen_briefing: string;
+  /** The language the page and the tray show; "system" follows the desktop. */
+  language: LanguageChoice;
 }
 
 export const DefaultPreferences: Preferences = {
@@ -30,6 +33,7 @@ export const DefaultPreferences: Preferences = {
   higher_contrast_text: false,
   briefing_notifications: true,
   seen_briefing: '',
+  language: 'system',
 };
 
 const isText = (value: unknown): value is string => typeof value === 'string';
@@ -58,6 +62,7 @@ export function readPreferences(answer: unknown): HostResult<Preferences> {
       briefing_notifications:
         typeof fields.briefing_notifications === 'boolean' ? fields.briefing_notifications : DefaultPreferences.briefing_notifications,
       seen_briefing: isText(fields.seen_briefing) ? fields.seen_briefing : DefaultPreferences.seen_briefing,
+      language: isLanguageChoice(fields.language) ? fields.language : DefaultPreferences.language,
     },
   };
 }

@@ -20,6 +20,8 @@ import type { AskFocusRequest, ConfigObject, ConnectorStates, ViewId } from '../
 import { GlobalStyle } from '../theme/GlobalStyle';
 import { Palette } from '../theme/palette';
 import { TextContrastContext } from '../theme/TextContrastContext';
+import { LanguageChoiceContext } from '../texts/LanguageChoiceContext';
+import { TextsContext } from '../texts/texts';
 import { useFirstViewLanding } from './useFirstViewLanding';
 import { BootScreen } from './BootScreen';
 import { ConfigNoticeCard } from './ConfigNoticeCard';
@@ -32,6 +34,7 @@ import { useHealthProbe } from './useHealthProbe';
 import { documentTotalOf, useIngestStatus } from './useIngestStatus';
 import { useQuickAskStatus } from './useQuickAskStatus';
 import { useShellKeys } from './useShellKeys';
+import { useShownLanguage } from './useShownLanguage';
 import { useTextContrast } from './useTextContrast';
 import { useBriefingNotice } from './useBriefingNotice';
 import { useTrayListeners } from './useTrayListeners';
@@ -78,6 +81,7 @@ export function AppShell() {
   }, [ingest]);
   const docCount = handedOn !== null && handedOn.over === ingest ? handedOn.count : documentTotalOf(ingest);
   const textContrast = useTextContrast();
+  const language = useShownLanguage();
   const windowFrame = useWindowFrame();
   useTrayListeners(apiBase, tenantId, setView);
   useBriefingNotice(apiBase, tenantId, config?.onboarding_done === true, view === 'briefing');
@@ -185,49 +189,53 @@ export function AppShell() {
   }
 
   return (
-    <TextContrastContext.Provider value={textContrast}>
-      <GlobalStyle />
-      <div
-        style={{
-          height: '100%',
-          display: 'flex',
-          flexDirection: 'column',
-          background: Palette.bg0,
-          fontFamily: Palette.sans,
-          overflow: 'hidden',
-        }}
-      >
-        <Titlebar
-          workspaceName={configText(config, 'workspace_name')}
-          health={health}
-          appVersion={appVersion}
-          frame={windowFrame}
-          onWindowAction={windowAction}
-        />
-        <div style={{ flex: 1, minHeight: 0, display: 'flex', position: 'relative' }}>
-          {/* First in the row, so Tab reaches the notice before the sidebar and the view. */}
-          <ConfigNoticeCard notice={configNotice} onDismiss={dismissConfigNotice} />
-          {!isOnboardingView(view) && <Sidebar current={view} onNavigate={setView} />}
-          <main style={{ flex: 1, minWidth: 0, overflowY: 'auto', position: 'relative' }}>
-            <ViewHost
-              view={view}
-              config={config}
-              apiBase={apiBase}
-              tenantId={tenantId}
+    <TextsContext.Provider value={language.texts}>
+      <LanguageChoiceContext.Provider value={language.choice}>
+        <TextContrastContext.Provider value={textContrast}>
+          <GlobalStyle />
+          <div
+            style={{
+              height: '100%',
+              display: 'flex',
+              flexDirection: 'column',
+              background: Palette.bg0,
+              fontFamily: Palette.sans,
+              overflow: 'hidden',
+            }}
+          >
+            <Titlebar
+              workspaceName={configText(config, 'workspace_name')}
               health={health}
-              ingest={ingest}
-              docCount={docCount}
-              connectorStates={connectorStates}
-              loadFailure={loadFailure}
-              actions={actions}
-              askRequest={askRequests[0] ?? null}
-              askQuestionsWaiting={askRequests.filter((request) => request.question !== null).length}
-              onAskRequestHandled={askRequestHandled}
-              quickAsk={quickAsk}
+              appVersion={appVersion}
+              frame={windowFrame}
+              onWindowAction={windowAction}
             />
-          </main>
-        </div>
-      </div>
-    </TextContrastContext.Provider>
+            <div style={{ flex: 1, minHeight: 0, display: 'flex', position: 'relative' }}>
+              {/* First in the row, so Tab reaches the notice before the sidebar and the view. */}
+              <ConfigNoticeCard notice={configNotice} onDismiss={dismissConfigNotice} />
+              {!isOnboardingView(view) && <Sidebar current={view} onNavigate={setView} />}
+              <main style={{ flex: 1, minWidth: 0, overflowY: 'auto', position: 'relative' }}>
+                <ViewHost
+                  view={view}
+                  config={config}
+                  apiBase={apiBase}
+                  tenantId={tenantId}
+                  health={health}
+                  ingest={ingest}
+                  docCount={docCount}
+                  connectorStates={connectorStates}
+                  loadFailure={loadFailure}
+                  actions={actions}
+                  askRequest={askRequests[0] ?? null}
+                  askQuestionsWaiting={askRequests.filter((request) => request.question !== null).length}
+                  onAskRequestHandled={askRequestHandled}
+                  quickAsk={quickAsk}
+                />
+              </main>
+            </div>
+          </div>
+        </TextContrastContext.Provider>
+      </LanguageChoiceContext.Provider>
+    </TextsContext.Provider>
   );
 }

@@ -1,4 +1,5 @@
 import { Palette } from '../../theme/palette';
+import { useTexts } from '../../texts/texts';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import type { BuildMemoryViewProps } from './props';
 import { closingLine, documentsText, handedOnCount, readPercent, sourcesText } from './buildReport';
@@ -19,12 +20,13 @@ import { useServiceReport } from './useServiceReport';
  * that may not exist.
  */
 export function BuildMemoryView({ apiBase, connectors, onDone }: BuildMemoryViewProps) {
+  const T = useTexts();
   const report = useServiceReport(apiBase);
   const passed = useBuildTimeline(onDone, () => handedOnCount(report));
   const over = passed >= BuildStages.length;
   const closing = closingLine(report);
   const percent = readPercent(report);
-  const documents = documentsText(report);
+  const documents = documentsText(report, T);
   const sources = sourcesText(report);
 
   return (

@@ -2,7 +2,8 @@
 // document total and the phases of the sources it lists. The walk-through
 // beside it runs on a clock and claims nothing.
 import type { IngestConnector } from '../../api';
-import { countText, fractionToPercent } from '../../api';
+import { fractionToPercent } from '../../api';
+import type { Texts } from '../../texts/texts';
 
 /** How often the build asks the service, and how long each ask may take. */
 export const IngestPollMs = 5_000;
@@ -47,11 +48,11 @@ export function memoryReady(report: ServiceReport): boolean {
 }
 
 /** The line under the ring's figure. */
-export function documentsText(report: ServiceReport): string {
+export function documentsText(report: ServiceReport, texts: Texts): string {
   if (report.kind === 'waiting') return 'Asking the service…';
   if (report.kind === 'silent') return 'No answer yet';
   if (report.kind === 'slow') return 'Slow to answer';
-  return report.documents === 1 ? '1 document' : `${countText(report.documents)} documents`;
+  return report.documents === 1 ? '1 document' : `${texts.count(report.documents)} documents`;
 }
 
 /** "2 of 3 sources read", or null when the service lists no connected source. */

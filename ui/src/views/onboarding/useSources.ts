@@ -1,5 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import { connectorSlugOf, countText, failureReasonOf, formatRelativeTime, getAuthUrl, removeConnector, syncConnector, useLocalFolders } from '../../api';
+import { formatRelativeTime } from '../../texts/relativeTime';
+import { useTexts } from '../../texts/texts';
+import { connectorSlugOf, failureReasonOf, getAuthUrl, removeConnector, syncConnector, useLocalFolders } from '../../api';
 import { labelOf, type ConnectorState, type ConnectorStates } from '../../model';
 import { chooseFolders, openSignInPage } from './facilities';
 import { useConnectorPoll, type PollResults } from './useConnectorPoll';
@@ -56,6 +58,12 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
   const [pendingSignIn, setPendingSignIn] = useState<string | null>(null);
   const [syncing, setSyncing] = useState<string | null>(null);
   const [toast, raise] = useToast();
+  // Read when an answer lands, so a change of language between ask and answer is kept.
+  const texts = useTexts();
+  const textsRef = useRef(texts);
+  useEffect(() => {
+    textsRef.current = texts;
+  }, [texts]);
   const { folders, failure: folderFailure, add: addFolders, remove: forgetFolder } = useLocalFolders();
 
   // The map and the pending sign-in of this moment, for answers that land
@@ -106,7 +114,7 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
       for (const [id, result] of results) {
         if (result.kind === 'ok') {
           const { connected, lastSyncAt, errors, lastError } = result.value;
-          changes[id] = { connected, lastSync: lastSyncAt === null ? null : formatRelativeTime(lastSyncAt), errors, lastError };
+          changes[id] = { connected, lastSync: lastSyncAt === null ? null : formatRelativeTime(lastSyncAt, textsRef.current), errors, lastError };
         } else {
           // No answer is no word on the source: it keeps what it was, and a
           // source never heard of stays unknown rather than "not connected",
@@ -175,7 +183,7 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
       if (result.kind === 'ok') {
         const changed = result.value.documentsChanged;
         // A count the service could not have meant is left out, not shown.
-        raise(changed === null ? 'Sync complete' : `Sync complete — ${countText(changed)} documents updated`);
+        raise(changed === null ? 'Sync complete' : `Sync complete — ${textsRef.current.count(changed)} documents updated`);
         void pollNow();
       } else if (result.kind === 'status') {
         raise(result.detail ?? 'Sync failed', 'err');

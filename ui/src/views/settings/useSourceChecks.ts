@@ -1,5 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
-import { ConnectorSlugs, formatRelativeTime, getConnectorStatus, type ConnectorSourceId } from '../../api';
+import { ConnectorSlugs, getConnectorStatus, type ConnectorSourceId } from '../../api';
+import { formatRelativeTime } from '../../texts/relativeTime';
+import { useTexts } from '../../texts/texts';
 import type { ConnectorState } from '../../model';
 
 export const CheckTimeoutMs = 5_000;
@@ -19,6 +21,7 @@ const allChecking = (): SourceChecks => Object.fromEntries(CheckedSources.map((i
  */
 export function useSourceChecks(apiBase: string, tenantId: string): SourceChecks {
   const [checks, setChecks] = useState<SourceChecks>(allChecking);
+  const texts = useTexts();
 
   useEffect(() => {
     let current = true;
@@ -29,7 +32,7 @@ export function useSourceChecks(apiBase: string, tenantId: string): SourceChecks
         let check: SourceCheck = { kind: 'unknown' };
         if (result.kind === 'ok') {
           const { connected, lastSyncAt, errors, lastError } = result.value;
-          check = { kind: 'known', state: { connected, lastSync: lastSyncAt === null ? null : formatRelativeTime(lastSyncAt), errors, lastError } };
+          check = { kind: 'known', state: { connected, lastSync: lastSyncAt === null ? null : formatRelativeTime(lastSyncAt, texts), errors, lastError } };
         }
         setChecks((known) => ({ ...known, [id]: check }));
       });
@@ -37,7 +40,7 @@ export function useSourceChecks(apiBase: string, tenantId: string): SourceChecks
     return () => {
       current = false;
     };
-  }, [apiBase, tenantId]);
+  }, [apiBase, tenantId, texts]);
 
   return checks;
 }
