@@ -151,8 +151,8 @@ export function installFakeHost(options = {}) {
   };
 
   // An outcome from the table wins over the event facility, the notice and
-  // the forwarders, so a test can refuse registrations or answer like an
-  // older host; a name with none of them fails as the host's own dispatcher does.
+  // the forwarders, so a test can refuse registrations or make any command
+  // fail; a name with none of them fails as the host's own dispatcher does.
   const answer = (name, args, outcome = answers[name]) => {
     if (outcome === undefined && Object.hasOwn(eventFacility, name)) return Promise.resolve(eventFacility[name](args));
     if (outcome === undefined && Object.hasOwn(playedCommands, name)) {

@@ -1,5 +1,5 @@
 export const pageSources: string;
-export type Layer = 'theme' | 'widgets' | 'model' | 'bridge' | 'api' | 'views' | 'shell' | 'main';
+export type Layer = 'theme' | 'widgets' | 'model' | 'format' | 'bridge' | 'host' | 'services' | 'views' | 'shell' | 'main';
 export const Layers: readonly Layer[];
 /** One import, by paths under ui/src written with "/". */
 export interface ImportEdge {

@@ -1,8 +1,9 @@
 // The page's import rule. ui/src is built in layers, and a file imports from
 // its own layer or a lower one only, so a change low down never has to know
 // what sits above it. Within the views each view folder stands alone: what
-// two views share belongs in a lower layer. Only `api` talks to the bridge,
-// so the page has one door to the host (tests may reach below it).
+// several views share lives in `views/shared`, which uses no view folder.
+// Only host/door.ts talks to the bridge, so the page has one door to the
+// host (tests may reach below it).
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, posix, relative, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -11,7 +12,13 @@ import ts from 'typescript';
 export const pageSources = join(dirname(fileURLToPath(import.meta.url)), '..', 'src');
 
 /** From low to high; `main` is main.tsx alone. */
-export const Layers = ['theme', 'texts', 'widgets', 'model', 'bridge', 'api', 'views', 'shell', 'main'];
+export const Layers = ['theme', 'texts', 'widgets', 'model', 'format', 'bridge', 'host', 'services', 'views', 'shell', 'main'];
+
+/** The one file that calls the bridge. */
+const HostDoor = 'host/door.ts';
+
+/** The views' room for what several view folders share. */
+const SharedViews = 'shared';
 
 /** A file's layer by its path under ui/src ("views/ask/AskView.tsx"), or undefined for a file in none. */
 export function layerOf(path) {
@@ -40,10 +47,13 @@ export function importFault({ from, to }) {
   }
   if (fromLayer === 'views' && toLayer === 'views') {
     const folder = viewFolderOf(from);
-    if (folder !== null && viewFolderOf(to) !== folder) return `${from} imports ${to}: a view folder uses only itself and the layers below views`;
+    const target = viewFolderOf(to);
+    if (folder !== null && target !== folder && (target !== SharedViews || folder === SharedViews)) {
+      return `${from} imports ${to}: a view folder uses only itself, views/shared and the layers below views`;
+    }
   }
-  if (toLayer === 'bridge' && fromLayer !== 'bridge' && fromLayer !== 'api' && !isTest(from)) {
-    return `${from} imports ${to}: only api talks to the bridge`;
+  if (toLayer === 'bridge' && fromLayer !== 'bridge' && from !== HostDoor && !isTest(from)) {
+    return `${from} imports ${to}: only ${HostDoor} talks to the bridge`;
   }
   return null;
 }

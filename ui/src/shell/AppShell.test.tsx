@@ -8,7 +8,8 @@ import type { HostResult } from '../model';
 import type { AskViewProps } from '../views/ask/props';
 import type { BriefingViewProps } from '../views/briefing/props';
 import type { HomeViewProps } from '../views/home/props';
-import type { BuildMemoryViewProps, ModeChooserViewProps, SourcesViewProps } from '../views/onboarding/props';
+import type { BuildMemoryViewProps, ModeChooserViewProps } from '../views/onboarding/props';
+import type { SourcesViewProps } from '../views/sources/props';
 import type { SettingsViewProps } from '../views/settings/props';
 import { AppShell } from './AppShell';
 
@@ -736,7 +737,6 @@ describe('notice of an unreadable configuration', () => {
 
   it.each<[string, FakeOutcome]>([
     ['null', ok(null)],
-    ['that it does not know the command (an older host)', { error: 'command take_config_notice not found' }],
     ['with a failure', Fails],
     ['with something that is not a notice', ok({ reason: 5 })],
   ])('shows nothing when the host answers %s, and boots as usual', async (_, answer) => {

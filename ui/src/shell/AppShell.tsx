@@ -1,21 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import {
-  appVersion as hostAppVersion,
-  controlWindow,
-  loadConfig,
-  readServiceAddress,
-  resetConfig,
-  saveConfig,
-  savedServiceAddress,
-  serviceAddress,
-  setQuickAskShortcut,
-  takeConfigNotice,
-  tenantIdOf,
-  type AskRequest,
-  type ConfigNotice,
-  type IngestStatus,
-  type WindowAction,
-} from '../api';
+import { appVersion as hostAppVersion, controlWindow, loadConfig, readServiceAddress, resetConfig, saveConfig, savedServiceAddress, setQuickAskShortcut, takeConfigNotice, type AskRequest, type ConfigNotice, type WindowAction } from '../host/door';
+import { serviceAddress, tenantIdOf } from '../services/memoryService';
+import type { IngestStatus } from '../services/readers';
 import type { AskFocusRequest, ConfigObject, ConnectorStates, ViewId } from '../model';
 import { GlobalStyle } from '../theme/GlobalStyle';
 import { Palette } from '../theme/palette';
@@ -47,8 +33,10 @@ export const InitialAppVersion = __QUORIX_VERSION__;
 // The window answers with its new frame as an event; a failed call changes nothing to show.
 const windowAction = (action: WindowAction) => void controlWindow(action);
 
-// The root of the document. It alone talks to the host, changes the view and
-// saves or resets the configuration; the views report back through callbacks.
+// The root of the document. It alone changes the view and loads, saves or
+// resets the workspace record; the views report back through callbacks. Views
+// call the host themselves for what is theirs (history, preferences, the
+// folder picker, the login item…), through the door in host/ like the shell.
 export function AppShell() {
   const [view, setView] = useState<ViewId>('loading');
   const [config, setConfig] = useState<ConfigObject | null>(null);

@@ -1,4 +1,4 @@
-import type { CaptionButton, WindowAction } from '../api';
+import type { CaptionButton, WindowAction } from '../host/door';
 import { StrokeIcon } from '../widgets/StrokeIcon';
 
 /** The caption buttons of one side of the title bar; each may appear once, in the desktop's order. */

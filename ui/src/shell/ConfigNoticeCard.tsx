@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'preact/hooks';
-import type { ConfigNotice } from '../api';
+import type { ConfigNotice } from '../host/door';
 import { Palette } from '../theme/palette';
 import { SecondaryButton } from '../widgets/SecondaryButton';
 import { StrokeIcon } from '../widgets/StrokeIcon';

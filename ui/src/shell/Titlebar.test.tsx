@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { holdStill } from '../../tests/holdStill';
-import type { WindowFrame } from '../api';
+import type { WindowFrame } from '../host/door';
 import type { HealthState } from '../model';
 import { Titlebar } from './Titlebar';
 

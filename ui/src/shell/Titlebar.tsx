@@ -1,4 +1,4 @@
-import type { WindowAction, WindowFrame } from '../api';
+import type { WindowAction, WindowFrame } from '../host/door';
 import type { HealthState } from '../model';
 import { Palette } from '../theme/palette';
 import { LogoMark } from '../widgets/LogoMark';

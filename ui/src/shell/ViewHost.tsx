@@ -1,5 +1,7 @@
 import { AskView, BriefingView, BuildMemoryView, HomeView, ModeChooserView, SettingsView, SourcesView } from '../views';
-import { providerSetupOf, type IngestStatus, type QuickAskStatus } from '../api';
+import { providerSetupOf } from '../services/provider';
+import type { IngestStatus } from '../services/readers';
+import type { QuickAskStatus } from '../host/door';
 import type { AskFocusRequest, ConfigObject, ConfigUpdate, ConnectorStates, HealthState, HostResult, ViewId } from '../model';
 import { configText } from './configUpdate';
 

@@ -1,5 +1,6 @@
 import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
-import { AskRequestEvent, readAskRequest, takeAskRequest, useHostEvent, type AskRequest } from '../api';
+import { AskRequestEvent, readAskRequest, takeAskRequest, type AskRequest } from '../host/door';
+import { useHostEvent } from '../host/useHostEvent';
 
 /** The most requests the host keeps from before the page listened. */
 const MaxKeptRequests = 32;

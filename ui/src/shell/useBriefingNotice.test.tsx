@@ -6,7 +6,9 @@
 import { act, cleanup, render } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeHost } from '../../tests/fakeHost.mjs';
-import { briefingKey, BriefingNoticeClickedEvent, readBriefing } from '../api';
+import { briefingKey } from '../format/briefingKey';
+import { BriefingNoticeClickedEvent } from '../host/door';
+import { readBriefing } from '../services/readers';
 import { BriefingTimeoutMs } from '../views/briefing/useLatestBriefing';
 import { BriefingCheckMs, useBriefingNotice } from './useBriefingNotice';
 

@@ -1,15 +1,9 @@
 import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
-import {
-  BriefingNoticeClickedEvent,
-  briefingKey,
-  briefingOpened,
-  getLatestBriefing,
-  hostPresent,
-  loadPreferences,
-  notifyBriefingReady,
-  savePreferences,
-  useHostEvent,
-} from '../api';
+import { BriefingNoticeClickedEvent, briefingOpened, hostPresent, notifyBriefingReady } from '../host/door';
+import { briefingKey } from '../format/briefingKey';
+import { getLatestBriefing } from '../services/memoryService';
+import { loadPreferences, savePreferences } from '../host/preferences';
+import { useHostEvent } from '../host/useHostEvent';
 import { BriefingTimeoutMs } from '../views/briefing/useLatestBriefing';
 
 /** How often the latest briefing is asked for while the program runs. */

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
-import { failureReasonOf, getHealth } from '../api';
+import { failureReasonOf } from '../services/failureReason';
+import { getHealth } from '../services/memoryService';
 import type { ConfigObject, HealthState } from '../model';
 
 export const ProbeIntervalMs = 30_000;

@@ -8,14 +8,14 @@ import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService }
 import { installFakeHost } from '../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../tests/forwardExchange.mjs';
 import { collectUnhandledRejections } from '../../tests/unhandledRejections';
-import { readIngestStatus } from '../api';
-import { getIngestStatus } from '../api/memoryService';
+import { readIngestStatus } from '../services/readers';
+import { getIngestStatus } from '../services/memoryService';
 import type { HealthState } from '../model';
 import { HomeView } from '../views/home/HomeView';
-import { advance as advanceReal } from '../views/onboarding/testClock';
+import { advance as advanceReal } from '../../tests/testClock';
 import { documentTotalOf, IdlePollMs, IngestTimeoutMs, useIngestStatus } from './useIngestStatus';
 
-vi.mock('../api/memoryService', { spy: true });
+vi.mock('../services/memoryService', { spy: true });
 
 const Api = 'http://127.0.0.1:9000';
 const Online: HealthState = { status: 'ok', latency: 12 };

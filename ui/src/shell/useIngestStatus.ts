@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
-import { getIngestStatus, type IngestStatus } from '../api';
+import { getIngestStatus } from '../services/memoryService';
+import type { IngestStatus } from '../services/readers';
 
 export const IngestTimeoutMs = 5_000;
 export const SyncingPollMs = 5_000;

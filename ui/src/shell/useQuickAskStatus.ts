@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
-import { quickAskStatus, QuickAskStatusEvent, readQuickAskStatus, useHostEvent, type QuickAskStatus } from '../api';
+import { quickAskStatus, QuickAskStatusEvent, readQuickAskStatus, type QuickAskStatus } from '../host/door';
+import { useHostEvent } from '../host/useHostEvent';
 
 /**
  * The global "Quick ask" keys as the host reports them: asked once, then

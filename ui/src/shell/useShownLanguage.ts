@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { DefaultPreferences, desktopLanguage, loadPreferences, savePreferences } from '../api';
+import { desktopLanguage } from '../host/desktopLanguage';
+import { DefaultPreferences, loadPreferences, savePreferences } from '../host/preferences';
 import { fallbackDesktopLanguage, resolveLanguage, type DesktopLanguage, type LanguageChoice } from '../texts/language';
 import type { LanguageChoiceState } from '../texts/LanguageChoiceContext';
 import { textsFor, type Texts } from '../texts/texts';

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { DefaultPreferences, loadPreferences, savePreferences } from '../api';
+import { DefaultPreferences, loadPreferences, savePreferences } from '../host/preferences';
 import { applyTextContrast } from '../theme/textContrast';
 import type { TextContrastChoice } from '../theme/TextContrastContext';
 import { useDesktopAsksForContrast } from '../theme/useDesktopContrast';

@@ -1,4 +1,6 @@
-import { BriefingNoticeClickedEvent, syncConnector, useHostEvent } from '../api';
+import { BriefingNoticeClickedEvent } from '../host/door';
+import { syncConnector } from '../services/memoryService';
+import { useHostEvent } from '../host/useHostEvent';
 import type { ViewId } from '../model';
 
 /**

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
-import { readWindowFrame, useHostEvent, windowFrame, WindowFrameEvent, type WindowFrame } from '../api';
+import { readWindowFrame, windowFrame, WindowFrameEvent, type WindowFrame } from '../host/door';
+import { useHostEvent } from '../host/useHostEvent';
 
 /**
  * The window's frame as the host reports it: asked once, then kept by its

@@ -27,11 +27,11 @@ import {
   getServiceVersion,
   removeConnector,
   syncConnector,
-} from '../api/memoryService';
-import { HttpStreamEvent } from '../api/host';
-import { ProviderTimeoutMs } from '../api/provider';
-import { streamProvider } from '../api/providerStream';
-import { readConnectorStatus, readIngestStatus } from '../api/readers';
+} from '../services/memoryService';
+import { HttpStreamEvent } from '../host/door';
+import { ProviderTimeoutMs } from '../services/provider';
+import { streamProvider } from '../services/providerStream';
+import { readConnectorStatus, readIngestStatus } from '../services/readers';
 import { Palette } from '../theme/palette';
 import { ServiceTimeoutMs } from './ask/askSession';
 import { AskView } from './ask/AskView';
@@ -40,19 +40,19 @@ import { BriefingView } from './briefing/BriefingView';
 import { HomeView } from './home/HomeView';
 import { BuildMemoryView } from './onboarding/BuildMemoryView';
 import { BuildStages, HandOffMs } from './onboarding/BuildStages';
-import { SourcesView } from './onboarding/SourcesView';
-import { advance } from './onboarding/testClock';
-import { PollMs, StatusTimeoutMs } from './onboarding/useConnectorPoll';
+import { SourcesView } from './sources/SourcesView';
+import { advance } from '../../tests/testClock';
+import { PollMs, StatusTimeoutMs } from './sources/useConnectorPoll';
 import { IngestPollMs, IngestTimeoutMs as BuildIngestTimeoutMs } from './onboarding/useServiceReport';
-import { AuthUrlTimeoutMs } from './onboarding/useSources';
+import { AuthUrlTimeoutMs } from './sources/useSources';
 import { SettingsView } from './settings/SettingsView';
-import { ServiceTestTimeoutMs } from './settings/useServiceTest';
+import { ServiceAddressCheckTimeoutMs } from './settings/useServiceAddressCheck';
 import { CheckTimeoutMs } from './settings/useSourceChecks';
 import type { ConnectorStates } from '../model';
 
-vi.mock('../api/memoryService', { spy: true });
-vi.mock('../api/providerStream', { spy: true });
-const actualProviderStream = await vi.importActual<typeof import('../api/providerStream')>('../api/providerStream');
+vi.mock('../services/memoryService', { spy: true });
+vi.mock('../services/providerStream', { spy: true });
+const actualProviderStream = await vi.importActual<typeof import('../services/providerStream')>('../services/providerStream');
 
 type Request = (...args: never[]) => Promise<unknown>;
 const Requests: Request[] = [
@@ -460,14 +460,14 @@ async function settingsTest(hostility: Hostility) {
   fake.control.set('health', hostility.override);
   const test = screen.getByRole('button', { name: 'Test' });
   fireEvent.click(test);
-  await endsInTime(getServiceVersion, 0, ServiceTestTimeoutMs, hostility);
+  await endsInTime(getServiceVersion, 0, ServiceAddressCheckTimeoutMs, hostility);
   await until(() => testResult() !== null, StepMs, 'the result line');
   const expected = hostility.name === 'status 503' ? 'Service responded with 503' : "Couldn't reach this address. Is the service running?";
   expect([testResult()!.dataset.tone, testResult()!.textContent]).toEqual(['error', expected]);
   expect(test.getAttribute('aria-busy')).toBe('false');
   fake.control.clear('health');
   fireEvent.click(test);
-  await until(() => testResult()?.dataset.tone === 'ok', ServiceTestTimeoutMs, 'the next test');
+  await until(() => testResult()?.dataset.tone === 'ok', ServiceAddressCheckTimeoutMs, 'the next test');
   expect(testResult()!.textContent).toBe('Connected — service 0.9.0-fake');
 }
 
@@ -535,7 +535,7 @@ async function sourcesDeepError() {
   // the fake host's JSON copy of an answer overflows on it; so the view is
   // handed the reader's record of it, read as a request reads its reply.
   const deepReply = { connected: true, is_active: true, consecutive_errors: 1, last_error: deepValue() };
-  const actual = await vi.importActual<typeof import('../api/memoryService')>('../api/memoryService');
+  const actual = await vi.importActual<typeof import('../services/memoryService')>('../services/memoryService');
   vi.mocked(getConnectorStatus).mockImplementation(async (target, slug, options) =>
     slug === 'google-drive' ? { kind: 'ok', status: 200, value: readConnectorStatus(deepReply) } : actual.getConnectorStatus(target, slug, options),
   );

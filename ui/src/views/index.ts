@@ -5,7 +5,7 @@ import { lazyView } from './lazyView';
 // first start): their chunks are fetched at once, beside the configuration
 // load; the others once the first view is up.
 export const ModeChooserView = lazyView(() => import('./onboarding/ModeChooserView').then((m) => m.ModeChooserView));
-export const SourcesView = lazyView(() => import('./onboarding/SourcesView').then((m) => m.SourcesView));
+export const SourcesView = lazyView(() => import('./sources/SourcesView').then((m) => m.SourcesView));
 export const BuildMemoryView = lazyView(() => import('./onboarding/BuildMemoryView').then((m) => m.BuildMemoryView));
 export const AskView = lazyView(() => import('./ask/AskView').then((m) => m.AskView));
 export const BriefingView = lazyView(() => import('./briefing/BriefingView').then((m) => m.BriefingView));

@@ -5,7 +5,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost } from '../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../tests/forwardExchange.mjs';
-import type { MemoryAnswer } from '../api';
+import type { MemoryAnswer } from '../services/readers';
 import { AnswerCard } from './ask/AnswerCard';
 import { answerParts, AnswerPartChars } from './ask/answerParts';
 import { BriefingView } from './briefing/BriefingView';

@@ -1,14 +1,14 @@
 import { cleanup, render } from '@testing-library/preact';
 import type { ComponentChildren } from 'preact';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { MemoryAnswer } from '../api';
+import type { MemoryAnswer } from '../services/readers';
 import { BriefingSection } from './briefing/BriefingSection';
 import { BriefingTabs } from './briefing/briefingTabs';
 import { AnswerCard } from './ask/AnswerCard';
 import { ActivityPanel } from './home/ActivityPanel';
 import { SourceCatalog } from '../model';
 import { withControlsShown, withoutDirectionControls } from '../widgets/serviceText';
-import { LocalFoldersCard } from './onboarding/LocalFoldersCard';
+import { LocalFoldersCard } from './sources/LocalFoldersCard';
 
 afterEach(cleanup);
 

@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Answerer, MemoryAnswer, ProviderAnswer } from '../../api';
+import type { Answerer, MemoryAnswer, ProviderAnswer } from '../../services/readers';
 import { AnswerCard } from './AnswerCard';
 import { CopiedShownMs } from './useCopyAnswer';
 

@@ -3,8 +3,8 @@
 // (ServiceText). Long lists and a long answer are shown in part.
 
 import { useState } from 'preact/hooks';
-import type { AskAnswer } from '../../api';
-import type { TurnEnding } from '../../api/history';
+import type { AskAnswer } from '../../services/readers';
+import type { TurnEnding } from '../../host/history';
 import { Palette } from '../../theme/palette';
 import { AccessScope } from './AccessScope';
 import { AnswerSources } from './AnswerSources';

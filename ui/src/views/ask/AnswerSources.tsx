@@ -1,5 +1,5 @@
 import { useRef } from 'preact/hooks';
-import type { AskSource } from '../../api';
+import type { AskSource } from '../../services/readers';
 import { Palette } from '../../theme/palette';
 import { MoreLine } from '../../widgets/MoreLine';
 import { ServiceText } from '../../widgets/ServiceText';

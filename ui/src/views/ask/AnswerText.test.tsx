@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
 import { afterEach, describe, expect, it } from 'vitest';
 import { installFakeHost } from '../../../tests/fakeHost.mjs';
-import { openWebAddress } from '../../api/webAddress';
+import { openWebAddress } from '../../host/webAddress';
 import { AnswerText } from './AnswerText';
 
 afterEach(() => {

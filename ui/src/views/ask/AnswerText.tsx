@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { openWebAddress } from '../../api/webAddress';
+import { openWebAddress } from '../../host/webAddress';
 import { Palette } from '../../theme/palette';
 import { LinkOpener, MarkdownText } from '../../widgets/markdown';
 import { answerParts } from './answerParts';

@@ -4,7 +4,7 @@
 
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/preact';
 import { afterEach, describe, expect, it } from 'vitest';
-import type { ProviderSetup } from '../../api';
+import type { ProviderSetup } from '../../services/provider';
 import type { AskFocusRequest } from '../../model';
 import { AskView } from './AskView';
 import { fakeAsking, memoryAnswer, type FakeAsking } from './testing/fakeAsking';

@@ -6,7 +6,8 @@ import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest
 import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../../tests/fixtures/fake-memory-service/server.mjs';
 import { installFakeHost, type FakeHost, type FakeHostOptions } from '../../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../../tests/forwardExchange.mjs';
-import { AnthropicApiBase, askProvider, OpenAiApiBase, readAskRequest, type ProviderSetup } from '../../api';
+import { AnthropicApiBase, askProvider, OpenAiApiBase, type ProviderSetup } from '../../services/provider';
+import { readAskRequest } from '../../host/door';
 import type { AskFocusRequest } from '../../model';
 import { DefaultAskRequests, type AskRequests } from './askSession';
 import { AskView } from './AskView';

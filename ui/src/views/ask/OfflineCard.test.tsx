@@ -1,6 +1,6 @@
 import { cleanup, render, screen } from '@testing-library/preact';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { Answerer } from '../../api';
+import type { Answerer } from '../../services/readers';
 import type { OfflineCause } from './askSession';
 import { OfflineCard } from './OfflineCard';
 

@@ -1,4 +1,4 @@
-import type { Answerer } from '../../api';
+import type { Answerer } from '../../services/readers';
 import { Palette } from '../../theme/palette';
 import { answererName } from './askTexts';
 

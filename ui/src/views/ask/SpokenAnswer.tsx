@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import type { TurnEnding } from '../../api/history';
+import type { TurnEnding } from '../../host/history';
 import { VisuallyHidden } from '../../widgets/VisuallyHidden';
 import { nextSpoken } from './spokenAnswer';
 

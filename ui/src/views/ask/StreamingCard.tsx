@@ -3,7 +3,7 @@
 // SpokenAnswer reads it out in sentences.
 
 import type { Ref } from 'preact';
-import type { Answerer } from '../../api';
+import type { Answerer } from '../../services/readers';
 import { Palette } from '../../theme/palette';
 import { MarkdownText } from '../../widgets/markdown/MarkdownText';
 import { answererName } from './askTexts';

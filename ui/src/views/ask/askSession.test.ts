@@ -6,8 +6,10 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { startFakeMemoryService, type EndpointOverride, type FakeMemoryService } from '../../../../tests/fixtures/fake-memory-service/server.mjs';
 import { installFakeHost, type FakeHost } from '../../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../../tests/forwardExchange.mjs';
-import { askMemory, askProvider, DefaultTenantId, type Answerer, type ProviderSetup } from '../../api';
-import type { StreamProviderInput } from '../../api/providerStream';
+import { askMemory, DefaultTenantId } from '../../services/memoryService';
+import { askProvider, type ProviderSetup } from '../../services/provider';
+import type { Answerer } from '../../services/readers';
+import type { StreamProviderInput } from '../../services/providerStream';
 import { createAskSession, DefaultAskRequests, latestAnswer, type AskInputs, type AskState } from './askSession';
 import { fakeHistory } from './testing/fakeHistory';
 

@@ -6,9 +6,12 @@
 // Each finished turn is kept in the history, so the conversation comes back
 // when the view opens again, after a restart too.
 
-import { answererOf, askMemory, missingKey, type Answerer, type ApiResult, type AskAnswer, type MemoryAnswer, type ProviderAnswer, type ProviderFailureReason, type ProviderSetup } from '../../api';
-import * as HistoryApi from '../../api/history';
-import { streamProvider, type EarlierTurn, type StreamedProviderOutcome, type StreamEnding, type StreamProviderInput } from '../../api/providerStream';
+import { answererOf, missingKey, type ProviderFailureReason, type ProviderSetup } from '../../services/provider';
+import { askMemory } from '../../services/memoryService';
+import type { Answerer, AskAnswer, MemoryAnswer, ProviderAnswer } from '../../services/readers';
+import type { ApiResult } from '../../services/http';
+import * as HistoryApi from '../../host/history';
+import { streamProvider, type EarlierTurn, type StreamedProviderOutcome, type StreamEnding, type StreamProviderInput } from '../../services/providerStream';
 import { withoutDirectionControls } from '../../widgets/serviceText';
 import { keptTurnKey, threadOfKept, type ShownTurn, type ThreadTurn } from './keptAnswer';
 

@@ -1,6 +1,7 @@
 // The Ask view's fixed texts and the ones built from its inputs.
 
-import { ProviderTimeoutMs, type Answerer, type MemoryAnswer, type ProviderAnswer, type ProviderFailureReason } from '../../api';
+import { ProviderTimeoutMs, type ProviderFailureReason } from '../../services/provider';
+import type { Answerer, MemoryAnswer, ProviderAnswer } from '../../services/readers';
 import type { AiProviderId } from '../../model';
 
 export const AskSuggestions = [

@@ -3,7 +3,8 @@
 // answers, with stand-ins for the memory, the provider and the history.
 
 import { describe, expect, it, vi } from 'vitest';
-import { DefaultTenantId, type ProviderSetup } from '../../api';
+import { DefaultTenantId } from '../../services/memoryService';
+import type { ProviderSetup } from '../../services/provider';
 import { createAskSession, latestAnswer, type AskInputs, type AskState } from './askSession';
 import { fakeAsking, memoryAnswer, type FakeAsking } from './testing/fakeAsking';
 import { fakeHistory } from './testing/fakeHistory';

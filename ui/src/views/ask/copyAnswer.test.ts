@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { AskAnswer, MemoryAnswer, ProviderAnswer } from '../../api';
+import type { AskAnswer, MemoryAnswer, ProviderAnswer } from '../../services/readers';
 import { answerClipText, copyText, SelectionCopyChars, type ClipboardPlaces } from './copyAnswer';
 
 const memory = (fields: Partial<MemoryAnswer> = {}): MemoryAnswer => ({

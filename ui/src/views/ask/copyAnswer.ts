@@ -1,7 +1,7 @@
 // Copying an answer: the text it goes to the clipboard as; the copy itself
 // is widgets/copyText, which Settings' report uses too.
 
-import type { AskAnswer } from '../../api';
+import type { AskAnswer } from '../../services/readers';
 import { withoutDirectionControls } from '../../widgets/serviceText';
 import { answererName } from './askTexts';
 

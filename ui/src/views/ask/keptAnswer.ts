@@ -2,8 +2,8 @@
 // written by this page, but a file on disk may hold anything, so each field
 // is checked and anything unreadable counts as no answer kept.
 
-import type { Answerer, AskAnswer, AskSource } from '../../api';
-import type { KeptTurn, TurnEnding } from '../../api/history';
+import type { Answerer, AskAnswer, AskSource } from '../../services/readers';
+import type { KeptTurn, TurnEnding } from '../../host/history';
 
 type Fields = Record<string, unknown>;
 

@@ -1,4 +1,4 @@
-import type { NeedsAttentionEntry } from '../../api';
+import type { NeedsAttentionEntry } from '../../services/readers';
 import { Palette } from '../../theme/palette';
 import { ServiceText } from '../../widgets/ServiceText';
 import { bulletStyle, itemStyle } from './itemStyle';

@@ -1,5 +1,5 @@
 import { useRef } from 'preact/hooks';
-import type { BriefingSections } from '../../api';
+import type { BriefingSections } from '../../services/readers';
 import { MoreLine } from '../../widgets/MoreLine';
 import { useShownCount } from '../../widgets/useShownCount';
 import { AttentionItem } from './AttentionItem';

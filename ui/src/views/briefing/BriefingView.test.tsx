@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost } from '../../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../../tests/forwardExchange.mjs';
-import { readBriefing } from '../../api';
+import { readBriefing } from '../../services/readers';
 import { briefingDate, briefingFigures, briefingFooter } from './briefingMeta';
 import { keptBriefingNote } from './keptBriefingNote';
 import { BriefingView } from './BriefingView';

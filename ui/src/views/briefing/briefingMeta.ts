@@ -1,4 +1,5 @@
-import { fractionToPercent, type BriefingArtifact } from '../../api';
+import { fractionToPercent } from '../../format/percent';
+import type { BriefingArtifact } from '../../services/readers';
 
 /**
  * The figures of the meta line, each only when the briefing has it: an

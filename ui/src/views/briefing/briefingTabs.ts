@@ -1,4 +1,4 @@
-import type { BriefingSections } from '../../api';
+import type { BriefingSections } from '../../services/readers';
 import { Palette } from '../../theme/palette';
 
 export type BriefingTabId = 'happened' | 'attention' | 'risks' | 'decisions';

@@ -1,4 +1,4 @@
-import type { BriefingArtifact } from '../../api';
+import type { BriefingArtifact } from '../../services/readers';
 
 /** Shown until the service supplies a briefing, and whenever it cannot; marked as sample data. */
 export const SampleBriefing: BriefingArtifact = {

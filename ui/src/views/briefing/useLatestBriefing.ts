@@ -1,5 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
-import { getLatestBriefing, keepBriefing, keptBriefing, readBriefing, type BriefingArtifact } from '../../api';
+import { getLatestBriefing } from '../../services/memoryService';
+import { keepBriefing, keptBriefing } from '../../host/history';
+import { readBriefing, type BriefingArtifact } from '../../services/readers';
 
 export const BriefingTimeoutMs = 6_000;
 

@@ -1,4 +1,4 @@
-import type { IngestActivity } from '../../api';
+import type { IngestActivity } from '../../services/readers';
 import { Palette } from '../../theme/palette';
 import { useTexts } from '../../texts/texts';
 import { ServiceText } from '../../widgets/ServiceText';

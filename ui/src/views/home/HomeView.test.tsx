@@ -1,6 +1,6 @@
 import { cleanup, render, screen } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { readIngestStatus } from '../../api';
+import { readIngestStatus } from '../../services/readers';
 import type { HealthState } from '../../model';
 import { Palette } from '../../theme/palette';
 import { HomeView } from './HomeView';

@@ -1,4 +1,4 @@
-import { EmptyIngestStatus, ingestFreshness } from '../../api';
+import { EmptyIngestStatus, ingestFreshness } from '../../services/readers';
 import { useTexts } from '../../texts/texts';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';

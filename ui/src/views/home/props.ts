@@ -1,5 +1,5 @@
 // What the shell gives the Home view; it reports back only through the callbacks.
-import type { IngestStatus } from '../../api';
+import type { IngestStatus } from '../../services/readers';
 import type { HealthState } from '../../model';
 
 export interface HomeViewProps {

@@ -2,7 +2,7 @@
 // counts: one row for each catalogue source that is not "soon", in the phase
 // the service reports for it. Connectors of other sources have no row and
 // are not counted.
-import type { IngestConnector } from '../../api';
+import type { IngestConnector } from '../../services/readers';
 import { SourceCatalog, type CatalogSource } from '../../model';
 import { Palette } from '../../theme/palette';
 import type { TextKey } from '../../texts/texts';

@@ -10,7 +10,7 @@ import { BuildMemoryView } from './BuildMemoryView';
 import { BuildStages, HandOffMs } from './BuildStages';
 import { RingCircumference } from './ProgressRing';
 import { IngestPollMs, IngestTimeoutMs } from './useServiceReport';
-import { advance, settle } from './testClock';
+import { advance, settle } from '../../../tests/testClock';
 
 let fake: FakeMemoryService;
 let host: FakeHost;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { EnglishTexts } from '../../texts/texts';
-import type { IngestConnector } from '../../api';
+import type { IngestConnector } from '../../services/readers';
 import { closingLine, documentsText, handedOnCount, memoryReady, readPercent, sourcesText, type ServiceReport } from './buildReport';
 
 const phases = (...list: string[]): IngestConnector[] => list.map((phase, index) => ({ source_system: `source_${index}`, phase }));

@@ -1,8 +1,8 @@
 // What the build screen may claim, read from the service's own word: its
 // document total and the phases of the sources it lists. The walk-through
 // beside it runs on a clock and claims nothing.
-import type { IngestConnector } from '../../api';
-import { fractionToPercent } from '../../api';
+import type { IngestConnector } from '../../services/readers';
+import { fractionToPercent } from '../../format/percent';
 import type { Texts } from '../../texts/texts';
 
 /** How often the build asks the service, and how long each ask may take. */

@@ -1,21 +1,12 @@
-// What the shell gives the three onboarding views. A view reports back only
-// through these callbacks: the shell alone changes the view, saves the
-// configuration and talks to the host.
-import type { ConnectorStates, DeploymentMode } from '../../model';
+// What the shell gives the mode chooser and the build, onboarding's own views
+// (the Sources view it also shows has its own room). They report back only
+// through these callbacks: the shell alone changes the view and saves the
+// workspace record.
+import type { DeploymentMode } from '../../model';
 
 export interface ModeChooserViewProps {
   /** The shell saves the mode, waits for the save, then opens "connect". */
   onSelect: (mode: DeploymentMode) => Promise<void>;
-}
-
-export interface SourcesViewProps {
-  apiBase: string;
-  tenantId: string;
-  /** True in the working view ("sources"), false in onboarding ("connect"). */
-  embedded: boolean;
-  onStateChange: (states: ConnectorStates) => void;
-  onContinue: () => void;
-  onSkip: () => void;
 }
 
 export interface BuildMemoryViewProps {

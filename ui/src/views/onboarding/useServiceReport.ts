@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import { getIngestStatus } from '../../api';
+import { getIngestStatus } from '../../services/memoryService';
 import { IngestPollMs, IngestTimeoutMs, type ServiceReport } from './buildReport';
 
 export { IngestPollMs, IngestTimeoutMs };

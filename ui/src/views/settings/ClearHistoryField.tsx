@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { clearHistory } from '../../api';
+import { clearHistory } from '../../host/history';
 import type { HostResult } from '../../model';
 import { Palette } from '../../theme/palette';
 import { SecondaryButton } from '../../widgets/SecondaryButton';

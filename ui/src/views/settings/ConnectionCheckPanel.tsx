@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import type { ConnectionStep } from '../../api';
+import type { ConnectionStep } from '../../host/door';
 import type { ConfigObject } from '../../model';
 import { Palette } from '../../theme/palette';
 import { copyText } from '../../widgets/copyText';

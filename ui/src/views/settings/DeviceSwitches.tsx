@@ -1,4 +1,5 @@
-import { loadPreferences, loginItemStatus, savePreferences, setLoginItem } from '../../api';
+import { loadPreferences, savePreferences } from '../../host/preferences';
+import { loginItemStatus, setLoginItem } from '../../host/loginItem';
 import type { HostResult } from '../../model';
 import { ImmediateSwitchField } from './ImmediateSwitchField';
 

@@ -1,7 +1,7 @@
 import { useContext, useRef, useState } from 'preact/hooks';
 import { Palette } from '../../theme/palette';
 import { TextContrastContext } from '../../theme/TextContrastContext';
-import { ContrastSwitch } from './ContrastSwitch';
+import { ToggleSwitch } from './ToggleSwitch';
 import { SettingsField } from './SettingsField';
 
 const SwitchId = 'settings-higher-contrast';
@@ -27,7 +27,7 @@ export function HigherContrastField() {
   return (
     <SettingsField label="Higher contrast text" hint="Brighter labels, hints and notes" htmlFor={SwitchId}>
       <div style={{ display: 'flex', alignItems: 'flex-start', gap: 12 }}>
-        <ContrastSwitch id={SwitchId} on={chosen} describedBy={NoteId} onToggle={(next) => void toggle(next)} />
+        <ToggleSwitch id={SwitchId} on={chosen} describedBy={NoteId} onToggle={(next) => void toggle(next)} />
         <div id={NoteId} style={{ flex: 1, minWidth: 0, fontSize: 11.5, lineHeight: 1.6, overflowWrap: 'anywhere' }}>
           {desktopAsks && <p style={{ color: Palette.ink2 }}>Your desktop asks for more contrast, so text has it whatever this switch says.</p>}
           {/* Always there, so that a failure arriving in it is announced. */}

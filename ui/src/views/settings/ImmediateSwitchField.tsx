@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { HostResult } from '../../model';
 import { Palette } from '../../theme/palette';
-import { ContrastSwitch } from './ContrastSwitch';
+import { ToggleSwitch } from './ToggleSwitch';
 import { SettingsField } from './SettingsField';
 
 interface ImmediateSwitchFieldProps {
@@ -55,7 +55,7 @@ export function ImmediateSwitchField({ id, label, hint, load, save }: ImmediateS
   return (
     <SettingsField label={label} hint={hint} htmlFor={id}>
       <div style={{ display: 'flex', alignItems: 'flex-start', gap: 12 }}>
-        <ContrastSwitch id={id} on={on === true} describedBy={noteId} onToggle={(next) => void toggle(next)} />
+        <ToggleSwitch id={id} on={on === true} describedBy={noteId} onToggle={(next) => void toggle(next)} />
         <div id={noteId} role="alert" style={{ flex: 1, minWidth: 0, fontSize: 11.5, lineHeight: 1.6, overflowWrap: 'anywhere' }}>
           {failure !== null && <p style={{ color: Palette.rose }}>{failure}</p>}
         </div>

@@ -1,5 +1,5 @@
 import { useState } from 'preact/hooks';
-import type { QuickAskStatus } from '../../api';
+import type { QuickAskStatus } from '../../host/door';
 import type { HostResult } from '../../model';
 import { Palette } from '../../theme/palette';
 import { SecondaryButton } from '../../widgets/SecondaryButton';

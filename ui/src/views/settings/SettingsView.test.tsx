@@ -4,7 +4,7 @@ import { installFakeHost } from '../../../tests/fakeHost.mjs';
 import type { ConfigObject, ConfigUpdate, ConnectorStates, HostResult } from '../../model';
 import type { SettingsViewProps } from './props';
 import { SettingsView } from './SettingsView';
-import { testResultOf } from './useServiceTest';
+import { testResultOf } from './useServiceAddressCheck';
 
 const Saved: HostResult<null> = { ok: true, value: null };
 

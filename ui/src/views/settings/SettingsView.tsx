@@ -1,5 +1,4 @@
-import { DefaultServiceAddress } from '../../api';
-import type { DeploymentMode } from '../../model';
+import { DefaultServiceAddress, type DeploymentMode } from '../../model';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
@@ -19,7 +18,7 @@ import { SettingsSection } from './SettingsSection';
 import { SourcesSection } from './SourcesSection';
 import { TestResultLine } from './TestResultLine';
 import { useConnectionCheck } from './useConnectionCheck';
-import { useServiceTest } from './useServiceTest';
+import { useServiceAddressCheck } from './useServiceAddressCheck';
 import { useSettingsForm } from './useSettingsForm';
 
 const NoHostForKeys = () => Promise.resolve({ ok: false as const, error: 'no host to keep the keys' });
@@ -43,7 +42,7 @@ export function SettingsView({
   onQuickAskKeys = NoHostForKeys,
 }: SettingsViewProps) {
   const { form, dirty, saved, saveError, change, save } = useSettingsForm(config, onSave);
-  const { testing, result, test } = useServiceTest();
+  const { testing, result, test } = useServiceAddressCheck();
   const connectionCheck = useConnectionCheck();
   // The saved address is the host's to read; an edited one goes as typed.
   const checkTarget = () => (form.api_url === (config.api_url || DefaultServiceAddress) ? { saved: true as const } : { address: form.api_url });

@@ -1,7 +1,8 @@
-import { connectorSlugOf, useLocalFolders, type ConnectorSourceId } from '../../api';
+import { connectorSlugOf, type ConnectorSourceId } from '../../services/readers';
+import { useLocalFolders } from '../shared/useLocalFolders';
 import { SourceCatalog, type ConnectorStates } from '../../model';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
-import { ConnectorRow, type RowState } from './ConnectorRow';
+import { SourceRow, type RowState } from './SourceRow';
 import { SettingsSection } from './SettingsSection';
 import { useSourceChecks, type SourceChecks } from './useSourceChecks';
 
@@ -45,7 +46,7 @@ export function SourcesSection({ apiBase, tenantId, connectorStates, onManage }:
     <SettingsSection title="Connected Sources" description="Where Quorix reads your company's knowledge from.">
       <ul style={{ listStyle: 'none' }}>
         {SourceCatalog.map((source) => (
-          <ConnectorRow key={source.id} source={source} state={rowStateOf(source.id, checks, connectorStates, kept)} />
+          <SourceRow key={source.id} source={source} state={rowStateOf(source.id, checks, connectorStates, kept)} />
         ))}
       </ul>
       <div>

@@ -1,6 +1,6 @@
 import { Palette } from '../../theme/palette';
 import { StatusDot } from '../../widgets/StatusDot';
-import type { TestResult } from './useServiceTest';
+import type { TestResult } from './useServiceAddressCheck';
 
 // A live region that is always there, so a result's arrival is announced.
 export function TestResultLine({ result }: { result: TestResult | null }) {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { ConnectionStep } from '../../api';
+import type { ConnectionStep } from '../../host/door';
 import { checkSummary, connectionReportText } from './connectionReport';
 
 const Keys = {

@@ -3,7 +3,7 @@
 // in but the steps, and a secret the workspace holds is blanked should a
 // step's words ever carry it (an address typed with a token in it).
 
-import type { ConnectionStep } from '../../api';
+import type { ConnectionStep } from '../../host/door';
 import type { ConfigObject } from '../../model';
 
 /** The marks the panel and the report use: passed, failed, not reached. */

@@ -1,6 +1,8 @@
 // What the shell gives the Settings view. It reports back only through these
-// callbacks: the shell alone saves the configuration and talks to the host.
-import type { QuickAskStatus } from '../../api';
+// callbacks: the shell alone saves and resets the workspace record. What
+// belongs to this device (the look of text, the notices, the login item,
+// history) the view asks of the host itself, through the door.
+import type { QuickAskStatus } from '../../host/door';
 import type { ConfigObject, ConfigUpdate, ConnectorStates, HostResult } from '../../model';
 
 export interface SettingsViewProps {

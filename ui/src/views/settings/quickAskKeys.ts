@@ -1,6 +1,6 @@
 // The keys a press in the "Quick ask" field names, in the host's written
 // form ("Ctrl+Alt+Space"), and what the field says about them.
-import type { QuickAskStatus } from '../../api';
+import type { QuickAskStatus } from '../../host/door';
 
 export type PressedKeys = { keys: string } | { hint: string } | null;
 

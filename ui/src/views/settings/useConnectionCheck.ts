@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { checkConnection, type ConnectionCheckTarget, type ConnectionStep } from '../../api';
+import { checkConnection, type ConnectionCheckTarget, type ConnectionStep } from '../../host/door';
 
 export interface ConnectionCheckRun {
   /** Whether the saved address was checked. */

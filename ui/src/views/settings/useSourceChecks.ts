@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
-import { ConnectorSlugs, getConnectorStatus, type ConnectorSourceId } from '../../api';
-import { formatRelativeTime } from '../../texts/relativeTime';
+import { ConnectorSlugs, type ConnectorSourceId } from '../../services/readers';
+import { formatRelativeTime } from '../../format/relativeTime';
+import { getConnectorStatus } from '../../services/memoryService';
 import { useTexts } from '../../texts/texts';
 import type { ConnectorState } from '../../model';
 

@@ -2,7 +2,7 @@
 // time, each reopened by a click; and a search through every kept turn.
 
 import { useState } from 'preact/hooks';
-import type { ConversationSummary } from '../../../api/history';
+import type { ConversationSummary } from '../../../host/history';
 import { Palette } from '../../../theme/palette';
 import { ServiceText } from '../../../widgets/ServiceText';
 import type { HistoryRequests } from '../askSession';

@@ -2,7 +2,7 @@
 // (rename, export, delete) are one step away, so the row stays one line.
 
 import { useEffect, useRef, useState } from 'preact/hooks';
-import type { ConversationSummary } from '../../../api/history';
+import type { ConversationSummary } from '../../../host/history';
 import { Palette } from '../../../theme/palette';
 import { ServiceText } from '../../../widgets/ServiceText';
 import { withoutDirectionControls } from '../../../widgets/serviceText';

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import type { ConversationSummary } from '../../../api/history';
+import type { ConversationSummary } from '../../../host/history';
 import type { HistoryRequests } from '../askSession';
 
 export const HistoryPageSize = 20;

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import type { SearchHit } from '../../../api/history';
+import type { SearchHit } from '../../../host/history';
 import type { HistoryRequests } from '../askSession';
 
 const MaxHits = 30;

@@ -2,8 +2,8 @@
 // question gets the answer its script names, and a provider answer can be
 // fed to the page piece by piece.
 
-import type { Answerer, MemoryAnswer, ProviderAnswer } from '../../../api';
-import type { StreamedProviderOutcome, StreamEnding, StreamProviderInput } from '../../../api/providerStream';
+import type { Answerer, MemoryAnswer, ProviderAnswer } from '../../../services/readers';
+import type { StreamedProviderOutcome, StreamEnding, StreamProviderInput } from '../../../services/providerStream';
 import type { AskRequests, ProviderStreamOptions } from '../askSession';
 import { fakeHistory, type FakeHistory } from './fakeHistory';
 

@@ -1,7 +1,7 @@
 // An in-memory history for the Ask view's tests, played like the host keeps
 // it: conversations newest first, turns oldest first, every call recorded.
 
-import type { Conversation, ConversationSummary, KeptTurn, NewTurn, SearchHit } from '../../../api/history';
+import type { Conversation, ConversationSummary, KeptTurn, NewTurn, SearchHit } from '../../../host/history';
 import type { HostResult } from '../../../model';
 import type { HistoryRequests } from '../askSession';
 
