@@ -58,7 +58,8 @@ export function AppShell() {
 
   const apiBase = serviceAddress(config?.api_url);
   const tenantId = tenantIdOf(config?.tenant_id);
-  const health = useHealthProbe(apiBase, config);
+  const language = useShownLanguage();
+  const health = useHealthProbe(apiBase, config, language.texts);
   const ingest = useIngestStatus(apiBase, config !== null);
   // The build polls faster than the shell; the total it hands on stands
   // until the shell's own poll brings its next record.
@@ -69,7 +70,6 @@ export function AppShell() {
   }, [ingest]);
   const docCount = handedOn !== null && handedOn.over === ingest ? handedOn.count : documentTotalOf(ingest);
   const textContrast = useTextContrast();
-  const language = useShownLanguage();
   const windowFrame = useWindowFrame();
   useTrayListeners(apiBase, tenantId, setView);
   useBriefingNotice(apiBase, tenantId, config?.onboarding_done === true, view === 'briefing');
@@ -143,7 +143,7 @@ export function AppShell() {
         // Shown at once; a failed save leaves the change in the running
         // document and hands the reason to the caller.
         storeConfig(merged);
-        if (reading && !reading.ok) return { config: merged, saved: { ok: false, error: `the service address cannot be used: ${reading.error}` } };
+        if (reading && !reading.ok) return { config: merged, saved: { ok: false, error: language.texts.t('shell.addressUnusable', { reason: reading.error }) } };
         return { config: merged, saved: await saveConfig(merged) };
       },
       reset: async () => {
@@ -164,7 +164,7 @@ export function AppShell() {
       },
       currentConfig: () => configRef.current,
     }),
-    [storeConfig, setQuickAsk],
+    [storeConfig, setQuickAsk, language.texts],
   );
 
   if (view === 'loading' || config === null) {

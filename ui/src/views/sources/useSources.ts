@@ -122,7 +122,7 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
           // No answer is no word on the source: it keeps what it was, and a
           // source never heard of stays unknown rather than "not connected",
           // which would offer a Connect that cannot work.
-          reasons[id] = failureReasonOf(result);
+          reasons[id] = failureReasonOf(result, textsRef.current);
         }
       }
       setUnasked(reasons);
