@@ -2,7 +2,7 @@
 // events it sends. The host injects its half, window.__QUORIX_IPC__, before
 // any script runs; outside the program (a plain browser) it is absent and
 // every call fails with NO_HOST_ERROR. Failures carry the host's error text,
-// a string, as the host sent it: api/host.ts turns them into values.
+// a string, as the host sent it: host/door.ts turns them into values.
 
 export interface HostEvent<T = unknown> {
   event: string;

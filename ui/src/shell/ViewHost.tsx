@@ -34,8 +34,7 @@ interface ViewHostProps {
   connectorStates: ConnectorStates;
   loadFailure: string | null;
   actions: ShellActions;
-  /** For the Ask view: focus its input (and ask a question) once. */
-  /** The oldest of the shell's Ask requests not handled yet. */
+  /** For the Ask view: the oldest of the shell's Ask requests not handled yet, to focus its input (and ask its question) once. */
   askRequest?: AskFocusRequest | null;
   /** How many questions of those requests are still to be asked. */
   askQuestionsWaiting?: number;

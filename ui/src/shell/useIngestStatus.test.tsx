@@ -13,7 +13,7 @@ import { getIngestStatus } from '../services/memoryService';
 import type { HealthState } from '../model';
 import { HomeView } from '../views/home/HomeView';
 import { advance as advanceReal } from '../../tests/testClock';
-import { documentTotalOf, IdlePollMs, IngestTimeoutMs, useIngestStatus } from './useIngestStatus';
+import { documentTotalOf, IdlePollMs, ShellIngestTimeoutMs, useIngestStatus } from './useIngestStatus';
 
 vi.mock('../services/memoryService', { spy: true });
 
@@ -198,9 +198,9 @@ describe('a service in trouble', () => {
     fake.control.set('ingestStatus', override);
     const { container } = render(<PolledHome apiBase={fake.url} />);
     await until(() => vi.mocked(getIngestStatus).mock.calls.length > 0, StepMs, 'the first request');
-    const passed = await until(() => ended(0), IngestTimeoutMs + StepMs, 'its end');
-    if (late) expect(passed).toBeGreaterThanOrEqual(IngestTimeoutMs - StepMs);
-    else expect(passed).toBeLessThan(IngestTimeoutMs);
+    const passed = await until(() => ended(0), ShellIngestTimeoutMs + StepMs, 'its end');
+    if (late) expect(passed).toBeGreaterThanOrEqual(ShellIngestTimeoutMs - StepMs);
+    else expect(passed).toBeLessThan(ShellIngestTimeoutMs);
     // Nothing received yet: no figures, and no error shown.
     expect([tile('Documents'), tile('Freshness'), tile('Sources')]).toEqual(['—', '—', '—']);
     expect(screen.getByText('Activity will appear here as Quorix reads your sources.')).toBeTruthy();
@@ -210,7 +210,7 @@ describe('a service in trouble', () => {
     expect(tile('Documents')).toBe('431');
     const known = container.textContent;
     fake.control.set('ingestStatus', override);
-    await until(() => ended(2), IdlePollMs + IngestTimeoutMs + StepMs, 'the poll after');
+    await until(() => ended(2), IdlePollMs + ShellIngestTimeoutMs + StepMs, 'the poll after');
     expect(container.textContent).toBe(known);
 
     expect(settled().filter((outcome) => outcome.type === 'rejected')).toEqual([]);

@@ -2,7 +2,8 @@ import { useEffect, useState } from 'preact/hooks';
 import { getIngestStatus } from '../services/memoryService';
 import type { IngestStatus } from '../services/readers';
 
-export const IngestTimeoutMs = 5_000;
+/** How long one ask of the shell's poll may take (the build screen's own poll has its own, shorter). */
+export const ShellIngestTimeoutMs = 5_000;
 export const SyncingPollMs = 5_000;
 export const IdlePollMs = 60_000;
 
@@ -37,7 +38,7 @@ export function useIngestStatus(apiBase: string, active: boolean): IngestStatus 
       }, period);
     };
     const ask = async () => {
-      const reply = await getIngestStatus(apiBase, { timeoutMs: IngestTimeoutMs });
+      const reply = await getIngestStatus(apiBase, { timeoutMs: ShellIngestTimeoutMs });
       if (!current || reply.kind !== 'ok') return;
       setKept({ apiBase, status: reply.value });
       period = pollPeriodOf(reply.value);

@@ -362,4 +362,5 @@ export const de: SourceCatalogue = {
   'settings.unsaved': 'Ungespeicherte Änderungen',
   'settings.saveFailed': 'Speichern fehlgeschlagen: {reason}',
   'settings.save': 'Änderungen speichern',
+  'sources.folders.noneChosen': 'Kein Ordner gewählt',
 };

@@ -365,6 +365,7 @@ export const en = {
   'settings.unsaved': 'Unsaved changes',
   'settings.saveFailed': 'Save failed: {reason}',
   'settings.save': 'Save changes',
+  'sources.folders.noneChosen': 'No folder chosen',
 } as const;
 
 export type SourceCatalogue = CatalogueOf<typeof en>;

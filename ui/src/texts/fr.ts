@@ -362,4 +362,5 @@ export const fr: SourceCatalogue = {
   'settings.unsaved': 'Modifications non enregistrées',
   'settings.saveFailed': 'Échec de l’enregistrement : {reason}',
   'settings.save': 'Enregistrer',
+  'sources.folders.noneChosen': 'Aucun dossier choisi',
 };

@@ -43,7 +43,7 @@ import { BuildStages, HandOffMs } from './onboarding/BuildStages';
 import { SourcesView } from './sources/SourcesView';
 import { advance } from '../../tests/testClock';
 import { PollMs, StatusTimeoutMs } from './sources/useConnectorPoll';
-import { IngestPollMs, IngestTimeoutMs as BuildIngestTimeoutMs } from './onboarding/useServiceReport';
+import { BuildIngestTimeoutMs, IngestPollMs } from './onboarding/useServiceReport';
 import { AuthUrlTimeoutMs } from './sources/useSources';
 import { SettingsView } from './settings/SettingsView';
 import { ServiceAddressCheckTimeoutMs } from './settings/useServiceAddressCheck';

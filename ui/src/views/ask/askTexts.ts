@@ -4,6 +4,7 @@ import { ProviderTimeoutMs, type ProviderFailureReason } from '../../services/pr
 import type { Answerer, MemoryAnswer, ProviderAnswer } from '../../services/readers';
 import type { AiProviderId } from '../../model';
 import type { TextKey, Texts } from '../../texts/texts';
+import { providerName } from '../shared/providerNames';
 
 export const AskSuggestions: readonly TextKey[] = [
   'ask.suggestion.week',
@@ -24,17 +25,15 @@ export function askPlaceholder(docCount: number | null, T: Texts): string {
   return docCount === null ? T.t('ask.placeholder') : T.plural('ask.placeholderCount', docCount);
 }
 
-const KeyedNames = { anthropic: 'Anthropic', openai: 'OpenAI' } as const;
-
 /** The name of the provider whose key is meant. */
-export function keyedName(provider: keyof typeof KeyedNames): string {
-  return KeyedNames[provider];
+export function keyedName(provider: Exclude<AiProviderId, 'local'>): string {
+  return provider === 'anthropic' ? 'Anthropic' : 'OpenAI';
 }
 
 /** Who wrote a provider answer, as a sentence names them. */
 export function answererName({ provider, model }: Answerer, T: Texts): string {
-  if (provider !== 'local') return KeyedNames[provider];
-  return model.trim() === '' ? T.t('ask.ownServer') : T.t('ask.ownServerModel', { model: model.trim() });
+  if (provider !== 'local') return providerName(provider, T);
+  return model.trim() === '' ? providerName('local', T) : T.t('ask.ownServerModel', { model: model.trim() });
 }
 
 /**
@@ -70,7 +69,7 @@ export function providerFailureWords(failure: ProviderFailureReason, provider: A
       return T.t('ask.failure.reportedError', { who });
     case 'status': {
       const status = failure.status;
-      if (provider !== 'local' && isKeyRefusal(failure)) return T.t('ask.failure.keyRefused', { who, name: KeyedNames[provider], status });
+      if (provider !== 'local' && isKeyRefusal(failure)) return T.t('ask.failure.keyRefused', { who, name: keyedName(provider), status });
       if (status === 429) return T.t(provider === 'local' ? 'ask.failure.limitingLocal' : 'ask.failure.limiting', { who });
       if (status >= 500) return T.t('ask.failure.unavailable', { who, status });
       return T.t('ask.failure.turnedDown', { who, status });

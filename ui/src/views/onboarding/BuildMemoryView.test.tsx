@@ -9,7 +9,7 @@ import { forwardExchange } from '../../../tests/forwardExchange.mjs';
 import { BuildMemoryView } from './BuildMemoryView';
 import { BuildStages, HandOffMs } from './BuildStages';
 import { RingCircumference } from './ProgressRing';
-import { IngestPollMs, IngestTimeoutMs } from './useServiceReport';
+import { IngestPollMs, BuildIngestTimeoutMs } from './useServiceReport';
 import { advance, settle } from '../../../tests/testClock';
 
 let fake: FakeMemoryService;
@@ -131,15 +131,15 @@ describe('timeline', () => {
   });
 
   it('a service slower than the time-out is named slow, not silent, and is still asked every 5 s', async () => {
-    fake.control.set('ingestStatus', { delayMs: IngestTimeoutMs + 500 });
+    fake.control.set('ingestStatus', { delayMs: BuildIngestTimeoutMs + 500 });
     show();
     await settle(() => fake.control.requests('ingestStatus').length === 1);
     // The clock walks the steps' ends, the time-out and the next poll in order.
-    const marks = [...StepEnds, IngestTimeoutMs, IngestPollMs - 1, IngestPollMs].sort((a, b) => a - b);
+    const marks = [...StepEnds, BuildIngestTimeoutMs, IngestPollMs - 1, IngestPollMs].sort((a, b) => a - b);
     for (const at of marks) {
       await advanceTo.to(at);
       await settle();
-      if (at === IngestTimeoutMs) expect(items()).toBe('Slow to answer');
+      if (at === BuildIngestTimeoutMs) expect(items()).toBe('Slow to answer');
       if (at === IngestPollMs - 1) expect(fake.control.requests('ingestStatus')).toHaveLength(1);
       if (at === IngestPollMs) await settle(() => fake.control.requests('ingestStatus').length === 2);
     }

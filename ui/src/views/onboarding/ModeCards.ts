@@ -1,6 +1,7 @@
 // The three places the company memory can live, in display order.
 import type { DeploymentMode } from '../../model';
 import type { PaletteKey } from '../../theme/palette';
+import { ModeNames } from '../shared/modeNames';
 
 export interface ModeCard {
   id: DeploymentMode;
@@ -15,7 +16,7 @@ export interface ModeCard {
 export const ModeCards: readonly ModeCard[] = [
   {
     id: 'cloud',
-    label: 'Quorix Cloud',
+    label: ModeNames.cloud,
     tag: 'Recommended',
     tagColor: 'jade',
     headline: 'Ready in minutes.',
@@ -25,7 +26,7 @@ export const ModeCards: readonly ModeCard[] = [
   },
   {
     id: 'hybrid',
-    label: 'Private Workspace',
+    label: ModeNames.hybrid,
     tag: 'More control',
     tagColor: 'sky',
     headline: 'Your files stay home.',
@@ -35,7 +36,7 @@ export const ModeCards: readonly ModeCard[] = [
   },
   {
     id: 'local',
-    label: 'Fully Local',
+    label: ModeNames.local,
     tag: 'Enterprise',
     tagColor: 'gold',
     headline: 'Your context. Your infrastructure.',

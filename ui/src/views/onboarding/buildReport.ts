@@ -5,9 +5,12 @@ import type { IngestConnector } from '../../services/readers';
 import { fractionToPercent } from '../../format/percent';
 import type { Texts } from '../../texts/texts';
 
-/** How often the build asks the service, and how long each ask may take. */
+/**
+ * How often the build screen asks the service, and how long each ask may
+ * take: less than the period, so one ask has ended before the next.
+ */
 export const IngestPollMs = 5_000;
-export const IngestTimeoutMs = 4_000;
+export const BuildIngestTimeoutMs = 4_000;
 
 export type ServiceReport =
   /** Nothing has come back yet. */
@@ -76,7 +79,7 @@ export function closingLine(report: ServiceReport): ClosingLine {
   if (report.kind === 'slow') {
     return {
       title: 'Your memory service is slow to answer.',
-      detail: `It gave no answer within ${IngestTimeoutMs / 1000} s and is asked again every ${IngestPollMs / 1000} s. Home will show the memory's progress once it answers.`,
+      detail: `It gave no answer within ${BuildIngestTimeoutMs / 1000} s and is asked again every ${IngestPollMs / 1000} s. Home will show the memory's progress once it answers.`,
     };
   }
   return { title: "Your memory service isn't answering.", detail: "Home will show the memory's progress once it does." };

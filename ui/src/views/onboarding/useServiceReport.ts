@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'preact/hooks';
 import { getIngestStatus } from '../../services/memoryService';
-import { IngestPollMs, IngestTimeoutMs, type ServiceReport } from './buildReport';
+import { IngestPollMs, BuildIngestTimeoutMs, type ServiceReport } from './buildReport';
 
-export { IngestPollMs, IngestTimeoutMs };
+export { IngestPollMs, BuildIngestTimeoutMs };
 
 /**
  * What the memory service last said of the memory while the build is shown:
@@ -17,7 +17,7 @@ export function useServiceReport(apiBase: string): ServiceReport {
   useEffect(() => {
     let shown = true;
     const ask = async () => {
-      const result = await getIngestStatus(apiBase, { timeoutMs: IngestTimeoutMs });
+      const result = await getIngestStatus(apiBase, { timeoutMs: BuildIngestTimeoutMs });
       if (!shown) return;
       if (result.kind === 'ok') {
         setReport({ kind: 'reported', documents: result.value.knowledge_base.total_documents, sources: result.value.connectors });

@@ -6,6 +6,7 @@
 import { useState } from 'preact/hooks';
 import type { AiProviderId } from '../../model';
 import { Palette } from '../../theme/palette';
+import { providerName } from '../shared/providerNames';
 import { inputStyle } from './inputStyle';
 import { KeyInput } from './KeyInput';
 import { ProviderOption } from './ProviderOption';
@@ -30,7 +31,6 @@ const Choices: { id: AiProviderId; label: TextKey; note: TextKey }[] = [
   { id: 'local', label: 'settings.ai.local', note: 'settings.ai.localNote' },
 ];
 
-const ProviderNames: Record<AiProviderId, TextKey> = { anthropic: 'settings.ai.anthropic', openai: 'settings.ai.openai', local: 'ask.ownServer' };
 
 const noteStyle = {
   padding: '10px 14px',
@@ -116,7 +116,7 @@ export function AiProviderSection({ form, keyringLocked, onChange }: AiProviderS
       </SettingsField>
       {form.deployment_mode === 'local' && chosen !== 'local' && (
         <p role="note" style={noteStyle}>
-          {T.t('settings.ai.localWarning', { name: T.t(ProviderNames[chosen]) })}
+          {T.t('settings.ai.localWarning', { name: providerName(chosen, T) })}
         </p>
       )}
       {chosen === 'anthropic' && (

@@ -3,6 +3,7 @@ import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
 import { Spinner } from '../../widgets/Spinner';
+import { ModeNames } from '../shared/modeNames';
 import { AiProviderSection } from './AiProviderSection';
 import { ClearHistoryField } from './ClearHistoryField';
 import { ConnectionCheckPanel } from './ConnectionCheckPanel';
@@ -26,9 +27,9 @@ import { useTexts, type TextKey } from '../../texts/texts';
 const NoHostForKeys = () => Promise.resolve({ ok: false as const, error: 'no host to keep the keys' });
 
 const ModeChips: { id: DeploymentMode; label: TextKey; note: TextKey }[] = [
-  { id: 'cloud', label: 'mode.cloud', note: 'mode.cloudNote' },
-  { id: 'hybrid', label: 'mode.hybrid', note: 'mode.hybridNote' },
-  { id: 'local', label: 'mode.local', note: 'mode.localNote' },
+  { id: 'cloud', label: ModeNames.cloud, note: 'mode.cloudNote' },
+  { id: 'hybrid', label: ModeNames.hybrid, note: 'mode.hybridNote' },
+  { id: 'local', label: ModeNames.local, note: 'mode.localNote' },
 ];
 
 export function SettingsView({

@@ -4,6 +4,7 @@ import { SourceIcon } from '../../widgets/SourceIcon';
 import { StatusDot } from '../../widgets/StatusDot';
 import { useTexts, type Texts } from '../../texts/texts';
 import { sourceLabel } from '../../model';
+import { folderCountText } from '../shared/folderCount';
 
 /** Local Folders has no record at the service: only the folders chosen on this device. */
 export interface ChosenFolders {
@@ -16,8 +17,7 @@ export type RowState = ConnectorState | ChosenFolders | 'checking' | 'unknown';
 const isChosenFolders = (state: RowState | undefined): state is ChosenFolders => typeof state === 'object' && 'chosenFolders' in state;
 
 function foldersText(count: number, T: Texts): string {
-  if (count === 0) return T.t('settings.sources.noneChosen');
-  return T.plural('settings.sources.foldersChosen', count);
+  return count === 0 ? T.t('settings.sources.noneChosen') : folderCountText(count, T);
 }
 
 interface SourceRowProps {

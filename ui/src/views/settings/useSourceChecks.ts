@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'preact/hooks';
 import { ConnectorSlugs, type ConnectorSourceId } from '../../services/readers';
-import { formatRelativeTime } from '../../format/relativeTime';
 import { getConnectorStatus } from '../../services/memoryService';
 import { useTexts } from '../../texts/texts';
 import type { ConnectorState } from '../../model';
+import { connectorStateOf } from '../shared/connectorState';
 
 export const CheckTimeoutMs = 5_000;
 
@@ -32,8 +32,7 @@ export function useSourceChecks(apiBase: string, tenantId: string): SourceChecks
         if (!current) return;
         let check: SourceCheck = { kind: 'unknown' };
         if (result.kind === 'ok') {
-          const { connected, lastSyncAt, errors, lastError } = result.value;
-          check = { kind: 'known', state: { connected, lastSync: lastSyncAt === null ? null : formatRelativeTime(lastSyncAt, texts), errors, lastError } };
+          check = { kind: 'known', state: connectorStateOf(result.value, texts) };
         }
         setChecks((known) => ({ ...known, [id]: check }));
       });

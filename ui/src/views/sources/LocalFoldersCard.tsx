@@ -2,7 +2,9 @@ import { useRef } from 'preact/hooks';
 import type { CatalogSource } from '../../model';
 import { Palette } from '../../theme/palette';
 import { withControlsShown } from '../../widgets/serviceText';
+import { folderCountText } from '../shared/folderCount';
 import { cardTitleId, SourceCardFrame, type CardStatus } from './SourceCardFrame';
+import { useTexts } from '../../texts/texts';
 
 interface LocalFoldersCardProps {
   source: CatalogSource;
@@ -15,9 +17,6 @@ interface LocalFoldersCardProps {
   onRemove: (folder: string) => void;
 }
 
-export function folderCountText(count: number): string {
-  return count === 1 ? '1 folder chosen' : `${count} folders chosen`;
-}
 
 // A path as it is on disk, each control shown as a token, in its own
 // isolated run: a newline cannot pass for a space, nor an override reverse it.
@@ -47,14 +46,15 @@ function FolderRow({ folder, onRemove }: { folder: string; onRemove: () => void 
 // The folders are only chosen and kept on this device: nothing reads them
 // or sends them anywhere, so the card says "chosen", never "connected".
 export function LocalFoldersCard({ source, position, folders, failure, onChoose, onRemove }: LocalFoldersCardProps) {
+  const T = useTexts();
   const count = folders?.length ?? 0;
   const chooseRef = useRef<HTMLButtonElement>(null);
   const status: CardStatus =
     folders === null
       ? { color: Palette.ink3, text: '—', pulse: false }
       : count === 0
-        ? { color: Palette.ink3, text: 'No folder chosen', pulse: false }
-        : { color: Palette.jade, text: folderCountText(count), pulse: false };
+        ? { color: Palette.ink3, text: T.t('sources.folders.noneChosen'), pulse: false }
+        : { color: Palette.jade, text: folderCountText(count, T), pulse: false };
 
   return (
     <SourceCardFrame source={source} position={position} status={status} lit={count > 0} border={count > 0 ? Palette.jadeBd : Palette.line}>

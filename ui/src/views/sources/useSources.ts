@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { connectorSlugOf } from '../../services/readers';
 import { failureReasonOf } from '../../services/failureReason';
-import { formatRelativeTime } from '../../format/relativeTime';
 import { getAuthUrl, removeConnector, syncConnector } from '../../services/memoryService';
+import { connectorStateOf } from '../shared/connectorState';
 import { useLocalFolders } from '../shared/useLocalFolders';
 import { useTexts } from '../../texts/texts';
 import { labelOf, type ConnectorState, type ConnectorStates } from '../../model';
@@ -116,8 +116,7 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
       const reasons: Record<string, string> = {};
       for (const [id, result] of results) {
         if (result.kind === 'ok') {
-          const { connected, lastSyncAt, errors, lastError } = result.value;
-          changes[id] = { connected, lastSync: lastSyncAt === null ? null : formatRelativeTime(lastSyncAt, textsRef.current), errors, lastError };
+          changes[id] = connectorStateOf(result.value, textsRef.current);
         } else {
           // No answer is no word on the source: it keeps what it was, and a
           // source never heard of stays unknown rather than "not connected",
