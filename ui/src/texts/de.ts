@@ -459,4 +459,12 @@ export const de: SourceCatalogue = {
   'build.slowDetail': 'Er hat nicht innerhalb von {timeout} s geantwortet und wird alle {every} s erneut gefragt. „Start“ zeigt den Fortschritt, sobald er antwortet.',
   'build.silentTitle': 'Ihr Gedächtnisdienst antwortet nicht.',
   'build.silentDetail': '„Start“ zeigt den Fortschritt, sobald er antwortet.',
+  'markdown.table': 'Tabelle',
+  'markdown.code': 'Code',
+  'markdown.codeIn': 'Code, {language}',
+  'folders.unreadable': 'Die zuvor gewählten Ordner ließen sich nicht lesen ({reason}).',
+  'folders.notSaved': 'Nicht auf diesem Gerät gespeichert ({reason}).',
+  'folders.tooMany': '„Lokale Ordner“ fasst höchstens {max} Ordner',
+  'markdown.image': 'Bild',
+  'markdown.imageOf': 'Bild: {description}',
 };

@@ -462,6 +462,14 @@ export const en = {
   'build.slowDetail': "It gave no answer within {timeout} s and is asked again every {every} s. Home will show the memory's progress once it answers.",
   'build.silentTitle': "Your memory service isn't answering.",
   'build.silentDetail': "Home will show the memory's progress once it does.",
+  'markdown.table': 'Table',
+  'markdown.code': 'Code',
+  'markdown.codeIn': 'Code, {language}',
+  'folders.unreadable': 'The folders chosen before could not be read ({reason}).',
+  'folders.notSaved': 'Not saved on this device ({reason}).',
+  'folders.tooMany': 'Local Folders holds at most {max} folders',
+  'markdown.image': 'Image',
+  'markdown.imageOf': 'Image: {description}',
 } as const;
 
 export type SourceCatalogue = CatalogueOf<typeof en>;

@@ -459,4 +459,12 @@ export const fr: SourceCatalogue = {
   'build.slowDetail': 'Il n’a pas répondu en {timeout} s et est interrogé de nouveau toutes les {every} s. L’accueil affichera la progression dès qu’il répondra.',
   'build.silentTitle': 'Votre service de mémoire ne répond pas.',
   'build.silentDetail': 'L’accueil affichera la progression dès qu’il répondra.',
+  'markdown.table': 'Tableau',
+  'markdown.code': 'Code',
+  'markdown.codeIn': 'Code, {language}',
+  'folders.unreadable': 'Les dossiers choisis auparavant n’ont pas pu être lus ({reason}).',
+  'folders.notSaved': 'Non enregistré sur cet appareil ({reason}).',
+  'folders.tooMany': '« Dossiers locaux » contient au plus {max} dossiers',
+  'markdown.image': 'Image',
+  'markdown.imageOf': 'Image : {description}',
 };
