@@ -9,7 +9,7 @@ export const fr: SourceCatalogue = {
   'time.daysAgo': 'il y a {count} j',
   'keys.enter': 'Entrée',
   'phase.live': 'Actif',
-  'phase.syncing': 'Synchro…',
+  'phase.syncing': 'Synchronisation',
   'phase.error': 'Erreur',
   'phase.unknown': 'Inconnu',
   'source.googleDrive': 'Google Drive',

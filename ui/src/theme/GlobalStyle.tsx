@@ -16,6 +16,10 @@ html, body, #root {
 ::selection { background: rgba(0,223,162,0.25); }
 
 input, textarea, select, button { font-family: inherit; }
+
+/* Long German and French words break at their syllables where the engine has
+   the language's patterns; the root's lang says which. */
+html:lang(de), html:lang(fr) { -webkit-hyphens: auto; hyphens: auto; }
 input::placeholder, textarea::placeholder { color: ${Palette.ink3}; }
 
 :focus { outline: none; }

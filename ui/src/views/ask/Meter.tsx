@@ -16,7 +16,7 @@ export function Meter({ id, label, value, color }: MeterProps) {
   if (value === null || !(value >= 0 && value <= 100)) return null;
   return (
     <div data-meter={id} style={{ flex: '1 1 100px', minWidth: 100 }}>
-      <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'baseline', gap: 8, fontFamily: Palette.mono, fontSize: 11 }}>
+      <div style={{ display: 'flex', flexWrap: 'wrap', justifyContent: 'space-between', alignItems: 'baseline', columnGap: 8, fontFamily: Palette.mono, fontSize: 11 }}>
         <span style={{ color: Palette.ink2 }}>{label}</span>
         <span data-meter-value style={{ color, fontWeight: 500 }}>
           {T.percent(value)}

@@ -39,8 +39,7 @@ export function LanguageField() {
               key={choice}
               for={id}
               style={{
-                flex: '1 1 110px',
-                minWidth: 0,
+                flex: '0 0 auto',
                 display: 'flex',
                 alignItems: 'center',
                 gap: 10,
@@ -61,7 +60,7 @@ export function LanguageField() {
               />
               <span
                 lang={choice === 'system' ? undefined : choice}
-                style={{ fontSize: 13, fontWeight: 600, color: checked ? Palette.jade : Palette.ink1, fontFamily: Palette.sans, minWidth: 0 }}
+                style={{ fontSize: 13, fontWeight: 600, color: checked ? Palette.jade : Palette.ink1, fontFamily: Palette.sans, whiteSpace: 'nowrap' }}
               >
                 {choice === 'system' ? T.t('settings.language.system') : OwnNames[choice]}
               </span>
