@@ -17,6 +17,10 @@ html, body, #root {
 
 input, textarea, select, button { font-family: inherit; }
 
+/* While the save bar floats over the bottom of the view, a field or button
+   scrolled into view (by Tab, or a click from outside) stops above it. */
+main:has([data-save-bar][data-shown="true"]) { scroll-padding-bottom: 88px; }
+
 /* Long German and French words break at their syllables where the engine has
    the language's patterns; the root's lang says which. */
 html:lang(de), html:lang(fr) { -webkit-hyphens: auto; hyphens: auto; }

@@ -18,6 +18,7 @@ export function SaveBar({ dirty, saved, saveError, onSave }: SaveBarProps) {
   const failed = saveError !== null && !saved;
   return (
     <div
+      data-save-bar
       data-shown={shown}
       style={{
         position: 'fixed',
