@@ -467,4 +467,8 @@ export const de: SourceCatalogue = {
   'folders.tooMany': '„Lokale Ordner“ fasst höchstens {max} Ordner',
   'markdown.image': 'Bild',
   'markdown.imageOf': 'Bild: {description}',
+  'briefing.urgency.high': 'hoch',
+  'briefing.urgency.medium': 'mittel',
+  'briefing.urgency.low': 'niedrig',
+  'briefing.via': 'über {source}',
 };

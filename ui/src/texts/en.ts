@@ -470,6 +470,10 @@ export const en = {
   'folders.tooMany': 'Local Folders holds at most {max} folders',
   'markdown.image': 'Image',
   'markdown.imageOf': 'Image: {description}',
+  'briefing.urgency.high': 'high',
+  'briefing.urgency.medium': 'medium',
+  'briefing.urgency.low': 'low',
+  'briefing.via': 'via {source}',
 } as const;
 
 export type SourceCatalogue = CatalogueOf<typeof en>;

@@ -467,4 +467,8 @@ export const fr: SourceCatalogue = {
   'folders.tooMany': '« Dossiers locaux » contient au plus {max} dossiers',
   'markdown.image': 'Image',
   'markdown.imageOf': 'Image : {description}',
+  'briefing.urgency.high': 'haute',
+  'briefing.urgency.medium': 'moyenne',
+  'briefing.urgency.low': 'basse',
+  'briefing.via': 'via {source}',
 };

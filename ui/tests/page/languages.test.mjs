@@ -149,6 +149,8 @@ for (const language of ['de', 'fr']) {
       await entries.nth(2).click();
       await page.locator('[role="tablist"]').waitFor();
       await checkView(page, english, language, 'briefing');
+      await page.locator('[role="tab"]').nth(1).click();
+      await checkView(page, english, language, 'briefing-attention');
 
       await entries.nth(3).click();
       await page.locator('main [data-toast]').waitFor({ state: 'attached' });
