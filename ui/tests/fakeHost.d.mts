@@ -31,6 +31,8 @@ export interface FakeHostOptions {
    * `answers` names them.
    */
   preferences?: Record<string, unknown>;
+  /** What desktop_language answers: English in en-US unless given. */
+  desktopLanguage?: { language: string; locale: string };
   /** Whether the login item is on at start; login_item_status and set_login_item are played like the host. check_connection answers every step passed unless `answers` names it. */
   loginItem?: boolean;
   /** The Ask requests the host kept from before the page listened, handed out oldest first. */

@@ -38,6 +38,7 @@ export function installFakeHost(options = {}) {
     briefing_notifications: true,
     seen_briefing: '',
     appearance: 'system',
+    language: 'system',
   };
   let preferences = { ...preferenceDefaults, ...copy(options.preferences ?? {}) };
   // The login item, played like the host.
@@ -87,9 +88,11 @@ export function installFakeHost(options = {}) {
     },
     load_preferences: () => preferences,
     save_preferences: ({ changes }) => {
+      if ('language' in changes && !['system', 'en', 'de', 'fr'].includes(changes.language)) throw `invalid language ${JSON.stringify(changes.language)}`;
       preferences = { ...preferences, ...changes };
       return preferences;
     },
+    desktop_language: () => copy(options.desktopLanguage ?? { language: 'en', locale: 'en-US' }),
   };
   const heldNames = new Set(options.held ?? []);
   const held = [];
@@ -168,8 +171,9 @@ export function installFakeHost(options = {}) {
     if (outcome === undefined && name === 'take_config_notice') outcome = takeNotice();
     if (outcome === undefined) return Promise.reject(`command ${name} not found`);
     if ('error' in outcome) return Promise.reject(outcome.error);
-    // A reset keeps only the look of text, as the host does.
-    if (name === 'reset_config') preferences = { ...preferenceDefaults, higher_contrast_text: preferences.higher_contrast_text };
+    // A reset keeps only the look of text and the language, as the host does.
+    if (name === 'reset_config')
+      preferences = { ...preferenceDefaults, higher_contrast_text: preferences.higher_contrast_text, language: preferences.language };
     return Promise.resolve(copy(outcome.value));
   };
 

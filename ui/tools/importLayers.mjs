@@ -12,7 +12,7 @@ import ts from 'typescript';
 export const pageSources = join(dirname(fileURLToPath(import.meta.url)), '..', 'src');
 
 /** From low to high; `main` is main.tsx alone. */
-export const Layers = ['theme', 'widgets', 'model', 'format', 'bridge', 'host', 'services', 'views', 'shell', 'main'];
+export const Layers = ['theme', 'texts', 'widgets', 'model', 'format', 'bridge', 'host', 'services', 'views', 'shell', 'main'];
 
 /** The one file that calls the bridge. */
 const HostDoor = 'host/door.ts';

@@ -4,6 +4,7 @@
 // its settings file (never in the memory service); src/commands/
 // preference_commands.h holds the contract.
 import type { HostResult } from '../model';
+import { isLanguageChoice, type LanguageChoice } from '../texts/language';
 import { callHost } from './door';
 
 export interface KeptQuestion {
@@ -23,6 +24,8 @@ export interface Preferences {
   seen_briefing: string;
   /** The colour form: as the desktop, or always dark or light. The host shows it, as prefers-color-scheme. */
   appearance: Appearance;
+  /** The language the page and the tray show; "system" follows the desktop. */
+  language: LanguageChoice;
 }
 
 export type Appearance = 'system' | 'dark' | 'light';
@@ -35,6 +38,7 @@ export const DefaultPreferences: Preferences = {
   briefing_notifications: true,
   seen_briefing: '',
   appearance: 'system',
+  language: 'system',
 };
 
 const isText = (value: unknown): value is string => typeof value === 'string';
@@ -64,6 +68,7 @@ export function readPreferences(answer: unknown): HostResult<Preferences> {
         typeof fields.briefing_notifications === 'boolean' ? fields.briefing_notifications : DefaultPreferences.briefing_notifications,
       seen_briefing: isText(fields.seen_briefing) ? fields.seen_briefing : DefaultPreferences.seen_briefing,
       appearance: isText(fields.appearance) && Appearances.includes(fields.appearance) ? (fields.appearance as Appearance) : DefaultPreferences.appearance,
+      language: isLanguageChoice(fields.language) ? fields.language : DefaultPreferences.language,
     },
   };
 }

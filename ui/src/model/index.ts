@@ -7,5 +7,5 @@ export type { AiProviderId, ConfigObject, ConfigUpdate, DeploymentMode, FieldKin
 export type { ConnectorState, ConnectorStates } from './connectors';
 export type { HealthState } from './health';
 export type { HostResult } from './hostResult';
-export { SourceCatalog, labelOf, type CatalogSource } from './sourceCatalog';
+export { SourceCatalog, labelOf, sourceDesc, sourceLabel, type CatalogSource } from './sourceCatalog';
 export type { ViewId } from './viewId';

@@ -672,9 +672,9 @@ describe('notice of an unreadable configuration', () => {
 
   it('is asked for after the boot load and shown over the first screen, in a live region that was there before it', async () => {
     const host = await boot({ load_config: ok(Onboarded) }, ['load_config', 'take_config_notice'], { configNotice: Notice });
-    // The quick-ask status, the window's frame and the preferences are asked for at start beside the load;
-    // the version with it, not after it.
-    const besideTheLoad = ['quick_ask_status', 'get_window_frame', 'load_preferences'];
+    // The quick-ask status, the window's frame, the preferences and the desktop's language are asked for at start
+    // beside the load; the version with it, not after it.
+    const besideTheLoad = ['quick_ask_status', 'get_window_frame', 'load_preferences', 'desktop_language'];
     expect(commandNames(host).filter((name) => !besideTheLoad.includes(name))).toEqual(['load_config', 'get_app_version']);
 
     host.release('load_config');

@@ -6,6 +6,8 @@ import type { AskFocusRequest, ConfigObject, ConnectorStates, ViewId } from '../
 import { GlobalStyle } from '../theme/GlobalStyle';
 import { Palette } from '../theme/palette';
 import { TextContrastContext } from '../theme/TextContrastContext';
+import { LanguageChoiceContext } from '../texts/LanguageChoiceContext';
+import { TextsContext } from '../texts/texts';
 import { useFirstViewLanding } from './useFirstViewLanding';
 import { useStartPicture } from './useStartPicture';
 import { BootScreen } from './BootScreen';
@@ -19,6 +21,7 @@ import { useHealthProbe } from './useHealthProbe';
 import { documentTotalOf, useIngestStatus } from './useIngestStatus';
 import { useQuickAskStatus } from './useQuickAskStatus';
 import { useShellKeys } from './useShellKeys';
+import { useShownLanguage } from './useShownLanguage';
 import { useTextContrast } from './useTextContrast';
 import { useBriefingNotice } from './useBriefingNotice';
 import { useTrayListeners } from './useTrayListeners';
@@ -56,7 +59,8 @@ export function AppShell() {
 
   const apiBase = serviceAddress(config?.api_url);
   const tenantId = tenantIdOf(config?.tenant_id);
-  const health = useHealthProbe(apiBase, config);
+  const language = useShownLanguage();
+  const health = useHealthProbe(apiBase, config, language.texts);
   const ingest = useIngestStatus(apiBase, config !== null);
   // The build polls faster than the shell; the total it hands on stands
   // until the shell's own poll brings its next record.
@@ -140,7 +144,7 @@ export function AppShell() {
         // Shown at once; a failed save leaves the change in the running
         // document and hands the reason to the caller.
         storeConfig(merged);
-        if (reading && !reading.ok) return { config: merged, saved: { ok: false, error: `the service address cannot be used: ${reading.error}` } };
+        if (reading && !reading.ok) return { config: merged, saved: { ok: false, error: language.texts.t('shell.addressUnusable', { reason: reading.error }) } };
         return { config: merged, saved: await saveConfig(merged) };
       },
       reset: async () => {
@@ -161,7 +165,7 @@ export function AppShell() {
       },
       currentConfig: () => configRef.current,
     }),
-    [storeConfig, setQuickAsk],
+    [storeConfig, setQuickAsk, language.texts],
   );
 
   if (view === 'loading' || config === null) {
@@ -174,49 +178,53 @@ export function AppShell() {
   }
 
   return (
-    <TextContrastContext.Provider value={textContrast}>
-      <GlobalStyle />
-      <div
-        style={{
-          height: '100%',
-          display: 'flex',
-          flexDirection: 'column',
-          background: Palette.bg0,
-          fontFamily: Palette.sans,
-          overflow: 'hidden',
-        }}
-      >
-        <Titlebar
-          workspaceName={configText(config, 'workspace_name')}
-          health={health}
-          appVersion={appVersion}
-          frame={windowFrame}
-          onWindowAction={windowAction}
-        />
-        <div style={{ flex: 1, minHeight: 0, display: 'flex', position: 'relative' }}>
-          {/* First in the row, so Tab reaches the notice before the sidebar and the view. */}
-          <ConfigNoticeCard notice={configNotice} onDismiss={dismissConfigNotice} />
-          {!isOnboardingView(view) && <Sidebar current={view} onNavigate={setView} />}
-          <main style={{ flex: 1, minWidth: 0, overflowY: 'auto', position: 'relative' }}>
-            <ViewHost
-              view={view}
-              config={config}
-              apiBase={apiBase}
-              tenantId={tenantId}
+    <TextsContext.Provider value={language.texts}>
+      <LanguageChoiceContext.Provider value={language.choice}>
+        <TextContrastContext.Provider value={textContrast}>
+          <GlobalStyle />
+          <div
+            style={{
+              height: '100%',
+              display: 'flex',
+              flexDirection: 'column',
+              background: Palette.bg0,
+              fontFamily: Palette.sans,
+              overflow: 'hidden',
+            }}
+          >
+            <Titlebar
+              workspaceName={configText(config, 'workspace_name')}
               health={health}
-              ingest={ingest}
-              docCount={docCount}
-              connectorStates={connectorStates}
-              loadFailure={loadFailure}
-              actions={actions}
-              askRequest={askRequests[0] ?? null}
-              askQuestionsWaiting={askRequests.filter((request) => request.question !== null).length}
-              onAskRequestHandled={askRequestHandled}
-              quickAsk={quickAsk}
+              appVersion={appVersion}
+              frame={windowFrame}
+              onWindowAction={windowAction}
             />
-          </main>
-        </div>
-      </div>
-    </TextContrastContext.Provider>
+            <div style={{ flex: 1, minHeight: 0, display: 'flex', position: 'relative' }}>
+              {/* First in the row, so Tab reaches the notice before the sidebar and the view. */}
+              <ConfigNoticeCard notice={configNotice} onDismiss={dismissConfigNotice} />
+              {!isOnboardingView(view) && <Sidebar current={view} onNavigate={setView} />}
+              <main style={{ flex: 1, minWidth: 0, overflowY: 'auto', position: 'relative' }}>
+                <ViewHost
+                  view={view}
+                  config={config}
+                  apiBase={apiBase}
+                  tenantId={tenantId}
+                  health={health}
+                  ingest={ingest}
+                  docCount={docCount}
+                  connectorStates={connectorStates}
+                  loadFailure={loadFailure}
+                  actions={actions}
+                  askRequest={askRequests[0] ?? null}
+                  askQuestionsWaiting={askRequests.filter((request) => request.question !== null).length}
+                  onAskRequestHandled={askRequestHandled}
+                  quickAsk={quickAsk}
+                />
+              </main>
+            </div>
+          </div>
+        </TextContrastContext.Provider>
+      </LanguageChoiceContext.Provider>
+    </TextsContext.Provider>
   );
 }

@@ -1,4 +1,5 @@
 import type { CaptionButton, WindowAction } from '../host/door';
+import { useTexts, type Texts } from '../texts/texts';
 import { StrokeIcon } from '../widgets/StrokeIcon';
 
 /** The caption buttons of one side of the title bar; each may appear once, in the desktop's order. */
@@ -11,9 +12,9 @@ interface CaptionButtonsProps {
 
 const Actions: Record<CaptionButton, WindowAction> = { minimize: 'minimize', maximize: 'toggle_maximize', close: 'close' };
 
-export function captionButtonName(button: CaptionButton, maximized: boolean): string {
-  if (button === 'maximize') return maximized ? 'Restore' : 'Maximize';
-  return button === 'minimize' ? 'Minimize' : 'Close';
+export function captionButtonName(button: CaptionButton, maximized: boolean, T: Texts): string {
+  if (button === 'maximize') return T.t(maximized ? 'window.restore' : 'window.maximize');
+  return T.t(button === 'minimize' ? 'window.minimize' : 'window.close');
 }
 
 // Drawn on a 16-unit box at 16 px, on whole and half units, so the strokes
@@ -43,12 +44,13 @@ function Glyph({ button, maximized }: { button: CaptionButton; maximized: boolea
 // The bar's drag script ignores presses on anything but the bar itself, so a
 // double click here never maximises.
 export function CaptionButtons({ buttons, maximized, onAction }: CaptionButtonsProps) {
+  const T = useTexts();
   return (
     // At 3 px from the top rather than centred in the bar's 37 (38 less its
     // border), so the glyphs land on whole pixels.
     <div style={{ display: 'flex', gap: 2, flexShrink: 0, alignSelf: 'flex-start', marginTop: 3 }}>
       {buttons.map((button) => {
-        const name = captionButtonName(button, maximized);
+        const name = captionButtonName(button, maximized, T);
         return (
           <button
             key={button}

@@ -1,6 +1,7 @@
 import { useEffect, useRef } from 'preact/hooks';
 import type { ConfigNotice } from '../host/door';
 import { Palette } from '../theme/palette';
+import { useTexts } from '../texts/texts';
 import { SecondaryButton } from '../widgets/SecondaryButton';
 import { StrokeIcon } from '../widgets/StrokeIcon';
 
@@ -20,6 +21,7 @@ interface ConfigNoticeCardProps {
 // It is a polite status rather than an alert: the notice matters, but nothing
 // is at stake this second, so it waits for the reader to finish.
 export function ConfigNoticeCard({ notice, onDismiss }: ConfigNoticeCardProps) {
+  const T = useTexts();
   const region = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
@@ -61,19 +63,20 @@ export function ConfigNoticeCard({ notice, onDismiss }: ConfigNoticeCardProps) {
           </StrokeIcon>
           <div style={{ flex: 1, minWidth: 0, display: 'flex', flexDirection: 'column', gap: 6, overflowWrap: 'anywhere' }}>
             <h2 style={{ fontSize: 13, fontWeight: 600, color: Palette.ink0, letterSpacing: '-0.005em' }}>
-              Your earlier settings could not be read
+              {T.t('notice.title')}
             </h2>
             {notice.reason !== '' && <p style={{ fontSize: 12, lineHeight: 1.5, color: Palette.ink1 }}>{notice.reason}</p>}
             <p style={{ fontSize: 12, lineHeight: 1.5, color: Palette.ink1 }}>
-              Quorix Desktop started with its default settings. A copy was kept at{' '}
-              {/* A path has no words to break between: it wraps wherever the line ends. */}
-              <code style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.ink0, wordBreak: 'break-all' }}>{notice.keptAt}</code>.
+              {T.rich('notice.keptAt', {
+                // A path has no words to break between: it wraps wherever the line ends.
+                path: <code style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.ink0, wordBreak: 'break-all' }}>{notice.keptAt}</code>,
+              })}
             </p>
             <SecondaryButton
               onClick={onDismiss}
               style={{ alignSelf: 'flex-start', marginTop: 4, padding: '6px 14px', fontSize: 12, color: Palette.ink1, borderColor: Palette.lineL }}
             >
-              Dismiss
+              {T.t('action.dismiss')}
             </SecondaryButton>
           </div>
         </div>

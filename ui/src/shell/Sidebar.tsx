@@ -1,6 +1,7 @@
 import type { JSX } from 'preact';
 import type { ViewId } from '../model';
 import { Palette } from '../theme/palette';
+import { useTexts, type TextKey, type Texts } from '../texts/texts';
 import { MONOGRAM_PATH } from '../widgets/LogoMark';
 import { StrokeIcon } from '../widgets/StrokeIcon';
 
@@ -14,21 +15,29 @@ const GlyphStroke = 1.7;
 
 export interface SidebarItem {
   id: ViewId;
+  /** The view's name in English, as the keys and tests know it. */
   label: string;
+  labelKey: TextKey;
   hero: boolean;
   glyph: () => JSX.Element;
 }
 
 /** The keys of a sidebar entry, as its tooltip shows them: Ctrl and its place, and Ctrl+K and "/" for Ask. */
-export function sidebarKeys(id: ViewId, index: number): string {
-  const place = `Ctrl+${index + 1}`;
-  return id === 'ask' ? `${place}, Ctrl+K or /` : place;
+export function sidebarKeys(id: ViewId, index: number, T: Texts): string {
+  const place = T.t('keys.ctrl', { key: index + 1 });
+  return id === 'ask' ? T.t('keys.askKeys', { place, ctrlK: T.t('keys.ctrl', { key: 'K' }) }) : place;
+}
+
+/** The same keys as aria-keyshortcuts names them, in no language. */
+export function sidebarShortcuts(id: ViewId, index: number): string {
+  return id === 'ask' ? `Control+${index + 1} Control+K /` : `Control+${index + 1}`;
 }
 
 export const SidebarItems: readonly SidebarItem[] = [
   {
     id: 'home',
     label: 'Home',
+    labelKey: 'nav.home',
     hero: false,
     glyph: () => (
       <>
@@ -40,6 +49,7 @@ export const SidebarItems: readonly SidebarItem[] = [
   {
     id: 'ask',
     label: 'Ask',
+    labelKey: 'nav.ask',
     hero: true,
     glyph: () => (
       <g
@@ -53,6 +63,7 @@ export const SidebarItems: readonly SidebarItem[] = [
   {
     id: 'briefing',
     label: 'Briefing',
+    labelKey: 'nav.briefing',
     hero: false,
     glyph: () => (
       <>
@@ -64,6 +75,7 @@ export const SidebarItems: readonly SidebarItem[] = [
   {
     id: 'sources',
     label: 'Sources',
+    labelKey: 'nav.sources',
     hero: false,
     glyph: () => (
       <>
@@ -75,6 +87,7 @@ export const SidebarItems: readonly SidebarItem[] = [
   {
     id: 'settings',
     label: 'Settings',
+    labelKey: 'nav.settings',
     hero: false,
     glyph: () => (
       <>
@@ -91,9 +104,10 @@ interface SidebarProps {
 }
 
 export function Sidebar({ current, onNavigate }: SidebarProps) {
+  const T = useTexts();
   return (
     <nav
-      aria-label="Views"
+      aria-label={T.t('nav.views')}
       style={{
         width: 78,
         flexShrink: 0,
@@ -106,7 +120,8 @@ export function Sidebar({ current, onNavigate }: SidebarProps) {
       }}
     >
       {SidebarItems.map((item, index) => (
-        <SidebarEntry key={item.id} item={item} keys={sidebarKeys(item.id, index)} active={item.id === current} onPress={() => onNavigate(item.id)} />
+        <SidebarEntry key={item.id} item={item} keys={sidebarKeys(item.id, index, T)}
+          shortcuts={sidebarShortcuts(item.id, index)} active={item.id === current} onPress={() => onNavigate(item.id)} />
       ))}
     </nav>
   );
@@ -116,18 +131,22 @@ interface SidebarEntryProps {
   item: SidebarItem;
   /** Shown after the label in the tooltip. */
   keys: string;
+  /** The keys for aria-keyshortcuts. */
+  shortcuts: string;
   active: boolean;
   onPress: () => void;
 }
 
-function SidebarEntry({ item, keys, active, onPress }: SidebarEntryProps) {
+function SidebarEntry({ item, keys, shortcuts, active, onPress }: SidebarEntryProps) {
+  const T = useTexts();
+  const label = T.t(item.labelKey);
   const Glyph = item.glyph;
   const activeColor = item.hero ? Palette.jade : Palette.ink0;
   return (
     <button
       type="button"
-      title={`${item.label} (${keys})`}
-      aria-keyshortcuts={keys.replaceAll('Ctrl+', 'Control+').replace(', ', ' ').replace(' or ', ' ')}
+      title={T.t('nav.tooltip', { label: label.replaceAll('\u00ad', ''), keys })}
+      aria-keyshortcuts={shortcuts}
       aria-current={active ? 'page' : undefined}
       onClick={onPress}
       style={{
@@ -160,7 +179,7 @@ function SidebarEntry({ item, keys, active, onPress }: SidebarEntryProps) {
       <StrokeIcon size={17} color="currentColor" strokeWidth={GlyphStroke}>
         <Glyph />
       </StrokeIcon>
-      <span style={{ fontSize: 9.5, fontFamily: Palette.mono, letterSpacing: '0.04em' }}>{item.label}</span>
+      <span style={{ fontSize: 9.5, fontFamily: Palette.mono, letterSpacing: '0.04em', maxWidth: '100%', textAlign: 'center' }}>{label}</span>
     </button>
   );
 }

@@ -1,6 +1,7 @@
 import type { WindowAction, WindowFrame } from '../host/door';
 import type { HealthState } from '../model';
 import { Palette } from '../theme/palette';
+import { useTexts, type Texts } from '../texts/texts';
 import { LogoMark } from '../widgets/LogoMark';
 import { ServiceText } from '../widgets/ServiceText';
 import { withoutDirectionControls } from '../widgets/serviceText';
@@ -35,22 +36,24 @@ interface Pill {
   why?: string;
 }
 
-function pillOf(health: HealthState): Pill {
+function pillOf(health: HealthState, T: Texts): Pill {
   switch (health.status) {
     case 'ok': {
-      const state = 'Memory service online';
-      return { color: Palette.jade, pulse: true, text: `Online · ${health.latency}ms`, state, full: `${state}, ${health.latency} ms` };
+      const state = T.t('titlebar.online');
+      const latency = String(health.latency);
+      return { color: Palette.jade, pulse: true, text: T.t('titlebar.onlinePill', { latency }), state, full: T.t('titlebar.onlineFull', { state, latency }) };
     }
     case 'offline': {
-      const state = 'Memory service offline';
+      const state = T.t('titlebar.offline');
       // An attribute cannot isolate a run of text as <bdi> does: the host's
       // words go in without direction controls.
       const reason = health.reason ? withoutDirectionControls(health.reason) : '';
-      if (reason === '') return { color: Palette.rose, pulse: false, text: 'Offline', state, full: state };
-      return { color: Palette.rose, pulse: false, text: 'Offline', state, full: `${state} — ${reason}`, why: `Offline — ${reason}` };
+      const text = T.t('titlebar.offlinePill');
+      if (reason === '') return { color: Palette.rose, pulse: false, text, state, full: state };
+      return { color: Palette.rose, pulse: false, text, state, full: T.t('titlebar.offlineFull', { state, reason }), why: T.t('titlebar.offlineWhy', { reason }) };
     }
     default:
-      return { color: Palette.gold, pulse: false, text: 'Connecting', state: 'Memory service connecting', full: 'Memory service connecting' };
+      return { color: Palette.gold, pulse: false, text: T.t('titlebar.connectingPill'), state: T.t('titlebar.connecting'), full: T.t('titlebar.connecting') };
   }
 }
 
@@ -58,7 +61,8 @@ function pillOf(health: HealthState): Pill {
 // for presses on the bar's own surface, so its texts, pill and buttons stay
 // inert. The gaps between the groups are that surface: no group stretches.
 export function Titlebar({ workspaceName, health, appVersion, frame, onWindowAction }: TitlebarProps) {
-  const pill = pillOf(health);
+  const T = useTexts();
+  const pill = pillOf(health, T);
   const start = frame?.start ?? [];
   const end = frame?.end ?? [];
   const captions = (buttons: typeof start) =>
@@ -82,7 +86,7 @@ export function Titlebar({ workspaceName, health, appVersion, frame, onWindowAct
       {/* Shrinks before anything else: a long workspace name ends in an ellipsis. */}
       <div style={{ display: 'flex', alignItems: 'center', gap: 8, minWidth: 0, marginRight: 'auto' }}>
         <LogoMark size={13} />
-        <span style={{ fontSize: 11, fontWeight: 600, color: Palette.ink1, letterSpacing: '0.03em', whiteSpace: 'nowrap' }}>Quorix Desktop</span>
+        <span style={{ fontSize: 11, fontWeight: 600, color: Palette.ink1, letterSpacing: '0.03em', whiteSpace: 'nowrap' }}>{T.t('document.title')}</span>
         {workspaceName !== '' && (
           <>
             <span aria-hidden="true" style={{ fontSize: 11, color: Palette.ink3 }}>

@@ -2,6 +2,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { failureReasonOf } from '../services/failureReason';
 import { getHealth } from '../services/memoryService';
 import type { ConfigObject, HealthState } from '../model';
+import type { Texts } from '../texts/texts';
 
 export const ProbeIntervalMs = 30_000;
 export const ProbeTimeoutMs = 5_000;
@@ -11,9 +12,10 @@ export const InitialHealth: HealthState = { status: 'checking', latency: null };
 /**
  * Probes the memory service at once and every 30 s. Nothing is probed before
  * the configuration is stored, and every replacement of it starts the
- * schedule again, since the address may have changed with it.
+ * schedule again, since the address may have changed with it; so does a
+ * change of language, so the reason is given in the new one.
  */
-export function useHealthProbe(apiBase: string, config: ConfigObject | null): HealthState {
+export function useHealthProbe(apiBase: string, config: ConfigObject | null, texts: Texts): HealthState {
   const [health, setHealth] = useState<HealthState>(InitialHealth);
 
   useEffect(() => {
@@ -25,7 +27,7 @@ export function useHealthProbe(apiBase: string, config: ConfigObject | null): He
       const result = await getHealth(apiBase, { timeoutMs: ProbeTimeoutMs });
       if (!current) return;
       setHealth(
-        result.kind === 'ok' ? { status: 'ok', latency: result.value.latencyMs } : { status: 'offline', latency: null, reason: failureReasonOf(result) },
+        result.kind === 'ok' ? { status: 'ok', latency: result.value.latencyMs } : { status: 'offline', latency: null, reason: failureReasonOf(result, texts) },
       );
     };
     void probe();
@@ -34,7 +36,7 @@ export function useHealthProbe(apiBase: string, config: ConfigObject | null): He
       current = false;
       clearInterval(timer);
     };
-  }, [apiBase, config]);
+  }, [apiBase, config, texts]);
 
   return health;
 }

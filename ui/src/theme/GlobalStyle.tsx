@@ -17,6 +17,14 @@ html, body, #root {
 ::selection { background: rgba(0,223,162,0.25); }
 
 input, textarea, select, button { font-family: inherit; }
+
+/* While the save bar floats over the bottom of the view, a field or button
+   scrolled into view (by Tab, or a click from outside) stops above it. */
+main:has([data-save-bar][data-shown="true"]) { scroll-padding-bottom: 88px; }
+
+/* Long German and French words break at their syllables where the engine has
+   the language's patterns; the root's lang says which. */
+html:lang(de), html:lang(fr) { -webkit-hyphens: auto; hyphens: auto; }
 input::placeholder, textarea::placeholder { color: ${Palette.ink3}; }
 
 :focus { outline: none; }

@@ -11,6 +11,7 @@ import { AnswerSources } from './AnswerSources';
 import { AnswerText } from './AnswerText';
 import { answerClipText } from './copyAnswer';
 import { answererName } from './askTexts';
+import { useTexts, type TextKey } from '../../texts/texts';
 import { Followups } from './Followups';
 import { Meter } from './Meter';
 import { ProviderNotice } from './ProviderNotice';
@@ -31,14 +32,15 @@ interface AnswerCardProps {
 const scoreColour = (value: number, good: number) => (value >= good ? Palette.jade : Palette.gold);
 
 function Meters({ answer }: { answer: AskAnswer }) {
+  const T = useTexts();
   // A provider answer drew on no retrieval, so it has nothing to measure or scope.
   if (answer.origin !== 'memory') return null;
   const { confidence, freshness, access_level: level } = answer;
   if (confidence === null && freshness === null && level === null) return null;
   return (
     <div style={{ display: 'flex', flexWrap: 'wrap', gap: '14px 18px', alignItems: 'flex-start' }}>
-      {confidence !== null && <Meter label="Confidence" value={confidence} color={scoreColour(confidence, 88)} />}
-      {freshness !== null && <Meter label="Freshness" value={freshness} color={scoreColour(freshness, 90)} />}
+      {confidence !== null && <Meter id="Confidence" label={T.t('ask.confidence')} value={confidence} color={scoreColour(confidence, 88)} />}
+      {freshness !== null && <Meter id="Freshness" label={T.t('ask.freshness')} value={freshness} color={scoreColour(freshness, 90)} />}
       {level !== null && <AccessScope level={level} />}
     </div>
   );
@@ -63,13 +65,15 @@ function Spine({ answer }: { answer: AskAnswer }) {
   );
 }
 
-const CopyWords: Record<CopyState, string> = {
-  idle: '',
-  copied: 'Copied',
-  failed: "Couldn't copy. Select the text and press Ctrl+C.",
+const CopyWords: Record<CopyState, TextKey | null> = {
+  idle: null,
+  copied: 'ask.copied',
+  failed: 'ask.copyFailed',
 };
 
 function CopyAction({ state, onCopy }: { state: CopyState; onCopy: () => void }) {
+  const T = useTexts();
+  const words = CopyWords[state];
   return (
     <div style={{ display: 'flex', alignItems: 'center', justifyContent: 'flex-end', gap: 10, maxWidth: '50%' }}>
       <span
@@ -77,11 +81,11 @@ function CopyAction({ state, onCopy }: { state: CopyState; onCopy: () => void })
         data-copy-state={state}
         style={{ minWidth: 0, fontSize: 11.5, lineHeight: 1.4, color: state === 'failed' ? Palette.rose : Palette.jade, textAlign: 'right', overflowWrap: 'anywhere' }}
       >
-        {CopyWords[state]}
+        {words === null ? '' : T.t(words)}
       </span>
       <button
         type="button"
-        aria-label="Copy answer"
+        aria-label={T.t('ask.copyAnswer')}
         onClick={onCopy}
         style={{
           fontFamily: Palette.mono,
@@ -94,7 +98,7 @@ function CopyAction({ state, onCopy }: { state: CopyState; onCopy: () => void })
           flexShrink: 0,
         }}
       >
-        Copy
+        {T.t('ask.copy')}
       </button>
     </div>
   );
@@ -102,7 +106,8 @@ function CopyAction({ state, onCopy }: { state: CopyState; onCopy: () => void })
 
 /** Where the answer came from, on every turn of the thread; a provider's answer has its notice as well. */
 function OriginLabel({ answer }: { answer: AskAnswer }) {
-  const words = answer.origin === 'memory' ? "From your company's memory" : `From ${answererName(answer.answeredBy)}`;
+  const T = useTexts();
+  const words = answer.origin === 'memory' ? T.t('ask.fromMemory') : T.t('ask.fromProvider', { name: answererName(answer.answeredBy, T) });
   return (
     <div
       data-origin-label
@@ -122,16 +127,18 @@ function OriginLabel({ answer }: { answer: AskAnswer }) {
 
 /** The mark under an answer that did not come to its end. */
 export function EndingMark({ ending }: { ending: TurnEnding }) {
+  const T = useTexts();
   if (ending !== 'stopped' && ending !== 'broken-off') return null;
   return (
     <p data-ending={ending} style={{ marginTop: 10, fontFamily: Palette.mono, fontSize: 11, color: ending === 'stopped' ? Palette.ink2 : Palette.gold }}>
-      {ending === 'stopped' ? 'Stopped' : 'The answer broke off.'}
+      {T.t(ending === 'stopped' ? 'ask.stopped' : 'ask.brokeOff')}
     </p>
   );
 }
 
 export function AnswerCard({ question, answer, ending = 'complete', turnKey, onAsk }: AnswerCardProps) {
-  const [copyState, copy] = useCopyAnswer(() => answerClipText(answer));
+  const T = useTexts();
+  const [copyState, copy] = useCopyAnswer(() => answerClipText(answer, T));
   const [focused, setFocused] = useState(false);
 
   // Ctrl+C on the card itself copies the whole answer; a selection the user
@@ -146,7 +153,7 @@ export function AnswerCard({ question, answer, ending = 'complete', turnKey, onA
 
   return (
     <article
-      aria-label="Answer"
+      aria-label={T.t('ask.answer')}
       data-answer-origin={answer.origin}
       data-answered-by={answer.origin === 'provider' ? answer.answeredBy.provider : undefined}
       data-turn-key={turnKey}

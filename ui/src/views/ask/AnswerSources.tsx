@@ -6,6 +6,7 @@ import { ServiceText } from '../../widgets/ServiceText';
 import { useShownCount } from '../../widgets/useShownCount';
 import { SectionLabel } from './SectionLabel';
 import { SourceTypeDot } from './SourceTypeDot';
+import { useTexts } from '../../texts/texts';
 
 // As many as the card was drawn for; the reader keeps no more than this today,
 // and the card stays as it is should a reply ever bring more.
@@ -14,12 +15,13 @@ const MoreSources = 8;
 
 /** "Drawn from": each source's title and age, as the service wrote them. */
 export function AnswerSources({ sources }: { sources: readonly AskSource[] }) {
+  const T = useTexts();
   const listRef = useRef<HTMLUListElement>(null);
   const { shown, hidden, showMore } = useShownCount(sources, FirstSources, MoreSources, listRef);
   return (
     <div>
-      <SectionLabel text="Drawn from" color={Palette.sky} />
-      <ul ref={listRef} aria-label="Drawn from" style={{ listStyle: 'none', display: 'flex', flexDirection: 'column', gap: 6 }}>
+      <SectionLabel text={T.t('ask.drawnFrom')} color={Palette.sky} />
+      <ul ref={listRef} aria-label={T.t('ask.drawnFrom')} style={{ listStyle: 'none', display: 'flex', flexDirection: 'column', gap: 6 }}>
         {shown.map((source, index) => (
           <li key={index} data-source-row style={{ display: 'flex', alignItems: 'center', gap: 10, fontSize: 13, color: Palette.ink1 }}>
             <SourceTypeDot type={source.type} />
@@ -34,7 +36,7 @@ export function AnswerSources({ sources }: { sources: readonly AskSource[] }) {
           </li>
         ))}
       </ul>
-      <MoreLine hidden={hidden} step={MoreSources} noun="sources" onMore={showMore} />
+      <MoreLine hidden={hidden} step={MoreSources} name="more.sources" onMore={showMore} />
     </div>
   );
 }

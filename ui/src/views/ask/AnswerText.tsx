@@ -3,6 +3,7 @@ import { openWebAddress } from '../../host/webAddress';
 import { Palette } from '../../theme/palette';
 import { LinkOpener, MarkdownText } from '../../widgets/markdown';
 import { answerParts } from './answerParts';
+import { useTexts } from '../../texts/texts';
 
 // A link in an answer opens in the system's browser; a refusal or failure
 // leaves the card as it is, since nothing on it depends on the page opening.
@@ -14,6 +15,7 @@ const openInBrowser = (address: string) => void openWebAddress(address);
  * focus to it. "Copy" still copies the whole answer.
  */
 export function AnswerText({ text, streaming = false }: { text: string; streaming?: boolean }) {
+  const T = useTexts();
   const [kept, setKept] = useState({ of: text, count: 1 });
   // A streamed answer only grows, so the parts shown stay shown as it does.
   const count = kept.of === text || (streaming && text.startsWith(kept.of)) ? kept.count : 1;
@@ -46,7 +48,7 @@ export function AnswerText({ text, streaming = false }: { text: string; streamin
       </div>
       {hiddenChars > 0 && (
         <div data-more-line style={{ display: 'flex', alignItems: 'center', flexWrap: 'wrap', gap: 10, marginTop: 10, fontSize: 12, color: Palette.ink2 }}>
-          <span>{`The answer goes on for ${hiddenChars.toLocaleString()} more characters.`}</span>
+          <span>{T.plural('ask.moreCharacters', hiddenChars)}</span>
           <button
             type="button"
             onClick={() => {
@@ -55,7 +57,7 @@ export function AnswerText({ text, streaming = false }: { text: string; streamin
             }}
             style={{ fontFamily: Palette.mono, fontSize: 10.5, letterSpacing: '0.06em', color: Palette.ink1, border: `1px solid ${Palette.line}`, borderRadius: 6, padding: '3px 10px' }}
           >
-            Show more of the answer
+            {T.t('ask.showMore')}
           </button>
         </div>
       )}

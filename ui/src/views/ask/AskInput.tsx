@@ -4,6 +4,7 @@ import { LogoMark } from '../../widgets/LogoMark';
 import { PrimaryButton } from '../../widgets/PrimaryButton';
 import { Spinner } from '../../widgets/Spinner';
 import { askPlaceholder } from './askTexts';
+import { useTexts } from '../../texts/texts';
 
 interface AskInputProps {
   value: string;
@@ -15,6 +16,7 @@ interface AskInputProps {
 }
 
 export function AskInput({ value, busy, docCount, inputRef, onInput, onAsk }: AskInputProps) {
+  const T = useTexts();
   const blank = value.trim() === '';
   return (
     <div
@@ -33,8 +35,8 @@ export function AskInput({ value, busy, docCount, inputRef, onInput, onAsk }: As
       <input
         ref={inputRef}
         type="text"
-        aria-label="Ask Quorix"
-        placeholder={askPlaceholder(docCount)}
+        aria-label={T.t('ask.eyebrow')}
+        placeholder={askPlaceholder(docCount, T)}
         value={value}
         disabled={busy}
         onInput={(event) => onInput(event.currentTarget.value)}
@@ -59,10 +61,10 @@ export function AskInput({ value, busy, docCount, inputRef, onInput, onAsk }: As
       <PrimaryButton
         onClick={onAsk}
         disabled={busy || blank}
-        aria-label={busy ? 'Asking…' : undefined}
+        aria-label={busy ? T.t('ask.asking') : undefined}
         style={{ padding: '9px 18px', fontSize: 13, minWidth: 64, flexShrink: 0 }}
       >
-        {busy ? <Spinner size={12} color={Palette.bg0} /> : 'Ask'}
+        {busy ? <Spinner size={12} color={Palette.bg0} /> : T.t('ask.ask')}
       </PrimaryButton>
     </div>
   );

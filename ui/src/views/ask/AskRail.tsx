@@ -3,6 +3,7 @@ import { Palette } from '../../theme/palette';
 import { ArrowIcon } from '../../widgets/ArrowIcon';
 import { LogoMark } from '../../widgets/LogoMark';
 import { AskSuggestions, groupedCount } from './askTexts';
+import { useTexts } from '../../texts/texts';
 
 interface AskRailProps {
   /** The history card, under the suggestions. */
@@ -44,11 +45,12 @@ const itemStyle = {
 } as const;
 
 export function AskRail({ history, docCount, onAsk, onOpenBriefing }: AskRailProps) {
-  const count = groupedCount(docCount);
+  const T = useTexts();
+  const count = groupedCount(docCount, T);
   return (
     <>
-      <RailCard title="Try asking">
-        {AskSuggestions.map((question) => (
+      <RailCard title={T.t('ask.tryAsking')}>
+        {AskSuggestions.map((key) => T.t(key)).map((question) => (
           <button key={question} type="button" data-suggestion onClick={() => onAsk(question)} style={{ ...itemStyle, color: Palette.ink1 }}>
             <span aria-hidden="true" style={{ color: Palette.jade, flexShrink: 0 }}>
               →
@@ -58,10 +60,10 @@ export function AskRail({ history, docCount, onAsk, onOpenBriefing }: AskRailPro
         ))}
       </RailCard>
       {history}
-      <section aria-label="Memory status" style={{ ...railCard, border: `1px solid ${Palette.jadeBd}`, padding: '14px 16px' }}>
+      <section aria-label={T.t('ask.memoryStatus')} style={{ ...railCard, border: `1px solid ${Palette.jadeBd}`, padding: '14px 16px' }}>
         <div style={{ display: 'flex', alignItems: 'center', gap: 8 }}>
           <LogoMark size={15} />
-          <h2 style={{ fontFamily: Palette.mono, fontSize: 10, fontWeight: 700, letterSpacing: '0.16em', color: Palette.jade }}>MEMORY STATUS</h2>
+          <h2 style={{ fontFamily: Palette.mono, fontSize: 10, fontWeight: 700, letterSpacing: '0.16em', color: Palette.jade }}>{T.t('ask.memoryStatusCaps')}</h2>
         </div>
         <div style={{ display: 'flex', alignItems: 'baseline', gap: 8, marginTop: 10, flexWrap: 'wrap' }}>
           <span
@@ -70,7 +72,7 @@ export function AskRail({ history, docCount, onAsk, onOpenBriefing }: AskRailPro
           >
             {count ?? '—'}
           </span>
-          <span style={{ fontSize: 12, color: Palette.ink1 }}>documents indexed</span>
+          <span style={{ fontSize: 12, color: Palette.ink1 }}>{T.t('ask.documentsIndexed')}</span>
         </div>
       </section>
       <button
@@ -91,7 +93,7 @@ export function AskRail({ history, docCount, onAsk, onOpenBriefing }: AskRailPro
           fontFamily: Palette.sans,
         }}
       >
-        View Morning Briefing
+        {T.t('ask.viewBriefing')}
         <ArrowIcon color={Palette.jade} />
       </button>
     </>

@@ -22,6 +22,7 @@ import { StopButton, StreamingCard } from './StreamingCard';
 import { ThinkingCard } from './ThinkingCard';
 import { useAskSession } from './useAskSession';
 import { useContainerWidth } from './useContainerWidth';
+import { useTexts } from '../../texts/texts';
 
 const RailWidth = 272;
 const ColumnGap = 24;
@@ -52,7 +53,8 @@ export function AskView({
   onOpenBriefing,
   requests = DefaultAskRequests,
 }: AskViewProps) {
-  const [state, session, streamText] = useAskSession({ apiBase, tenantId, provider, docCount, workspaceName, connectors }, requests);
+  const T = useTexts();
+  const [state, session, streamText] = useAskSession({ apiBase, tenantId, provider, docCount, workspaceName, connectors, texts: T }, requests);
   const { busy, error, pending } = state;
   const inputRef = useRef<HTMLInputElement>(null);
   const stopRef = useRef<HTMLButtonElement>(null);
@@ -89,11 +91,11 @@ export function AskView({
 
   const ask = (text?: string) => void session.ask(text);
   // The latest turn's origin, the one being written included.
-  const heading = askHeading(streaming && pending.answeredBy !== null ? { origin: 'provider', answeredBy: pending.answeredBy } : latestAnswer(state));
+  const heading = askHeading(streaming && pending.answeredBy !== null ? { origin: 'provider', answeredBy: pending.answeredBy } : latestAnswer(state), T);
   const empty = state.turns.length === 0 && !busy;
 
   return (
-    <section aria-label="Ask" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
+    <section aria-label={T.t('nav.ask')} style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
       <div
         ref={gridRef}
         data-layout={twoColumns ? 'columns' : 'stacked'}
@@ -110,7 +112,7 @@ export function AskView({
           <header style={{ marginBottom: 22, animation: 'fadeUp .45s ease both' }}>
             <div style={{ display: 'flex', alignItems: 'flex-start', justifyContent: 'space-between', gap: 12 }}>
               <div style={{ minWidth: 0 }}>
-                <Eyebrow>Ask Quorix</Eyebrow>
+                <Eyebrow>{T.t('ask.eyebrow')}</Eyebrow>
                 <h1 style={{ fontFamily: Palette.disp, fontWeight: 800, fontSize: 26, color: Palette.ink0, letterSpacing: '-0.03em', lineHeight: 1.25, overflowWrap: 'anywhere' }}>
                   {heading}
                 </h1>
@@ -135,13 +137,13 @@ export function AskView({
                     marginTop: 4,
                   }}
                 >
-                  New conversation
+                  {T.t('ask.newConversation')}
                 </button>
               )}
             </div>
             {empty && (
               <p style={{ color: Palette.ink2, lineHeight: 1.7, fontSize: 13.5, marginTop: 8, maxWidth: 560 }}>
-                Every answer is drawn from your own documents, permission-checked, and cited — so you know exactly where it came from.
+                {T.t('ask.intro')}
               </p>
             )}
           </header>
@@ -188,7 +190,7 @@ export function AskView({
           <AskInput value={state.input} busy={busy} docCount={docCount} inputRef={inputRef} onInput={session.setInput} onAsk={() => ask()} />
         </div>
         <aside
-          aria-label="Ask suggestions and memory status"
+          aria-label={T.t('ask.railName')}
           style={{
             display: twoColumns ? 'flex' : 'grid',
             flexDirection: 'column',

@@ -6,6 +6,7 @@ import { Palette } from '../../theme/palette';
 import { AnswerCard } from './AnswerCard';
 import type { ShownTurn, ThreadTurn } from './keptAnswer';
 import { UnansweredTurn } from './UnansweredTurn';
+import { useTexts } from '../../texts/texts';
 
 // A long conversation opens on its latest turns, the ones next to the input;
 // the earlier ones come a page at a time when asked for, so a thread of
@@ -26,6 +27,7 @@ interface ConversationThreadProps {
 }
 
 export function ConversationThread({ turns, shownTurn, onAsk }: ConversationThreadProps) {
+  const T = useTexts();
   const listRef = useRef<HTMLDivElement>(null);
   // Counted from the end, so turns asked meanwhile do not push the earliest shown one away.
   const conversation = turns[0]?.key ?? null;
@@ -75,7 +77,7 @@ export function ConversationThread({ turns, shownTurn, onAsk }: ConversationThre
             padding: '6px 14px',
           }}
         >
-          {earlier === 1 ? 'Show the earlier turn' : `Show ${earlier} earlier turns`}
+          {T.plural('ask.earlierTurns', earlier)}
           {start > earlier && <span style={{ color: Palette.ink2 }}>{` · ${start} in all`}</span>}
         </button>
       )}

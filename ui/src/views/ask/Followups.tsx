@@ -44,7 +44,7 @@ export function Followups({ followups, onAsk }: FollowupsProps) {
           </button>
         ))}
       </div>
-      <MoreLine hidden={hidden} step={MoreFollowups} noun="follow-up questions" onMore={showMore} />
+      <MoreLine hidden={hidden} step={MoreFollowups} name="more.followups" onMore={showMore} />
     </div>
   );
 }

@@ -4,6 +4,7 @@ import { PrimaryButton } from '../../widgets/PrimaryButton';
 import type { KeyedProvider } from './askSession';
 import { keyedName } from './askTexts';
 import { NoticeCard, RetryButton } from './NoticeCard';
+import { useTexts } from '../../texts/texts';
 
 interface NoKeyCardProps {
   /** The chosen provider, whose key is missing. */
@@ -13,24 +14,25 @@ interface NoKeyCardProps {
 }
 
 export function NoKeyCard({ provider, onOpenSettings, onRetry }: NoKeyCardProps) {
+  const T = useTexts();
   const name = keyedName(provider);
   return (
     <NoticeCard
       name="nokey"
       border={Palette.jadeBd}
       icon={<LogoMark size={14} />}
-      heading="One step left — connect your AI"
+      heading={T.t('ask.nokey.heading')}
       actions={
         <>
           <PrimaryButton onClick={onOpenSettings} style={{ padding: '9px 18px', fontSize: 13 }}>
-            Open Settings
+            {T.t('ask.openSettings')}
           </PrimaryButton>
           <RetryButton onClick={onRetry} />
         </>
       }
     >
       <p>
-        {`Quorix uses your own AI key to think, so your questions stay between you and your provider. Add an ${name} key in Settings — it's stored only on this device and takes about a minute.`}
+        {T.t('ask.nokey.body', { name })}
       </p>
     </NoticeCard>
   );

@@ -1,5 +1,6 @@
 import type { ComponentChildren } from 'preact';
 import { Palette } from '../../theme/palette';
+import { useTexts } from '../../texts/texts';
 
 interface NoticeCardProps {
   name: string;
@@ -36,6 +37,7 @@ interface RetryButtonProps {
 
 /** "Try again": the whole sequence again for the last question. */
 export function RetryButton({ onClick }: RetryButtonProps) {
+  const T = useTexts();
   return (
     <button
       type="button"
@@ -51,7 +53,7 @@ export function RetryButton({ onClick }: RetryButtonProps) {
         fontFamily: Palette.sans,
       }}
     >
-      Try again
+      {T.t('ask.tryAgain')}
     </button>
   );
 }

@@ -1,6 +1,7 @@
 import type { Answerer } from '../../services/readers';
 import { Palette } from '../../theme/palette';
 import { answererName } from './askTexts';
+import { useTexts } from '../../texts/texts';
 
 interface ProviderNoticeProps {
   answeredBy: Answerer;
@@ -10,7 +11,9 @@ interface ProviderNoticeProps {
 // it came from and who wrote it: the model saw none of the company's documents.
 export function ProviderNotice({ answeredBy }: ProviderNoticeProps) {
   const local = answeredBy.provider === 'local';
-  const asked = local ? 'the model on your own server' : `${answererName(answeredBy)} with your own key`;
+  const T = useTexts();
+  const name = answererName(answeredBy, T);
+  const asked = local ? T.t('ask.notice.ownModel') : T.t('ask.notice.withOwnKey', { name });
   return (
     <div
       role="note"
@@ -30,10 +33,10 @@ export function ProviderNotice({ answeredBy }: ProviderNoticeProps) {
       }}
     >
       <span style={{ color: Palette.gold, fontFamily: Palette.mono, fontSize: 10, fontWeight: 700, letterSpacing: '0.12em', paddingTop: 2, flexShrink: 0 }}>
-        {local ? 'YOUR SERVER' : 'AI PROVIDER'}
+        {T.t(local ? 'ask.notice.yourServer' : 'ask.notice.aiProvider')}
       </span>
       <span style={{ overflowWrap: 'anywhere' }}>
-        {`This answer comes from ${answererName(answeredBy)}, not from your company's documents. Your memory had no answer, so Quorix asked ${asked}; nothing here was checked against your sources.`}
+        {T.t('ask.notice.body', { name, asked })}
       </span>
     </div>
   );

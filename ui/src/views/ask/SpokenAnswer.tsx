@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import type { TurnEnding } from '../../host/history';
 import { VisuallyHidden } from '../../widgets/VisuallyHidden';
 import { nextSpoken } from './spokenAnswer';
+import { useTexts, type TextKey } from '../../texts/texts';
 
 /** The answer being read out: its turn's key, its text so far, and how it ended once it has. */
 export interface SpokenSource {
@@ -10,7 +11,7 @@ export interface SpokenSource {
   ending: TurnEnding | null;
 }
 
-const EndingWords: Partial<Record<TurnEnding, string>> = { stopped: 'Stopped.', 'broken-off': 'The answer broke off.' };
+const EndingWords: Partial<Record<TurnEnding, TextKey>> = { stopped: 'ask.spokenStopped', 'broken-off': 'ask.brokeOff' };
 // The last few parts stay in the region, so each new one is an addition.
 const KeptParts = 3;
 
@@ -20,6 +21,7 @@ const KeptParts = 3;
  * answer drawn in the thread is not a live region itself.
  */
 export function SpokenAnswer({ source }: { source: SpokenSource | null }) {
+  const T = useTexts();
   const [parts, setParts] = useState<Array<{ id: number; text: string }>>([]);
   const spokenRef = useRef<{ key: string; upTo: number; ended: boolean } | null>(null);
   const idRef = useRef(0);
@@ -34,9 +36,9 @@ export function SpokenAnswer({ source }: { source: SpokenSource | null }) {
     const done = ending !== null;
     const { say, upTo } = nextSpoken(text, before.upTo, done);
     spokenRef.current = { key, upTo, ended: done };
-    const words = [say, ending !== null ? (EndingWords[ending] ?? '') : ''].filter((part) => part !== '').join(' ');
+    const words = [say, ending !== null ? (EndingWords[ending] ? T.t(EndingWords[ending]) : '') : ''].filter((part) => part !== '').join(' ');
     if (words !== '') setParts((kept) => [...kept, { id: ++idRef.current, text: words }].slice(-KeptParts));
-  }, [key, text, ending]);
+  }, [key, text, ending, T]);
 
   return (
     <VisuallyHidden>

@@ -9,8 +9,10 @@ import { MarkdownText } from '../../widgets/markdown/MarkdownText';
 import { answererName } from './askTexts';
 import { ProviderNotice } from './ProviderNotice';
 import { QuestionEcho, turnCardStyle } from './QuestionEcho';
+import { useTexts } from '../../texts/texts';
 
 export function StopButton({ onStop, buttonRef }: { onStop: () => void; buttonRef?: Ref<HTMLButtonElement> }) {
+  const T = useTexts();
   return (
     <button
       ref={buttonRef}
@@ -28,7 +30,7 @@ export function StopButton({ onStop, buttonRef }: { onStop: () => void; buttonRe
         flexShrink: 0,
       }}
     >
-      Stop
+      {T.t('ask.stop')}
     </button>
   );
 }
@@ -42,13 +44,14 @@ interface StreamingCardProps {
 }
 
 export function StreamingCard({ question, answeredBy, text, onStop, stopRef }: StreamingCardProps) {
+  const T = useTexts();
   return (
-    <article aria-label="Answer being written" aria-busy="true" data-streaming-answer data-answer-origin="provider" style={turnCardStyle}>
+    <article aria-label={T.t('ask.beingWritten')} aria-busy="true" data-streaming-answer data-answer-origin="provider" style={turnCardStyle}>
       <QuestionEcho question={question}>
         <StopButton onStop={onStop} buttonRef={stopRef} />
       </QuestionEcho>
       <div style={{ fontFamily: Palette.mono, fontSize: 9, letterSpacing: '0.16em', textTransform: 'uppercase', color: Palette.gold, marginBottom: 10 }}>
-        {`From ${answererName(answeredBy)}`}
+        {T.t('ask.fromProvider', { name: answererName(answeredBy, T) })}
       </div>
       <ProviderNotice answeredBy={answeredBy} />
       <div data-answer-text style={{ fontSize: 15, lineHeight: 1.8, color: Palette.ink1, overflowWrap: 'anywhere' }}>

@@ -1,10 +1,12 @@
 import { Palette } from '../../theme/palette';
 import { workMotionProps } from '../../theme/stillness';
 import { Spinner } from '../../widgets/Spinner';
+import { useTexts } from '../../texts/texts';
 
-const Steps = ['Checking your access level', 'Finding relevant documents', 'Composing a cited answer'];
+const Steps = ['ask.step.access', 'ask.step.finding', 'ask.step.composing'] as const;
 
 export function ThinkingCard() {
+  const T = useTexts();
   return (
     <div
       role="status"
@@ -12,7 +14,7 @@ export function ThinkingCard() {
     >
       <div style={{ display: 'flex', alignItems: 'center', gap: 10, fontSize: 14, color: Palette.ink0 }}>
         <Spinner size={13} />
-        <span>Searching your company memory…</span>
+        <span>{T.t('ask.searching')}</span>
       </div>
       <div style={{ display: 'flex', flexWrap: 'wrap', gap: '6px 18px', marginTop: 12 }}>
         {Steps.map((step, index) => (
@@ -22,7 +24,7 @@ export function ThinkingCard() {
             {...workMotionProps}
             style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.ink2, animation: `blink 2.7s ease-in-out ${index * 0.9}s infinite` }}
           >
-            {step}
+            {T.t(step)}
           </span>
         ))}
       </div>

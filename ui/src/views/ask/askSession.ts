@@ -14,6 +14,7 @@ import * as HistoryApi from '../../host/history';
 import { streamProvider, type EarlierTurn, type StreamedProviderOutcome, type StreamEnding, type StreamProviderInput } from '../../services/providerStream';
 import { withoutDirectionControls } from '../../widgets/serviceText';
 import { keptTurnKey, threadOfKept, type ShownTurn, type ThreadTurn } from './keptAnswer';
+import { EnglishTexts, type Texts } from '../../texts/texts';
 
 export type { ThreadTurn } from './keptAnswer';
 
@@ -109,6 +110,8 @@ export interface AskInputs {
   docCount: number | null;
   workspaceName: string;
   connectors: string[];
+  /** The words of the notes, in the shown language; English when not given. */
+  texts?: Texts;
 }
 
 /** The history calls the view makes. */
@@ -186,6 +189,7 @@ export function createAskSession(
   onText: (textSoFar: string) => void = () => {},
 ): AskSession {
   const history = requests.history;
+  const textsNow = () => inputs().texts ?? EnglishTexts;
   let state = IdleAskState;
   let closed = false;
   let turnCount = 0;
@@ -239,7 +243,7 @@ export function createAskSession(
         asked_at: askedAt,
       });
       if (!kept.ok) {
-        if (into === current) update({ keepNote: `Not kept for next time (${kept.error}).` });
+        if (into === current) update({ keepNote: textsNow().t('ask.note.notKept', { reason: kept.error }) });
         return;
       }
       into.id = kept.value.conversation_id;
@@ -334,7 +338,7 @@ export function createAskSession(
       if (!restorable || closed) return;
       restorable = false;
       if (!conversation.ok) {
-        update({ openNote: `The last conversation could not be opened (${conversation.error}).` });
+        update({ openNote: textsNow().t('ask.note.lastNotOpened', { reason: conversation.error }) });
         return;
       }
       // No longer kept: the view starts with an empty thread.
@@ -363,11 +367,11 @@ export function createAskSession(
     const opened = await history.openConversation(id);
     if (closed || asked !== opening || state.busy) return;
     if (!opened.ok) {
-      update({ openNote: `That conversation could not be opened (${opened.error}).` });
+      update({ openNote: textsNow().t('ask.note.notOpened', { reason: opened.error }) });
       return;
     }
     if (opened.value === null) {
-      update({ openNote: 'That conversation is no longer kept.', historyRevision: state.historyRevision + 1 });
+      update({ openNote: textsNow().t('ask.note.noLongerKept'), historyRevision: state.historyRevision + 1 });
       return;
     }
     const turns = threadOfKept(opened.value.turns);

@@ -3,42 +3,46 @@
 import { ProviderTimeoutMs, type ProviderFailureReason } from '../../services/provider';
 import type { Answerer, MemoryAnswer, ProviderAnswer } from '../../services/readers';
 import type { AiProviderId } from '../../model';
-import { ProviderNames } from '../shared/providerNames';
+import type { TextKey, Texts } from '../../texts/texts';
+import { providerName } from '../shared/providerNames';
 
-export const AskSuggestions = [
-  'What happened this week?',
-  'Which projects need attention?',
-  'What commitments did we make to clients?',
-  'What are our biggest risks right now?',
-  'Summarise our sales pipeline.',
-  'What decisions are waiting on me?',
-] as const;
+export const AskSuggestions: readonly TextKey[] = [
+  'ask.suggestion.week',
+  'ask.suggestion.attention',
+  'ask.suggestion.commitments',
+  'ask.suggestion.risks',
+  'ask.suggestion.pipeline',
+  'ask.suggestion.decisions',
+];
 
 /** The count with the user's digit grouping, or null when the memory never reported its size. */
-export function groupedCount(docCount: number | null): string | null {
-  return docCount === null ? null : docCount.toLocaleString();
+export function groupedCount(docCount: number | null, T: Texts): string | null {
+  return docCount === null ? null : T.count(docCount);
 }
 
 /** The input's placeholder; an unknown count is said without a number rather than invented. */
-export function askPlaceholder(docCount: number | null): string {
-  const count = groupedCount(docCount);
-  return count === null ? 'Ask across your company documents…' : `Ask across ${count} company documents…`;
+export function askPlaceholder(docCount: number | null, T: Texts): string {
+  return docCount === null ? T.t('ask.placeholder') : T.plural('ask.placeholderCount', docCount);
 }
 
 /** The name of the provider whose key is meant. */
 export function keyedName(provider: Exclude<AiProviderId, 'local'>): string {
-  return ProviderNames[provider];
+  return provider === 'anthropic' ? 'Anthropic' : 'OpenAI';
 }
 
 /** Who wrote a provider answer, as a sentence names them. */
-export function answererName({ provider, model }: Answerer): string {
-  if (provider !== 'local') return ProviderNames[provider];
-  return model.trim() === '' ? ProviderNames.local : `${ProviderNames.local} (${model.trim()})`;
+export function answererName({ provider, model }: Answerer, T: Texts): string {
+  if (provider !== 'local') return providerName(provider, T);
+  return model.trim() === '' ? providerName('local', T) : T.t('ask.ownServerModel', { model: model.trim() });
 }
 
-/** Who was asked when the memory had no answer, as a sentence's subject in lower case. */
-export function askedWords(provider: AiProviderId): string {
-  return provider === 'local' ? 'your own AI server' : 'your AI provider';
+/**
+ * Who was asked when the memory had no answer, in lower case: as a
+ * sentence's subject, or as its object (German declines the words).
+ */
+export function askedWords(provider: AiProviderId, T: Texts, as: 'subject' | 'object' = 'subject'): string {
+  if (as === 'object') return T.t(provider === 'local' ? 'ask.ownAiServerObject' : 'ask.aiProviderObject');
+  return T.t(provider === 'local' ? 'ask.ownAiServer' : 'ask.aiProvider');
 }
 
 const isKeyRefusal = (failure: ProviderFailureReason) => failure.reason === 'status' && (failure.status === 401 || failure.status === 403);
@@ -52,29 +56,29 @@ export function keyRefused(failure: ProviderFailureReason, provider: AiProviderI
  * Why the provider gave no answer, in plain words, as the end of a
  * sentence. Nothing of the reply or the key is quoted.
  */
-export function providerFailureWords(failure: ProviderFailureReason, provider: AiProviderId): string {
-  const who = askedWords(provider);
+export function providerFailureWords(failure: ProviderFailureReason, provider: AiProviderId, T: Texts): string {
+  const who = askedWords(provider, T);
   switch (failure.reason) {
     case 'timeout':
-      return `${who} did not answer within ${ProviderTimeoutMs / 1000} seconds`;
+      return T.t('ask.failure.timeout', { who, seconds: ProviderTimeoutMs / 1000 });
     case 'unreachable':
-      return `${who} could not be reached`;
+      return T.t('ask.failure.unreachable', { who });
     case 'unreadable':
-      return `${who}'s reply could not be read as an answer`;
+      return T.t('ask.failure.unreadable', { who });
     case 'reported-error':
-      return `${who} reported an error instead of an answer`;
-    case 'status':
-      if (provider !== 'local' && isKeyRefusal(failure)) return `${who} refused your ${ProviderNames[provider]} key (HTTP ${failure.status})`;
-      if (failure.status === 429) {
-        return provider === 'local' ? `${who} is limiting requests (HTTP 429)` : `${who} is limiting requests or the key's quota is used up (HTTP 429)`;
-      }
-      if (failure.status >= 500) return `${who} is overloaded or unavailable (HTTP ${failure.status})`;
-      return `${who} turned the request down (HTTP ${failure.status})`;
+      return T.t('ask.failure.reportedError', { who });
+    case 'status': {
+      const status = failure.status;
+      if (provider !== 'local' && isKeyRefusal(failure)) return T.t('ask.failure.keyRefused', { who, name: keyedName(provider), status });
+      if (status === 429) return T.t(provider === 'local' ? 'ask.failure.limitingLocal' : 'ask.failure.limiting', { who });
+      if (status >= 500) return T.t('ask.failure.unavailable', { who, status });
+      return T.t('ask.failure.turnedDown', { who, status });
+    }
   }
 }
 
 /** The title over the thread: it claims the company's knowledge only over the memory's own answer. */
-export function askHeading(latest: Pick<MemoryAnswer, 'origin'> | Pick<ProviderAnswer, 'origin' | 'answeredBy'> | null): string {
-  if (latest === null) return 'Ask your organizational brain.';
-  return latest.origin === 'provider' ? `Here's what ${answererName(latest.answeredBy)} suggests.` : "Here's what your company knows.";
+export function askHeading(latest: Pick<MemoryAnswer, 'origin'> | Pick<ProviderAnswer, 'origin' | 'answeredBy'> | null, T: Texts): string {
+  if (latest === null) return T.t('ask.heading');
+  return latest.origin === 'provider' ? T.t('ask.headingProvider', { name: answererName(latest.answeredBy, T) }) : T.t('ask.headingMemory');
 }

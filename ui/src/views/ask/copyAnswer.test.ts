@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { AskAnswer, MemoryAnswer, ProviderAnswer } from '../../services/readers';
+import { EnglishTexts } from '../../texts/texts';
 import { answerClipText, copyText, SelectionCopyChars, type ClipboardPlaces } from './copyAnswer';
 
 const memory = (fields: Partial<MemoryAnswer> = {}): MemoryAnswer => ({
@@ -65,7 +66,7 @@ describe('answerClipText', () => {
       'See the list.\n\nDrawn from:\nexe.TXT',
     ],
   ])('%s', (_, answer, text) => {
-    expect(answerClipText(answer)).toBe(text);
+    expect(answerClipText(answer, EnglishTexts)).toBe(text);
   });
 });
 

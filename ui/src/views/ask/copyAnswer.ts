@@ -4,6 +4,7 @@
 import type { AskAnswer } from '../../services/readers';
 import { withoutDirectionControls } from '../../widgets/serviceText';
 import { answererName } from './askTexts';
+import type { Texts } from '../../texts/texts';
 
 /**
  * The answer as text: its words as they came (Markdown stays Markdown, so it
@@ -13,12 +14,12 @@ import { answererName } from './askTexts';
  * All of it, however much the card shows, and without the direction
  * controls the card drops too.
  */
-export function answerClipText(answer: AskAnswer): string {
+export function answerClipText(answer: AskAnswer, T: Texts): string {
   if (answer.origin === 'provider') {
-    return `${withoutDirectionControls(answer.answer)}\n\nAnswered by ${answererName(answer.answeredBy)}, not drawn from the company's memory.`;
+    return `${withoutDirectionControls(answer.answer)}\n\n${T.t('ask.copy.answeredBy', { name: answererName(answer.answeredBy, T) })}`;
   }
   if (answer.sources.length === 0) return withoutDirectionControls(answer.answer);
-  return withoutDirectionControls([answer.answer, '', 'Drawn from:', ...answer.sources.map((source) => source.title)].join('\n'));
+  return withoutDirectionControls([answer.answer, '', T.t('ask.copy.drawnFrom'), ...answer.sources.map((source) => source.title)].join('\n'));
 }
 
 export { copyText, SelectionCopyChars, type ClipboardPlaces } from '../../widgets/copyText';

@@ -24,7 +24,7 @@ export function BriefingSection({ tab, entries }: { tab: BriefingTab; entries: r
           typeof entry === 'string' ? <BriefingItem key={index} text={entry} color={tab.color} /> : <AttentionItem key={index} entry={entry} />,
         )}
       </ul>
-      <MoreLine hidden={hidden} step={MoreBriefingItems} noun="items" onMore={showMore} />
+      <MoreLine hidden={hidden} step={MoreBriefingItems} name="more.items" onMore={showMore} />
     </>
   );
 }

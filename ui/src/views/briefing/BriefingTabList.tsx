@@ -1,5 +1,6 @@
 import { Palette, tint } from '../../theme/palette';
 import { BriefingTabs, type BriefingTabId } from './briefingTabs';
+import { useTexts } from '../../texts/texts';
 
 export const tabElementId = (id: BriefingTabId) => `briefing-tab-${id}`;
 export const BriefingPanelId = 'briefing-panel';
@@ -13,6 +14,7 @@ interface BriefingTabListProps {
 // One tab stop for the list; the arrow keys, Home and End move between the
 // tabs and select the one they land on.
 export function BriefingTabList({ selected, counts, onSelect }: BriefingTabListProps) {
+  const T = useTexts();
   const onKeyDown = (event: KeyboardEvent) => {
     const index = BriefingTabs.findIndex((tab) => tab.id === selected);
     const last = BriefingTabs.length - 1;
@@ -27,7 +29,7 @@ export function BriefingTabList({ selected, counts, onSelect }: BriefingTabListP
   return (
     <div
       role="tablist"
-      aria-label="Briefing sections"
+      aria-label={T.t('briefing.sections')}
       onKeyDown={onKeyDown}
       style={{ display: 'flex', flexWrap: 'wrap', columnGap: 22, borderBottom: `1px solid ${Palette.line}` }}
     >
@@ -57,7 +59,7 @@ export function BriefingTabList({ selected, counts, onSelect }: BriefingTabListP
               fontWeight: 600,
             }}
           >
-            {tab.label}
+            {T.t(tab.labelKey)}
             <span
               data-count
               style={{

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost } from '../../../tests/fakeHost.mjs';
 import { forwardExchange } from '../../../tests/forwardExchange.mjs';
 import { readBriefing } from '../../services/readers';
+import { EnglishTexts, textsFor } from '../../texts/texts';
 import { briefingDate, briefingFigures, briefingFooter } from './briefingMeta';
 import { keptBriefingNote } from './keptBriefingNote';
 import { BriefingView } from './BriefingView';
@@ -46,12 +47,12 @@ describe('meta line and footer', () => {
     ['scores of 0', { sections: {}, confidence: 0, freshness_score: 0 }, ['Confidence 0%', 'Freshness 0%'], 'Compiled from your indexed sources · refreshed nightly'],
   ])('%s', (_, artifact, figures, footer) => {
     const read = artifact === SampleBriefing ? SampleBriefing : readBriefing(artifact)!;
-    expect(briefingFigures(read)).toEqual(figures);
-    expect(briefingFooter(read)).toBe(footer);
+    expect(briefingFigures(read, EnglishTexts)).toEqual(figures);
+    expect(briefingFooter(read, EnglishTexts)).toBe(footer);
   });
 
   it('writes the date with the long weekday and month and no year', () => {
-    expect(briefingDate(new Date(2025, 5, 2), 'en-US')).toBe('Monday, June 2');
+    expect(briefingDate(new Date(2025, 5, 2), textsFor({ language: 'en', locale: 'en-US' }))).toBe('Monday, June 2');
   });
 });
 
@@ -149,8 +150,8 @@ describe('offline', () => {
     await renderBriefing();
     expect(meta()).toBe('12 sources');
     expect(tabs().map((tab) => tab.textContent)).toEqual(['What happened0', 'Needs attention0', 'Risks1', 'Decisions pending0']);
-    expect(document.querySelector('[data-kept-note]')!.textContent).toBe(keptBriefingNote(fetchedAt));
-    expect(keptBriefingNote(fetchedAt)).toMatch(/^From .+ today — the memory service is offline now$/);
+    expect(document.querySelector('[data-kept-note]')!.textContent).toBe(keptBriefingNote(fetchedAt, EnglishTexts));
+    expect(keptBriefingNote(fetchedAt, EnglishTexts)).toMatch(/^From .+ today — the memory service is offline now$/);
   });
 
   it('shows the sample when the kept briefing is another workspace’s', async () => {
@@ -167,6 +168,6 @@ describe('offline', () => {
     ['yesterday', new Date(2025, 5, 1, 21, 30), 'From Sunday 1 June at 21:30 — the memory service is offline now'],
     ['last year', new Date(2024, 11, 31, 7, 5), 'From Tuesday, 31 December 2024 at 07:05 — the memory service is offline now'],
   ])('names the time of a briefing kept %s', (_, fetched, expected) => {
-    expect(keptBriefingNote(fetched.getTime(), new Date(2025, 5, 2, 12, 0), 'en-GB')).toBe(expected);
+    expect(keptBriefingNote(fetched.getTime(), textsFor({ language: 'en', locale: 'en-GB' }), new Date(2025, 5, 2, 12, 0))).toBe(expected);
   });
 });

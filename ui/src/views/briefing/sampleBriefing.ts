@@ -1,32 +1,35 @@
 import type { BriefingArtifact } from '../../services/readers';
+import { EnglishTexts, type Texts } from '../../texts/texts';
 
-/** Shown until the service supplies a briefing, and whenever it cannot; marked as sample data. */
-export const SampleBriefing: BriefingArtifact = {
-  title: 'Morning Briefing',
+/** Shown until the service supplies a briefing, and whenever it cannot; marked as sample data. It is the page's own, so in the shown language. */
+export const sampleBriefing = (T: Texts): BriefingArtifact => ({
+  title: T.t('home.briefingTitle'),
   confidence: 0.91,
   freshness_score: 0.97,
   source_count: 247,
   sections: {
     what_happened: [
-      'ABC Construction proposal submitted — $142k scope, awaiting sign-off.',
-      'Q2 financial review completed. Revenue up 18% vs Q1.',
-      'Three new team members onboarded to the installation crew.',
-      'Vendor contract for slab supply signed after two weeks of negotiation.',
+      T.t('sample.happened1'),
+      T.t('sample.happened2'),
+      T.t('sample.happened3'),
+      T.t('sample.happened4'),
     ],
     needs_attention: [
-      { text: 'Project Phoenix is 11 days behind schedule.', urgency: 'high', source: 'Project Plan.xlsx' },
-      { text: 'Four invoices overdue — total exposure $38k.', urgency: 'high', source: 'Accounts Receivable' },
-      { text: 'Marketing retainer renewal due Friday.', urgency: 'medium', source: 'Gmail · Velna' },
-      { text: 'Staff survey closes tomorrow — 40% response.', urgency: 'medium', source: 'HR Portal' },
+      { text: T.t('sample.attention1'), urgency: 'high', source: T.t('sample.source.plan') },
+      { text: T.t('sample.attention2'), urgency: 'high', source: T.t('sample.source.receivable') },
+      { text: T.t('sample.attention3'), urgency: 'medium', source: 'Gmail · Velna' },
+      { text: T.t('sample.attention4'), urgency: 'medium', source: T.t('sample.source.hr') },
     ],
     risks: [
-      'Key installer on the Phoenix project signalled possible departure.',
-      'Supplier lead times extended — may affect July delivery commitments.',
+      T.t('sample.risk1'),
+      T.t('sample.risk2'),
     ],
     decisions_pending: [
-      'Approve Q3 hiring plan (3 roles, $180k budget).',
-      'Select new accountancy firm — shortlist of two.',
-      'Confirm workshop expansion timeline.',
+      T.t('sample.decision1'),
+      T.t('sample.decision2'),
+      T.t('sample.decision3'),
     ],
   },
-};
+});
+
+export const SampleBriefing = sampleBriefing(EnglishTexts);

@@ -1,5 +1,6 @@
 import type { IngestActivity } from '../../services/readers';
 import { Palette } from '../../theme/palette';
+import { useTexts } from '../../texts/texts';
 import { ServiceText } from '../../widgets/ServiceText';
 import { PanelTitle } from './PanelTitle';
 import { panelStyle } from './panelStyle';
@@ -16,11 +17,12 @@ function activityColor(type: string): string {
 }
 
 export function ActivityPanel({ activity }: { activity: IngestActivity[] }) {
+  const T = useTexts();
   return (
-    <section aria-label="Recent activity" style={panelStyle}>
-      <PanelTitle text="Recent activity" />
+    <section aria-label={T.t('home.recentActivity')} style={panelStyle}>
+      <PanelTitle text={T.t('home.recentActivity')} />
       {activity.length === 0 ? (
-        <p style={{ fontSize: 12.5, color: Palette.ink2, lineHeight: 1.6 }}>Activity will appear here as Quorix reads your sources.</p>
+        <p style={{ fontSize: 12.5, color: Palette.ink2, lineHeight: 1.6 }}>{T.t('home.activityEmpty')}</p>
       ) : (
         <ul style={{ listStyle: 'none' }}>
           {activity.slice(0, ShownActivities).map((entry, index) => (

@@ -1,8 +1,10 @@
 import { Palette } from '../../theme/palette';
+import { useTexts } from '../../texts/texts';
 import { LogoMark } from '../../widgets/LogoMark';
 
 // The key cap is a label only: the button opens the Ask view, where the question is typed.
 export function AskBar({ onAsk }: { onAsk: () => void }) {
+  const T = useTexts();
   return (
     <button
       type="button"
@@ -20,7 +22,7 @@ export function AskBar({ onAsk }: { onAsk: () => void }) {
       }}
     >
       <LogoMark size={16} />
-      <span style={{ flex: 1, fontSize: 14, color: Palette.ink3, fontFamily: Palette.sans }}>Ask your company memory anything…</span>
+      <span style={{ flex: 1, fontSize: 14, color: Palette.ink3, fontFamily: Palette.sans }}>{T.t('home.askAnything')}</span>
       <kbd
         style={{
           fontFamily: Palette.mono,
@@ -32,7 +34,7 @@ export function AskBar({ onAsk }: { onAsk: () => void }) {
           padding: '3px 7px',
         }}
       >
-        Enter
+        {T.t('keys.enter')}
       </kbd>
     </button>
   );

@@ -1,6 +1,8 @@
+import { useTexts } from '../../texts/texts';
 import { Palette } from '../../theme/palette';
 
 export function BriefingCard({ onBriefing }: { onBriefing: () => void }) {
+  const T = useTexts();
   return (
     <button
       type="button"
@@ -19,10 +21,10 @@ export function BriefingCard({ onBriefing }: { onBriefing: () => void }) {
     >
       <span style={{ flex: 1, minWidth: 0 }}>
         <span style={{ display: 'block', fontFamily: Palette.disp, fontWeight: 700, fontSize: 14, color: Palette.ink0, marginBottom: 5 }}>
-          Morning Briefing
+          {T.t('home.briefingTitle')}
         </span>
         <span style={{ display: 'block', fontSize: 11, color: Palette.ink2, lineHeight: 1.5, fontFamily: Palette.sans }}>
-          What happened · Needs attention · Risks · Decisions
+          {T.t('home.briefingSections')}
         </span>
       </span>
       <span aria-hidden="true" style={{ color: Palette.jade, fontSize: 16 }}>

@@ -1,5 +1,5 @@
 import { EmptyIngestStatus, ingestFreshness } from '../../services/readers';
-import { countText } from '../../format/countText';
+import { useTexts } from '../../texts/texts';
 import { Palette } from '../../theme/palette';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import { ServiceText } from '../../widgets/ServiceText';
@@ -15,14 +15,11 @@ import { StatTile } from './StatTile';
 const FreshEnough = 90;
 
 /** The line under the title: what the figures below are, and how current; offline, why. */
-function MetaLine({ online, known, documents, reason }: { online: boolean; known: boolean; documents: string; reason: string | undefined }) {
-  if (online) return <>{known ? `${documents} documents remembered` : 'No figures from the memory service yet'}</>;
-  if (!reason) return <>{known ? 'Memory service offline — showing last known state' : 'Memory service offline — no figures yet'}</>;
-  return (
-    <>
-      Memory service offline — <ServiceText text={reason} />. {known ? 'Showing last known state.' : 'No figures yet.'}
-    </>
-  );
+function MetaLine({ online, known, documents, reason }: { online: boolean; known: boolean; documents: number | null; reason: string | undefined }) {
+  const T = useTexts();
+  if (online) return <>{known ? T.plural('home.documentsRemembered', documents) : T.t('home.noFiguresYet')}</>;
+  if (!reason) return <>{known ? T.t('home.offlineLastKnown') : T.t('home.offlineNoFigures')}</>;
+  return <>{T.rich(known ? 'home.offlineBecauseKnown' : 'home.offlineBecauseUnknown', { reason: <ServiceText text={reason} /> })}</>;
 }
 
 export function HomeView({ ingest, workspaceName, health, onAsk, onBriefing }: HomeViewProps) {
@@ -32,19 +29,21 @@ export function HomeView({ ingest, workspaceName, health, onAsk, onBriefing }: H
   const freshness = ingestFreshness(status); // none for the empty record: it has no chunks
   const rows = sourceRows(status.connectors);
   const connected = connectedCount(rows);
-  const documents = ingest === null ? '—' : countText(ingest.knowledge_base.total_documents);
+  const T = useTexts();
+  const documentCount = ingest === null ? null : ingest.knowledge_base.total_documents;
+  const documents = T.count(documentCount);
 
   return (
-    <section aria-label="Home" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
+    <section aria-label={T.t('home.name')} style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
       <div style={{ maxWidth: 860, margin: '0 auto', display: 'flex', flexDirection: 'column', gap: 20 }}>
         <header style={{ display: 'flex', alignItems: 'flex-end', justifyContent: 'space-between', gap: 16, flexWrap: 'wrap', animation: 'fadeUp .45s ease both' }}>
           <div style={{ minWidth: 0 }}>
-            <Eyebrow>{workspaceName ? <ServiceText text={workspaceName} /> : 'Your Workspace'}</Eyebrow>
+            <Eyebrow>{workspaceName ? <ServiceText text={workspaceName} /> : T.t('home.yourWorkspace')}</Eyebrow>
             <h1 style={{ fontFamily: Palette.disp, fontWeight: 800, fontSize: 27, color: Palette.ink0, letterSpacing: '-0.03em', lineHeight: 1.2, marginBottom: 6 }}>
-              Company Memory
+              {T.t('home.title')}
             </h1>
             <p data-meta style={{ fontSize: 13, color: Palette.ink2 }}>
-              <MetaLine online={online} known={ingest !== null} documents={documents} reason={health.status === 'offline' ? health.reason : undefined} />
+              <MetaLine online={online} known={ingest !== null} documents={documentCount} reason={health.status === 'offline' ? health.reason : undefined} />
             </p>
           </div>
           <div
@@ -63,22 +62,23 @@ export function HomeView({ ingest, workspaceName, health, onAsk, onBriefing }: H
             }}
           >
             <StatusDot color={online ? Palette.jade : Palette.rose} pulse={online} />
-            {online ? 'Live' : 'Offline'}
+            {online ? T.t('home.live') : T.t('home.offline')}
           </div>
         </header>
 
         <AskBar onAsk={onAsk} />
 
         <div style={{ display: 'grid', gridTemplateColumns: 'repeat(4, minmax(0, 1fr))', gap: 12 }}>
-          <StatTile label="Documents" value={documents} color={Palette.jade} />
+          <StatTile id="Documents" label={T.t('home.documents')} value={documents} color={Palette.jade} />
           <StatTile
-            label="Freshness"
-            value={freshness === null ? '—' : `${freshness}%`}
+            id="Freshness"
+            label={T.t('home.freshness')}
+            value={T.percent(freshness)}
             color={freshness === null ? Palette.ink3 : freshness >= FreshEnough ? Palette.jade : Palette.gold}
           />
-          <StatTile label="Sources" value={connected === 0 ? '—' : String(connected)} color={Palette.sky} />
+          <StatTile id="Sources" label={T.t('home.sources')} value={connected === 0 ? '—' : T.count(connected)} color={Palette.sky} />
           {/* Nothing measures leaks or permissions; what holds is that sources are only read. */}
-          <StatTile label="Protected" value="Read-only" color={Palette.lilac} sub="sources are never edited" />
+          <StatTile id="Protected" label={T.t('home.protected')} value={T.t('home.readOnly')} color={Palette.lilac} sub={T.t('home.neverEdited')} />
         </div>
 
         <div style={{ display: 'grid', gridTemplateColumns: 'minmax(0, 1fr) 300px', gap: 14, alignItems: 'start' }}>

@@ -1,6 +1,8 @@
 import { Palette } from '../../theme/palette';
 
 interface StatTileProps {
+  /** Names the tile for tests and styles, whatever the language. */
+  id: string;
   label: string;
   value: string;
   color: string;
@@ -18,10 +20,10 @@ function valueFontSize(value: string): number {
 }
 
 // The value itself stays ink0; only the line along the top carries the colour.
-export function StatTile({ label, value, color, sub }: StatTileProps) {
+export function StatTile({ id, label, value, color, sub }: StatTileProps) {
   return (
     <div
-      data-stat={label}
+      data-stat={id}
       style={{
         position: 'relative',
         overflow: 'hidden',

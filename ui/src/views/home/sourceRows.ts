@@ -5,10 +5,12 @@
 import type { IngestConnector } from '../../services/readers';
 import { SourceCatalog, type CatalogSource } from '../../model';
 import { Palette } from '../../theme/palette';
+import type { TextKey } from '../../texts/texts';
 
 export interface PhaseLook {
   color: string;
-  word: string;
+  /** Ours to translate, or the service's own word shown as it wrote it. */
+  word: { key: TextKey } | { own: string };
   pulse: boolean;
   /** The service says the source is connected: it is counted. */
   connected: boolean;
@@ -16,14 +18,14 @@ export interface PhaseLook {
   off: boolean;
 }
 
-const Live: PhaseLook = { color: Palette.jade, word: 'Live', pulse: false, connected: true, off: false };
+const Live: PhaseLook = { color: Palette.jade, word: { key: 'phase.live' }, pulse: false, connected: true, off: false };
 
 const KnownPhases: Readonly<Record<string, PhaseLook>> = {
   live: Live,
   idle: Live,
-  syncing: { color: Palette.sky, word: 'Syncing', pulse: true, connected: true, off: false },
-  error: { color: Palette.rose, word: 'Error', pulse: false, connected: true, off: false },
-  disconnected: { color: Palette.ink3, word: '—', pulse: false, connected: false, off: true },
+  syncing: { color: Palette.sky, word: { key: 'phase.syncing' }, pulse: true, connected: true, off: false },
+  error: { color: Palette.rose, word: { key: 'phase.error' }, pulse: false, connected: true, off: false },
+  disconnected: { color: Palette.ink3, word: { own: '—' }, pulse: false, connected: false, off: true },
 };
 
 // A phase word shown as the service wrote it only when it is short and plain;
@@ -37,7 +39,7 @@ const PlainWord = /^[A-Za-z][A-Za-z0-9 _-]{0,15}$/;
 export function phaseLook(phase: string): PhaseLook {
   if (phase === '') return KnownPhases.disconnected;
   if (Object.hasOwn(KnownPhases, phase)) return KnownPhases[phase];
-  return { color: Palette.ink2, word: PlainWord.test(phase) ? phase : 'Unknown', pulse: false, connected: false, off: false };
+  return { color: Palette.ink2, word: PlainWord.test(phase) ? { own: phase } : { key: 'phase.unknown' }, pulse: false, connected: false, off: false };
 }
 
 export interface SourceRow {

@@ -1,4 +1,5 @@
 // The build's walk-through on a fake clock, with the ingest status from the fake
+import { EnglishTexts } from '../../texts/texts';
 // memory service through the fake host (in this process, so its replies
 // follow the same clock).
 import { cleanup, render, screen } from '@testing-library/preact';
@@ -47,7 +48,7 @@ const items = () => document.querySelector('[data-build-items]')!.textContent;
 const sourcesLine = () => document.querySelector('[data-build-sources]')?.textContent ?? null;
 const heading = () => screen.getByRole('heading', { level: 1 }).textContent;
 // The step whose detail the walk-through shows.
-const shownStep = () => screen.getAllByRole('listitem').findIndex((row) => BuildStages.some((stage) => row.textContent === stage.label + stage.detail));
+const shownStep = () => screen.getAllByRole('listitem').findIndex((row) => BuildStages.some((stage) => row.textContent === EnglishTexts.t(stage.label) + EnglishTexts.t(stage.detail)));
 const arcOffset = () => Number(document.querySelector('[data-ring-arc]')!.getAttribute('stroke-dashoffset'));
 const StepEnds = BuildStages.reduce<number[]>((ends, stage) => [...ends, (ends.at(-1) ?? 0) + stage.durationMs], []);
 const WalkThroughMs = StepEnds.at(-1)!;

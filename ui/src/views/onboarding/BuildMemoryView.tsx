@@ -1,4 +1,6 @@
 import { Palette } from '../../theme/palette';
+import { SourceCatalog, sourceLabel } from '../../model';
+import { useTexts, type Texts } from '../../texts/texts';
 import { Eyebrow } from '../../widgets/Eyebrow';
 import type { BuildMemoryViewProps } from './props';
 import { closingLine, documentsText, handedOnCount, readPercent, sourcesText } from './buildReport';
@@ -18,20 +20,28 @@ import { useServiceReport } from './useServiceReport';
  * the view hands on: a count the service never gave would claim documents
  * that may not exist.
  */
+// The shell names each source by its id in words ("google drive"); another
+// language shows the source's own name.
+function sourceName(name: string, T: Texts): string {
+  const source = SourceCatalog.find((each) => each.id === name.replaceAll(' ', '_'));
+  return T.language === 'en' || source === undefined ? name : sourceLabel(source, T);
+}
+
 export function BuildMemoryView({ apiBase, connectors, onDone }: BuildMemoryViewProps) {
+  const T = useTexts();
   const report = useServiceReport(apiBase);
   const passed = useBuildTimeline(onDone, () => handedOnCount(report));
   const over = passed >= BuildStages.length;
-  const closing = closingLine(report);
+  const closing = closingLine(report, T);
   const percent = readPercent(report);
-  const documents = documentsText(report);
-  const sources = sourcesText(report);
+  const documents = documentsText(report, T);
+  const sources = sourcesText(report, T);
 
   return (
     <ScrollRegion labelledBy="build-title">
       <div style={{ width: '100%', maxWidth: 480, display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 26 }}>
         <header style={{ textAlign: 'center', animation: 'fadeUp .5s ease both' }}>
-          <Eyebrow>Building Memory</Eyebrow>
+          <Eyebrow>{T.t('build.eyebrow')}</Eyebrow>
           <h1
             id="build-title"
             aria-live="polite"
@@ -49,14 +59,14 @@ export function BuildMemoryView({ apiBase, connectors, onDone }: BuildMemoryView
               justifyContent: 'center',
             }}
           >
-            {over ? closing.title : 'How Quorix builds your memory'}
+            {over ? closing.title : T.t('build.title')}
           </h1>
           {over && closing.detail !== null && <p style={{ fontSize: 13, color: Palette.ink2, lineHeight: 1.6 }}>{closing.detail}</p>}
         </header>
         <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 10, animation: 'fadeUp .5s ease .1s both' }}>
-          <ProgressRing percent={percent} label="Memory build" valueText={sources === null ? documents : `${sources} · ${documents}`}>
+          <ProgressRing percent={percent} label={T.t('build.ringName')} valueText={sources === null ? documents : `${sources} · ${documents}`}>
             <span style={{ fontSize: 30, fontWeight: 800, color: Palette.ink0, fontFamily: Palette.disp, letterSpacing: '-0.04em' }}>
-              {percent === null ? '—' : `${percent}%`}
+              {T.percent(percent)}
             </span>
             {/* Inside the ring: a count of many digits wraps rather than spilling over the arc. */}
             <span data-build-items style={{ fontSize: 11, color: Palette.ink2, fontFamily: Palette.mono, maxWidth: 120, textAlign: 'center', overflowWrap: 'anywhere' }}>
@@ -75,7 +85,7 @@ export function BuildMemoryView({ apiBase, connectors, onDone }: BuildMemoryView
           ))}
         </ol>
         {connectors.length > 0 && (
-          <ul aria-label="Connected sources" style={{ listStyle: 'none', display: 'flex', flexWrap: 'wrap', justifyContent: 'center', gap: 8 }}>
+          <ul aria-label={T.t('build.connected')} style={{ listStyle: 'none', display: 'flex', flexWrap: 'wrap', justifyContent: 'center', gap: 8 }}>
             {connectors.map((name) => (
               <li
                 key={name}
@@ -89,13 +99,13 @@ export function BuildMemoryView({ apiBase, connectors, onDone }: BuildMemoryView
                   borderRadius: 20,
                 }}
               >
-                {name}
+                {sourceName(name, T)}
               </li>
             ))}
           </ul>
         )}
         <p style={{ fontSize: 11, color: Palette.ink3, textAlign: 'center' }}>
-          Quorix reads and remembers — it never edits, moves, or shares your files.
+          {T.t('build.readOnly')}
         </p>
       </div>
     </ScrollRegion>

@@ -1,5 +1,6 @@
 import { Palette } from '../../theme/palette';
 import type { BuildStage } from './BuildStages';
+import { useTexts } from '../../texts/texts';
 
 interface BuildStageRowProps {
   stage: BuildStage;
@@ -8,6 +9,7 @@ interface BuildStageRowProps {
 }
 
 export function BuildStageRow({ stage, shown }: BuildStageRowProps) {
+  const T = useTexts();
   return (
     <li style={{ display: 'flex', alignItems: 'flex-start', gap: 12, padding: '10px 4px', borderBottom: `1px solid ${Palette.line}` }}>
       <span
@@ -25,9 +27,9 @@ export function BuildStageRow({ stage, shown }: BuildStageRowProps) {
       />
       <span style={{ flex: 1, minWidth: 0, display: 'flex', flexDirection: 'column', gap: 3 }}>
         <span style={{ fontSize: 13.5, color: shown ? Palette.ink0 : Palette.ink2, fontWeight: shown ? 600 : 400, transition: 'color .3s' }}>
-          {stage.label}
+          {T.t(stage.label)}
         </span>
-        {shown && <span style={{ fontSize: 11.5, color: Palette.ink2, fontFamily: Palette.mono }}>{stage.detail}</span>}
+        {shown && <span style={{ fontSize: 11.5, color: Palette.ink2, fontFamily: Palette.mono }}>{T.t(stage.detail)}</span>}
       </span>
     </li>
   );

@@ -1,6 +1,7 @@
 import { Palette, tint } from '../../theme/palette';
 import { ModeIcon } from './ModeIcon';
 import type { ModeCard as ModeCardData } from './ModeCards';
+import { useTexts } from '../../texts/texts';
 
 interface ModeCardProps {
   card: ModeCardData;
@@ -12,6 +13,7 @@ interface ModeCardProps {
 // A toggle button that tells assistive technology whether it is pressed; its
 // name is its whole visible text, so what is read matches what is seen.
 export function ModeCard({ card, position, selected, onPress }: ModeCardProps) {
+  const T = useTexts();
   const accent = Palette[card.tagColor];
   return (
     <button
@@ -53,17 +55,17 @@ export function ModeCard({ card, position, selected, onPress }: ModeCardProps) {
             whiteSpace: 'nowrap',
           }}
         >
-          {card.tag}
+          {T.t(card.tag)}
         </span>
       </span>
       <span
         style={{ fontSize: 16, fontWeight: 700, fontFamily: Palette.disp, letterSpacing: '-0.01em', color: selected ? Palette.ink0 : Palette.ink1 }}
       >
-        {card.label}
+        {T.t(card.label)}
       </span>
       <span style={{ display: 'flex', flexDirection: 'column', gap: 8, flex: 1 }}>
-        <span style={{ fontSize: 12.5, fontWeight: 600, color: selected ? accent : Palette.ink2 }}>{card.headline}</span>
-        <span style={{ fontSize: 12, lineHeight: 1.65, flex: 1, color: selected ? Palette.ink1 : Palette.ink3 }}>{card.description}</span>
+        <span style={{ fontSize: 12.5, fontWeight: 600, color: selected ? accent : Palette.ink2 }}>{T.t(card.headline)}</span>
+        <span style={{ fontSize: 12, lineHeight: 1.65, flex: 1, color: selected ? Palette.ink1 : Palette.ink3 }}>{T.t(card.description)}</span>
       </span>
       <span
         style={{
@@ -80,7 +82,7 @@ export function ModeCard({ card, position, selected, onPress }: ModeCardProps) {
             <span aria-hidden="true" style={{ color: selected ? accent : Palette.ink3 }}>
               ✓
             </span>{' '}
-            {point}
+            {T.t(point)}
           </span>
         ))}
       </span>

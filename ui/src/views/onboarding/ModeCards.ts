@@ -1,47 +1,45 @@
 // The three places the company memory can live, in display order.
 import type { DeploymentMode } from '../../model';
 import type { PaletteKey } from '../../theme/palette';
+import type { TextKey } from '../../texts/texts';
 import { ModeNames } from '../shared/modeNames';
 
 export interface ModeCard {
   id: DeploymentMode;
-  label: string;
-  tag: string;
+  label: TextKey;
+  tag: TextKey;
   tagColor: PaletteKey;
-  headline: string;
-  description: string;
-  points: readonly string[];
+  headline: TextKey;
+  description: TextKey;
+  points: readonly TextKey[];
 }
 
 export const ModeCards: readonly ModeCard[] = [
   {
     id: 'cloud',
     label: ModeNames.cloud,
-    tag: 'Recommended',
+    tag: 'modes.cloud.tag',
     tagColor: 'jade',
-    headline: 'Ready in minutes.',
-    description:
-      "Your organizational brain runs in Quorix's secure cloud. Sync, AI, and updates are handled for you. The right choice for most teams.",
-    points: ['Fastest setup', 'Automatic updates', 'Nothing to maintain'],
+    headline: 'modes.cloud.headline',
+    description: 'modes.cloud.description',
+    points: ['modes.cloud.point1', 'modes.cloud.point2', 'modes.cloud.point3'],
   },
   {
     id: 'hybrid',
     label: ModeNames.hybrid,
-    tag: 'More control',
+    tag: 'modes.hybrid.tag',
     tagColor: 'sky',
-    headline: 'Your files stay home.',
-    description:
-      'Documents and memory live on your machine. Cloud AI handles the thinking only when you ask. Built for agencies, clinics, and professional practices.',
-    points: ['Files never leave your device', 'Cloud AI on demand', 'Simple key setup'],
+    headline: 'modes.hybrid.headline',
+    description: 'modes.hybrid.description',
+    points: ['modes.hybrid.point1', 'modes.hybrid.point2', 'modes.hybrid.point3'],
   },
   {
     id: 'local',
     label: ModeNames.local,
-    tag: 'Enterprise',
+    tag: 'modes.local.tag',
     tagColor: 'gold',
-    headline: 'Your context. Your infrastructure.',
-    description:
-      'Everything — memory, AI, and search — runs on hardware you control. For regulated industries, air-gapped environments, and organizations where context is the moat.',
-    points: ['Zero cloud dependency', 'Audit-ready by design', 'Runs on your servers'],
+    headline: 'modes.local.headline',
+    description: 'modes.local.description',
+    points: ['modes.local.point1', 'modes.local.point2', 'modes.local.point3'],
   },
 ];

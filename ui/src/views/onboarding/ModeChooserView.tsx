@@ -8,10 +8,12 @@ import { PrimaryButton } from '../../widgets/PrimaryButton';
 import type { ModeChooserViewProps } from './props';
 import { ModeCard } from './ModeCard';
 import { ModeCards } from './ModeCards';
+import { useTexts } from '../../texts/texts';
 
 // Picks where the memory lives. Nothing is saved here: the set-up button
 // reports the choice and the shell stores it.
 export function ModeChooserView({ onSelect }: ModeChooserViewProps) {
+  const T = useTexts();
   const [selected, setSelected] = useState<DeploymentMode>('cloud');
   const selectedCard = ModeCards.find((card) => card.id === selected) ?? ModeCards[0];
 
@@ -46,7 +48,7 @@ export function ModeChooserView({ onSelect }: ModeChooserViewProps) {
           <div style={{ marginBottom: 18 }}>
             <LogoMark size={34} />
           </div>
-          <Eyebrow>Welcome to Quorix</Eyebrow>
+          <Eyebrow>{T.t('modes.welcome')}</Eyebrow>
           <h1
             id="mode-title"
             style={{
@@ -59,26 +61,26 @@ export function ModeChooserView({ onSelect }: ModeChooserViewProps) {
               marginBottom: 12,
             }}
           >
-            Where should your company's
+            {T.t('modes.titleStart')}
             <br />
-            memory live?
+            {T.t('modes.titleEnd')}
           </h1>
           <p style={{ fontSize: 14, color: Palette.ink2, lineHeight: 1.7 }}>
-            Every mode gives you the full organizational brain.
+            {T.t('modes.introStart')}
             <br />
-            You can change this later in Settings.
+            {T.t('modes.introEnd')}
           </p>
         </header>
-        <div role="group" aria-label="Deployment mode" style={{ display: 'grid', gridTemplateColumns: 'repeat(3, minmax(0, 1fr))', gap: 14 }}>
+        <div role="group" aria-label={T.t('settings.workspace.mode')} style={{ display: 'grid', gridTemplateColumns: 'repeat(3, minmax(0, 1fr))', gap: 14 }}>
           {ModeCards.map((card, position) => (
             <ModeCard key={card.id} card={card} position={position} selected={card.id === selected} onPress={() => setSelected(card.id)} />
           ))}
         </div>
         <footer style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 14, animation: 'fadeUp .5s ease .25s both' }}>
           <PrimaryButton onClick={() => void onSelect(selected)} style={{ minWidth: 260 }}>
-            Set up {selectedCard.label} <ArrowIcon />
+            {T.t('modes.setUp', { mode: T.t(selectedCard.label) })} <ArrowIcon />
           </PrimaryButton>
-          <p style={{ fontSize: 11.5, color: Palette.ink3 }}>Quorix reads your sources — it never edits, moves, or shares them.</p>
+          <p style={{ fontSize: 11.5, color: Palette.ink3 }}>{T.t('modes.readOnly')}</p>
         </footer>
       </div>
     </section>

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { EnglishTexts } from '../../texts/texts';
 import type { IngestConnector } from '../../services/readers';
 import { closingLine, documentsText, handedOnCount, memoryReady, readPercent, sourcesText, type ServiceReport } from './buildReport';
 
@@ -16,7 +17,7 @@ describe('the ring and the sources line', () => {
     ['before any answer nothing is measured', { kind: 'waiting' }, null, null],
     ['a silent service measures nothing', { kind: 'silent' }, null, null],
   ])('%s', (_, report, percent, sources) => {
-    expect([readPercent(report), sourcesText(report)]).toEqual([percent, sources]);
+    expect([readPercent(report), sourcesText(report, EnglishTexts)]).toEqual([percent, sources]);
   });
 });
 
@@ -31,8 +32,8 @@ describe('what the build may say and hand on', () => {
     ['a silent service', { kind: 'silent' }, 'No answer yet', false, "Your memory service isn't answering.", undefined],
     ['a service slower than the time-out', { kind: 'slow' }, 'Slow to answer', false, 'Your memory service is slow to answer.', undefined],
   ])('%s', (_, report, documents, ready, title, handed) => {
-    expect([documentsText(report), memoryReady(report), closingLine(report).title, handedOnCount(report)]).toEqual([documents, ready, title, handed]);
+    expect([documentsText(report, EnglishTexts), memoryReady(report), closingLine(report, EnglishTexts).title, handedOnCount(report)]).toEqual([documents, ready, title, handed]);
     // Whatever is not ready points to Home, where the progress shows.
-    expect(ready || /Home will show/.test(closingLine(report).detail ?? '')).toBe(true);
+    expect(ready || /Home will show/.test(closingLine(report, EnglishTexts).detail ?? '')).toBe(true);
   });
 });

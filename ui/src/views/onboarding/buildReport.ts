@@ -2,8 +2,8 @@
 // document total and the phases of the sources it lists. The walk-through
 // beside it runs on a clock and claims nothing.
 import type { IngestConnector } from '../../services/readers';
-import { countText } from '../../format/countText';
 import { fractionToPercent } from '../../format/percent';
+import type { Texts } from '../../texts/texts';
 
 /**
  * How often the build screen asks the service, and how long each ask may
@@ -51,18 +51,18 @@ export function memoryReady(report: ServiceReport): boolean {
 }
 
 /** The line under the ring's figure. */
-export function documentsText(report: ServiceReport): string {
-  if (report.kind === 'waiting') return 'Asking the service…';
-  if (report.kind === 'silent') return 'No answer yet';
-  if (report.kind === 'slow') return 'Slow to answer';
-  return report.documents === 1 ? '1 document' : `${countText(report.documents)} documents`;
+export function documentsText(report: ServiceReport, texts: Texts): string {
+  if (report.kind === 'waiting') return texts.t('build.waiting');
+  if (report.kind === 'silent') return texts.t('build.silent');
+  if (report.kind === 'slow') return texts.t('build.slow');
+  return texts.plural('count.documents', report.documents);
 }
 
 /** "2 of 3 sources read", or null when the service lists no connected source. */
-export function sourcesText(report: ServiceReport): string | null {
+export function sourcesText(report: ServiceReport, texts: Texts): string | null {
   if (report.kind !== 'reported') return null;
   const { connected, read } = sourcesRead(report.sources);
-  return connected === 0 ? null : `${read} of ${connected} source${connected === 1 ? '' : 's'} read`;
+  return connected === 0 ? null : texts.plural('build.sourcesRead', connected, { read });
 }
 
 export interface ClosingLine {
@@ -71,18 +71,13 @@ export interface ClosingLine {
 }
 
 /** What the screen says once the walk-through is over. */
-export function closingLine(report: ServiceReport): ClosingLine {
-  if (memoryReady(report)) return { title: 'Your company memory is ready.', detail: null };
-  if (report.kind === 'reported') {
-    return { title: 'Your memory is still being built.', detail: 'The memory service has no documents yet and keeps building. Home will show its progress.' };
-  }
+export function closingLine(report: ServiceReport, texts: Texts): ClosingLine {
+  if (memoryReady(report)) return { title: texts.t('build.ready'), detail: null };
+  if (report.kind === 'reported') return { title: texts.t('build.stillBuilding'), detail: texts.t('build.stillBuildingDetail') };
   if (report.kind === 'slow') {
-    return {
-      title: 'Your memory service is slow to answer.',
-      detail: `It gave no answer within ${BuildIngestTimeoutMs / 1000} s and is asked again every ${IngestPollMs / 1000} s. Home will show the memory's progress once it answers.`,
-    };
+    return { title: texts.t('build.slowTitle'), detail: texts.t('build.slowDetail', { timeout: BuildIngestTimeoutMs / 1000, every: IngestPollMs / 1000 }) };
   }
-  return { title: "Your memory service isn't answering.", detail: "Home will show the memory's progress once it does." };
+  return { title: texts.t('build.silentTitle'), detail: texts.t('build.silentDetail') };
 }
 
 /** The service's total for the first question, or nothing when it gave none above 0. */

@@ -6,7 +6,7 @@
 import { useState } from 'preact/hooks';
 import type { AiProviderId } from '../../model';
 import { Palette } from '../../theme/palette';
-import { ProviderNames } from '../shared/providerNames';
+import { providerName } from '../shared/providerNames';
 import { inputStyle } from './inputStyle';
 import { KeyInput } from './KeyInput';
 import { ProviderOption } from './ProviderOption';
@@ -14,6 +14,7 @@ import { SettingsField } from './SettingsField';
 import { SettingsSection } from './SettingsSection';
 import { isServerAddress, type SettingsForm } from './settingsForm';
 import type { SettingsFormState } from './useSettingsForm';
+import { useTexts, type TextKey } from '../../texts/texts';
 
 type ProviderFields = Pick<SettingsForm, 'ai_provider' | 'anthropic_key' | 'openai_key' | 'local_ai_address' | 'local_ai_model' | 'deployment_mode'>;
 
@@ -24,10 +25,10 @@ interface AiProviderSectionProps {
   onChange: SettingsFormState['change'];
 }
 
-const Choices: { id: AiProviderId; label: string; note: string }[] = [
-  { id: 'anthropic', label: ProviderNames.anthropic, note: 'Claude · your key' },
-  { id: 'openai', label: ProviderNames.openai, note: 'GPT · your key' },
-  { id: 'local', label: 'Your own server', note: 'OpenAI-compatible · no key' },
+const Choices: { id: AiProviderId; label: TextKey; note: TextKey }[] = [
+  { id: 'anthropic', label: 'settings.ai.anthropic', note: 'settings.ai.anthropicNote' },
+  { id: 'openai', label: 'settings.ai.openai', note: 'settings.ai.openaiNote' },
+  { id: 'local', label: 'settings.ai.local', note: 'settings.ai.localNote' },
 ];
 
 
@@ -42,10 +43,11 @@ const noteStyle = {
 } as const;
 
 function LocalServerFields({ address, model, onChange }: { address: string; model: string; onChange: SettingsFormState['change'] }) {
+  const T = useTexts();
   const addressFault = address.trim() !== '' && !isServerAddress(address);
   return (
     <>
-      <SettingsField label="Server address" hint="Its OpenAI-compatible base; Quorix asks …/chat/completions" htmlFor="settings-local-ai-address">
+      <SettingsField label={T.t('settings.ai.address')} hint={T.t('settings.ai.addressHint')} htmlFor="settings-local-ai-address">
         <input
           id="settings-local-ai-address"
           type="text"
@@ -61,16 +63,16 @@ function LocalServerFields({ address, model, onChange }: { address: string; mode
         />
         {addressFault && (
           <p id="settings-local-ai-address-fault" style={{ fontSize: 11.5, color: Palette.rose, lineHeight: 1.5 }}>
-            Use an http:// or https:// address, without a user name, password or query.
+            {T.t('settings.ai.addressFault')}
           </p>
         )}
       </SettingsField>
-      <SettingsField label="Model name" hint="As your server names it" htmlFor="settings-local-ai-model">
+      <SettingsField label={T.t('settings.ai.model')} hint={T.t('settings.ai.modelHint')} htmlFor="settings-local-ai-model">
         <input
           id="settings-local-ai-model"
           type="text"
           value={model}
-          placeholder="e.g. llama3.1"
+          placeholder={T.t('settings.ai.modelPlaceholder')}
           maxLength={200}
           spellcheck={false}
           autocomplete="off"
@@ -83,28 +85,29 @@ function LocalServerFields({ address, model, onChange }: { address: string; mode
 }
 
 export function AiProviderSection({ form, keyringLocked, onChange }: AiProviderSectionProps) {
+  const T = useTexts();
   const [revealed, setRevealed] = useState(false);
   const chosen = form.ai_provider;
 
   return (
     <SettingsSection
-      title="AI Provider"
-      description="Keys are kept in your desktop's keyring (Secret Service), never in a file, and each is sent only to its own provider."
+      title={T.t('settings.ai.title')}
+      description={T.t('settings.ai.description')}
     >
       {keyringLocked && (
         <p role="note" style={noteStyle}>
-          Your keyring is locked: keys are kept as they are. Unlock it and restart Quorix to see them here.
+          {T.t('settings.ai.keyringLocked')}
         </p>
       )}
-      <SettingsField label="Who answers" hint="When your memory has no answer" labelId="settings-ai-provider-label">
+      <SettingsField label={T.t('settings.ai.who')} hint={T.t('settings.ai.whoHint')} labelId="settings-ai-provider-label">
         <div role="radiogroup" aria-labelledby="settings-ai-provider-label" style={{ display: 'flex', flexWrap: 'wrap', gap: 8 }}>
           {Choices.map((choice) => (
             <ProviderOption
               key={choice.id}
               id={`settings-ai-provider-${choice.id}`}
               name="settings-ai-provider"
-              label={choice.label}
-              note={choice.note}
+              label={T.t(choice.label)}
+              note={T.t(choice.note)}
               checked={chosen === choice.id}
               onSelect={() => onChange('ai_provider', choice.id)}
             />
@@ -113,16 +116,16 @@ export function AiProviderSection({ form, keyringLocked, onChange }: AiProviderS
       </SettingsField>
       {form.deployment_mode === 'local' && chosen !== 'local' && (
         <p role="note" style={noteStyle}>
-          {`This workspace is Fully Local, but a question your memory cannot answer goes to ${ProviderNames[chosen]}. Choose your own server to keep every question on your machines.`}
+          {T.t('settings.ai.localWarning', { name: providerName(chosen, T) })}
         </p>
       )}
       {chosen === 'anthropic' && (
-        <SettingsField label="Anthropic key" hint="Sent only to Anthropic" htmlFor="settings-anthropic-key">
+        <SettingsField label={T.t('settings.ai.anthropicKey')} hint={T.t('settings.ai.anthropicKeyHint')} htmlFor="settings-anthropic-key">
           <KeyInput id="settings-anthropic-key" value={form.anthropic_key} placeholder="sk-ant-…" revealed={revealed} onInput={(value) => onChange('anthropic_key', value)} />
         </SettingsField>
       )}
       {chosen === 'openai' && (
-        <SettingsField label="OpenAI key" hint="Sent only to OpenAI" htmlFor="settings-openai-key">
+        <SettingsField label={T.t('settings.ai.openaiKey')} hint={T.t('settings.ai.openaiKeyHint')} htmlFor="settings-openai-key">
           <KeyInput id="settings-openai-key" value={form.openai_key} placeholder="sk-…" revealed={revealed} onInput={(value) => onChange('openai_key', value)} />
         </SettingsField>
       )}
@@ -135,7 +138,7 @@ export function AiProviderSection({ form, keyringLocked, onChange }: AiProviderS
             onClick={() => setRevealed((shown) => !shown)}
             style={{ fontFamily: Palette.mono, fontSize: 11, color: Palette.ink3, textDecoration: 'underline', padding: 0 }}
           >
-            {revealed ? 'Hide keys' : 'Reveal keys'}
+            {T.t(revealed ? 'settings.ai.hideKeys' : 'settings.ai.revealKeys')}
           </button>
         </div>
       )}

@@ -1,16 +1,18 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { loadPreferences, savePreferences, type Appearance } from '../../host/preferences';
 import { Palette } from '../../theme/palette';
+import { useTexts } from '../../texts/texts';
+import type { TextKey } from '../../texts/texts';
 import { ModeChip } from './ModeChip';
 import { SettingsField } from './SettingsField';
 
 const LabelId = 'settings-appearance-label';
 const NoteId = 'settings-appearance-note';
 
-const Choices: readonly { id: Appearance; label: string; note: string }[] = [
-  { id: 'system', label: 'As the desktop', note: 'Light or dark as it is' },
-  { id: 'dark', label: 'Dark', note: 'Always dark' },
-  { id: 'light', label: 'Light', note: 'Always light' },
+const Choices: readonly { id: Appearance; label: TextKey; note: TextKey }[] = [
+  { id: 'system', label: 'settings.appearance.system', note: 'settings.appearance.systemNote' },
+  { id: 'dark', label: 'settings.appearance.dark', note: 'settings.appearance.darkNote' },
+  { id: 'light', label: 'settings.appearance.light', note: 'settings.appearance.lightNote' },
 ];
 
 /**
@@ -19,8 +21,10 @@ const Choices: readonly { id: Appearance; label: string; note: string }[] = [
  * back and says why.
  */
 export function AppearanceField() {
+  const T = useTexts();
   const [chosen, setChosen] = useState<Appearance | null>(null);
-  const [failure, setFailure] = useState<string | null>(null);
+  // Kept as what failed and why, so it reads in the language shown now.
+  const [failure, setFailure] = useState<{ text: 'settings.switch.unreadable' | 'settings.switch.unsaved'; reason: string } | null>(null);
   // Only the newest press speaks: an older one's answer was overtaken.
   const pressRef = useRef(0);
 
@@ -29,7 +33,7 @@ export function AppearanceField() {
     void loadPreferences().then((kept) => {
       if (!current || pressRef.current > 0) return;
       if (kept.ok) setChosen(kept.value.appearance);
-      else setFailure(`Couldn't read this setting: ${kept.error}.`);
+      else setFailure({ text: 'settings.switch.unreadable', reason: kept.error });
     });
     return () => {
       current = false;
@@ -47,19 +51,19 @@ export function AppearanceField() {
       setChosen(kept.value.appearance);
     } else {
       setChosen(before);
-      setFailure(`Couldn't save this choice: ${kept.error}.`);
+      setFailure({ text: 'settings.switch.unsaved', reason: kept.error });
     }
   };
 
   return (
-    <SettingsField label="Appearance" hint="Light or dark, or as your desktop has it" labelId={LabelId}>
+    <SettingsField label={T.t('settings.appearance.label')} hint={T.t('settings.appearance.hint')} labelId={LabelId}>
       <div role="group" aria-labelledby={LabelId} aria-describedby={NoteId} style={{ display: 'flex', flexWrap: 'wrap', gap: 8 }}>
         {Choices.map((choice) => (
-          <ModeChip key={choice.id} label={choice.label} note={choice.note} selected={chosen === choice.id} onSelect={() => void choose(choice.id)} />
+          <ModeChip key={choice.id} label={T.t(choice.label)} note={T.t(choice.note)} selected={chosen === choice.id} onSelect={() => void choose(choice.id)} />
         ))}
       </div>
       <div id={NoteId} role="alert" style={{ fontSize: 11.5, lineHeight: 1.6, overflowWrap: 'anywhere' }}>
-        {failure !== null && <p style={{ color: Palette.rose }}>{failure}</p>}
+        {failure !== null && <p style={{ color: Palette.rose }}>{T.t(failure.text, { reason: failure.reason })}</p>}
       </div>
     </SettingsField>
   );

@@ -7,16 +7,18 @@ import { SecondaryButton } from '../../widgets/SecondaryButton';
 import { VisuallyHidden } from '../../widgets/VisuallyHidden';
 import { checkSummary, connectionReportText, stepMark } from './connectionReport';
 import type { ConnectionCheck } from './useConnectionCheck';
+import { useTexts, type TextKey } from '../../texts/texts';
 
 /** How long "Copied" stays; a failure stays until the next copy. */
 export const ReportCopiedShownMs = 2_000;
 
-const stepTone = (ok: boolean | null) => {
-  if (ok === null) return { ink: Palette.ink3, label: 'not reached' };
-  return ok ? { ink: Palette.jade, label: 'passed' } : { ink: Palette.rose, label: 'failed' };
+const stepTone = (ok: boolean | null): { ink: string; label: TextKey } => {
+  if (ok === null) return { ink: Palette.ink3, label: 'settings.check.notReached' };
+  return ok ? { ink: Palette.jade, label: 'settings.check.passed' } : { ink: Palette.rose, label: 'settings.check.failed' };
 };
 
 function StepRow({ step }: { step: ConnectionStep }) {
+  const T = useTexts();
   const tone = stepTone(step.ok);
   return (
     <li data-step-ok={String(step.ok)} style={{ display: 'grid', gridTemplateColumns: '16px 92px minmax(0, 1fr)', gap: 8, alignItems: 'baseline', padding: '5px 0' }}>
@@ -25,7 +27,7 @@ function StepRow({ step }: { step: ConnectionStep }) {
       </span>
       <span style={{ fontSize: 12, fontWeight: 600, color: step.ok === null ? Palette.ink2 : Palette.ink1 }}>
         {step.name}
-        <VisuallyHidden>{`: ${tone.label}.`}</VisuallyHidden>
+        <VisuallyHidden>{T.t('settings.check.stepState', { state: T.t(tone.label) })}</VisuallyHidden>
       </span>
       <span style={{ fontFamily: Palette.mono, fontSize: 11, lineHeight: 1.5, color: step.ok === false ? Palette.rose : step.ok ? Palette.ink1 : Palette.ink2, overflowWrap: 'anywhere' }}>
         {step.detail}
@@ -36,10 +38,10 @@ function StepRow({ step }: { step: ConnectionStep }) {
 
 type CopyState = 'idle' | 'copied' | 'failed';
 
-const CopyWords: Record<CopyState, string> = {
-  idle: '',
-  copied: 'Report copied',
-  failed: "Couldn't copy. Select the steps and press Ctrl+C.",
+const CopyWords: Record<CopyState, TextKey | null> = {
+  idle: null,
+  copied: 'settings.check.copied',
+  failed: 'settings.check.copyFailed',
 };
 
 /**
@@ -47,6 +49,7 @@ const CopyWords: Record<CopyState, string> = {
  * live region is always there, so the end of a check is announced.
  */
 export function ConnectionCheckPanel({ check, config }: { check: ConnectionCheck; config: ConfigObject }) {
+  const T = useTexts();
   const { checking, run, failure } = check;
   const [copyState, setCopyState] = useState<CopyState>('idle');
   const timerRef = useRef<ReturnType<typeof setTimeout>>();
@@ -64,9 +67,9 @@ export function ConnectionCheckPanel({ check, config }: { check: ConnectionCheck
   };
 
   let announcement = '';
-  if (checking) announcement = 'Checking the connection…';
-  else if (failure !== null) announcement = `The connection check could not run: ${failure}`;
-  else if (run) announcement = `Connection check finished. ${checkSummary(run.steps)}`;
+  if (checking) announcement = T.t('settings.check.checking');
+  else if (failure !== null) announcement = T.t('settings.check.couldNotRun', { reason: failure });
+  else if (run) announcement = T.t('settings.check.finished', { summary: checkSummary(run.steps, T) });
 
   return (
     <div>
@@ -88,17 +91,17 @@ export function ConnectionCheckPanel({ check, config }: { check: ConnectionCheck
             border: `1px solid ${Palette.line}`,
           }}
         >
-          <ol aria-label="Connection check" style={{ listStyle: 'none', margin: 0, padding: 0 }}>
+          <ol aria-label={T.t('settings.check.name')} style={{ listStyle: 'none', margin: 0, padding: 0 }}>
             {run.steps.map((step) => (
               <StepRow key={step.name} step={step} />
             ))}
           </ol>
           <div style={{ display: 'flex', alignItems: 'center', gap: 10, flexWrap: 'wrap' }}>
             <SecondaryButton onClick={copyReport} style={{ padding: '6px 12px', fontSize: 12 }}>
-              Copy report
+              {T.t('settings.check.copy')}
             </SecondaryButton>
             <span role="status" style={{ fontSize: 11.5, color: copyState === 'failed' ? Palette.rose : Palette.jade }}>
-              {CopyWords[copyState]}
+              {CopyWords[copyState] === null ? '' : T.t(CopyWords[copyState])}
             </span>
           </div>
         </div>

@@ -2,6 +2,7 @@ import { loadPreferences, savePreferences } from '../../host/preferences';
 import { loginItemStatus, setLoginItem } from '../../host/loginItem';
 import type { HostResult } from '../../model';
 import { ImmediateSwitchField } from './ImmediateSwitchField';
+import { useTexts } from '../../texts/texts';
 
 const briefingNotices = async (): Promise<HostResult<boolean>> => {
   const kept = await loadPreferences();
@@ -15,19 +16,20 @@ const keepBriefingNotices = async (on: boolean): Promise<HostResult<boolean>> =>
 
 /** What this device does on its own: start at login, and tell of a new briefing. */
 export function DeviceSwitches() {
+  const T = useTexts();
   return (
     <>
       <ImmediateSwitchField
         id="settings-login-item"
-        label="Start Quorix when I log in"
-        hint="Waits behind its tray icon when your desktop has one"
+        label={T.t('settings.login.label')}
+        hint={T.t('settings.login.hint')}
         load={loginItemStatus}
         save={setLoginItem}
       />
       <ImmediateSwitchField
         id="settings-briefing-notices"
-        label="Tell me when the morning briefing is ready"
-        hint="A desktop notification, once for each new briefing"
+        label={T.t('settings.notices.label')}
+        hint={T.t('settings.notices.hint')}
         load={briefingNotices}
         save={keepBriefingNotices}
       />

@@ -3,6 +3,7 @@ import type { HostResult } from '../../model';
 import { Palette } from '../../theme/palette';
 import { ToggleSwitch } from './ToggleSwitch';
 import { SettingsField } from './SettingsField';
+import { useTexts } from '../../texts/texts';
 
 interface ImmediateSwitchFieldProps {
   id: string;
@@ -19,6 +20,7 @@ interface ImmediateSwitchFieldProps {
  * keeps, and a choice that could not be kept comes back and says why.
  */
 export function ImmediateSwitchField({ id, label, hint, load, save }: ImmediateSwitchFieldProps) {
+  const T = useTexts();
   const [on, setOn] = useState<boolean | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
   // Only the newest press speaks: an older one's answer was overtaken.
@@ -29,12 +31,12 @@ export function ImmediateSwitchField({ id, label, hint, load, save }: ImmediateS
     void load().then((kept) => {
       if (!current || pressRef.current > 0) return;
       if (kept.ok) setOn(kept.value);
-      else setFailure(`Couldn't read this setting: ${kept.error}.`);
+      else setFailure(T.t('settings.switch.unreadable', { reason: kept.error }));
     });
     return () => {
       current = false;
     };
-  }, [load]);
+  }, [load, T]);
 
   const toggle = async (next: boolean) => {
     const press = ++pressRef.current;
@@ -47,7 +49,7 @@ export function ImmediateSwitchField({ id, label, hint, load, save }: ImmediateS
       setOn(kept.value);
     } else {
       setOn(before);
-      setFailure(`Couldn't save this choice: ${kept.error}.`);
+      setFailure(T.t('settings.switch.unsaved', { reason: kept.error }));
     }
   };
 

@@ -5,6 +5,7 @@ import { Palette } from '../../theme/palette';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
 import { inputStyle } from './inputStyle';
 import { pressedKeys, quickAskNote } from './quickAskKeys';
+import { useTexts } from '../../texts/texts';
 
 interface QuickAskFieldProps {
   /** The host's status of the keys, or null while it is unknown. */
@@ -18,6 +19,7 @@ interface QuickAskFieldProps {
  * at once (no save needed), with what the desktop made of them.
  */
 export function QuickAskField({ status, onChange }: QuickAskFieldProps) {
+  const T = useTexts();
   const [recording, setRecording] = useState(false);
   const [hint, setHint] = useState<string | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
@@ -28,8 +30,8 @@ export function QuickAskField({ status, onChange }: QuickAskFieldProps) {
     setFailure(outcome.ok ? null : outcome.error);
   };
 
-  const note = status ? quickAskNote(status) : null;
-  const shown = status === null ? '—' : status.keys === '' ? 'Off' : status.keys;
+  const note = status ? quickAskNote(status, T) : null;
+  const shown = status === null ? '—' : status.keys === '' ? T.t('settings.quick.offShort') : status.keys;
   return (
     <div style={{ display: 'flex', flexDirection: 'column', gap: 8 }}>
       <div style={{ display: 'flex', gap: 8, flexWrap: 'wrap' }}>
@@ -38,7 +40,7 @@ export function QuickAskField({ status, onChange }: QuickAskFieldProps) {
           type="text"
           readOnly
           value={recording ? '' : shown}
-          placeholder="Press the new keys…"
+          placeholder={T.t('settings.quick.press')}
           aria-describedby="settings-quick-ask-status"
           onFocus={() => setRecording(true)}
           onBlur={() => {
@@ -51,7 +53,7 @@ export function QuickAskField({ status, onChange }: QuickAskFieldProps) {
             // Keeps the window's own keys (Ctrl+K, Ctrl+1…5) from acting on this press.
             event.stopPropagation();
             if (event.key === 'Escape' && !event.ctrlKey && !event.altKey && !event.metaKey) return event.currentTarget.blur();
-            const pressed = pressedKeys(event);
+            const pressed = pressedKeys(event, T);
             if (pressed === null) return;
             if ('hint' in pressed) return setHint(pressed.hint);
             event.currentTarget.blur();
@@ -60,13 +62,13 @@ export function QuickAskField({ status, onChange }: QuickAskFieldProps) {
           style={{ ...inputStyle, flex: '1 1 160px', fontFamily: Palette.mono, caretColor: 'transparent' }}
         />
         {status !== null && status.keys !== status.default_keys && (
-          <SecondaryButton onClick={() => void change(null)}>Use {status.default_keys}</SecondaryButton>
+          <SecondaryButton onClick={() => void change(null)}>{T.t('settings.quick.useDefault', { keys: status.default_keys })}</SecondaryButton>
         )}
-        {status !== null && status.state !== 'off' && <SecondaryButton onClick={() => void change('')}>Turn off</SecondaryButton>}
+        {status !== null && status.state !== 'off' && <SecondaryButton onClick={() => void change('')}>{T.t('settings.quick.turnOff')}</SecondaryButton>}
       </div>
       <div id="settings-quick-ask-status" data-quick-ask-status role="status" style={{ fontSize: 11.5, lineHeight: 1.6, overflowWrap: 'anywhere' }}>
         {hint !== null && <p style={{ color: Palette.gold }}>{hint}</p>}
-        {failure !== null && <p style={{ color: Palette.rose }}>The keys were not changed: {failure}</p>}
+        {failure !== null && <p style={{ color: Palette.rose }}>{T.t('settings.quick.notChanged', { reason: failure })}</p>}
         {note !== null && (
           <p style={{ color: note.ok ? Palette.ink2 : Palette.rose }}>
             {note.text}

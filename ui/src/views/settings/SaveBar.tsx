@@ -1,5 +1,6 @@
 import { Palette } from '../../theme/palette';
 import { PrimaryButton } from '../../widgets/PrimaryButton';
+import { useTexts } from '../../texts/texts';
 
 interface SaveBarProps {
   dirty: boolean;
@@ -12,10 +13,12 @@ interface SaveBarProps {
 // Fixed at the bottom centre of the window. Out of view it is also hidden,
 // once the slide has ended, so its button cannot be reached by Tab.
 export function SaveBar({ dirty, saved, saveError, onSave }: SaveBarProps) {
+  const T = useTexts();
   const shown = dirty || saved;
   const failed = saveError !== null && !saved;
   return (
     <div
+      data-save-bar
       data-shown={shown}
       style={{
         position: 'fixed',
@@ -43,16 +46,16 @@ export function SaveBar({ dirty, saved, saveError, onSave }: SaveBarProps) {
       <div style={{ flex: 1, minWidth: 0, fontSize: 12.5, lineHeight: 1.5 }}>
         <div role="status">
           {saved ? (
-            <span style={{ color: Palette.jade, fontWeight: 600 }}>✓ Saved</span>
+            <span style={{ color: Palette.jade, fontWeight: 600 }}>{T.t('settings.saved')}</span>
           ) : (
-            !failed && <span style={{ color: Palette.ink2 }}>Unsaved changes</span>
+            !failed && <span style={{ color: Palette.ink2 }}>{T.t('settings.unsaved')}</span>
           )}
         </div>
-        <div role="alert">{failed && <span style={{ color: Palette.rose, overflowWrap: 'anywhere' }}>Save failed: {saveError}</span>}</div>
+        <div role="alert">{failed && <span style={{ color: Palette.rose, overflowWrap: 'anywhere' }}>{T.t('settings.saveFailed', { reason: saveError ?? '' })}</span>}</div>
       </div>
       {!saved && (
         <PrimaryButton onClick={onSave} style={{ padding: '9px 16px', fontSize: 12.5, flexShrink: 0 }}>
-          Save changes
+          {T.t('settings.save')}
         </PrimaryButton>
       )}
     </div>

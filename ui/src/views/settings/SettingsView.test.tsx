@@ -4,6 +4,7 @@ import { installFakeHost } from '../../../tests/fakeHost.mjs';
 import type { ConfigObject, ConfigUpdate, ConnectorStates, HostResult } from '../../model';
 import type { SettingsViewProps } from './props';
 import { SettingsView } from './SettingsView';
+import { EnglishTexts } from '../../texts/texts';
 import { testResultOf } from './useServiceAddressCheck';
 import { Palette } from '../../theme/palette';
 
@@ -223,7 +224,7 @@ describe('test result', () => {
     ['a proxy that is down', { kind: 'failure', reason: 'proxy-unreachable', message: 'the proxy is not answering' }, false, "Couldn't reach this address: the proxy is not answering."],
     ['a proxy refusing the connection', { kind: 'failure', reason: 'proxy-refused', message: 'the proxy refused the connection' }, false, "Couldn't reach this address: the proxy refused the connection."],
   ] as const)('%s → %s', (_, reply, ok, msg) => {
-    expect(testResultOf(reply)).toEqual({ ok, msg });
+    expect(testResultOf(reply, EnglishTexts)).toEqual({ ok, msg });
   });
 
   it('"Test" has the host ask the address as typed, before any save, and names an untrusted certificate', async () => {

@@ -10,6 +10,7 @@ import { ConnectionCheckPanel } from './ConnectionCheckPanel';
 import { DeviceSwitches } from './DeviceSwitches';
 import { AppearanceField } from './AppearanceField';
 import { HigherContrastField } from './HigherContrastField';
+import { LanguageField } from './LanguageField';
 import { inputStyle } from './inputStyle';
 import { ModeChip } from './ModeChip';
 import type { SettingsViewProps } from './props';
@@ -22,13 +23,14 @@ import { TestResultLine } from './TestResultLine';
 import { useConnectionCheck } from './useConnectionCheck';
 import { useServiceAddressCheck } from './useServiceAddressCheck';
 import { useSettingsForm } from './useSettingsForm';
+import { useTexts, type TextKey } from '../../texts/texts';
 
 const NoHostForKeys = () => Promise.resolve({ ok: false as const, error: 'no host to keep the keys' });
 
-const ModeChips: { id: DeploymentMode; label: string; note: string }[] = [
-  { id: 'cloud', label: ModeNames.cloud, note: 'Managed for you' },
-  { id: 'hybrid', label: ModeNames.hybrid, note: 'Files stay local' },
-  { id: 'local', label: ModeNames.local, note: 'Your infrastructure' },
+const ModeChips: { id: DeploymentMode; label: TextKey; note: TextKey }[] = [
+  { id: 'cloud', label: ModeNames.cloud, note: 'mode.cloudNote' },
+  { id: 'hybrid', label: ModeNames.hybrid, note: 'mode.hybridNote' },
+  { id: 'local', label: ModeNames.local, note: 'mode.localNote' },
 ];
 
 export function SettingsView({
@@ -43,6 +45,7 @@ export function SettingsView({
   quickAsk = null,
   onQuickAskKeys = NoHostForKeys,
 }: SettingsViewProps) {
+  const T = useTexts();
   const { form, dirty, saved, saveError, change, save } = useSettingsForm(config, onSave);
   const { testing, result, test } = useServiceAddressCheck();
   const connectionCheck = useConnectionCheck();
@@ -50,12 +53,12 @@ export function SettingsView({
   const checkTarget = () => (form.api_url === (config.api_url || DefaultServiceAddress) ? { saved: true as const } : { address: form.api_url });
 
   return (
-    <section aria-label="Settings" style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
+    <section aria-label={T.t('nav.settings').replaceAll('\u00ad', '')} style={{ minHeight: '100%', padding: '36px 32px 48px' }}>
       <div style={{ maxWidth: 640, margin: '0 auto', display: 'flex', flexDirection: 'column', gap: 28, paddingBottom: 120 }}>
         <header style={{ animation: 'fadeUp .45s ease both' }}>
-          <Eyebrow>Settings</Eyebrow>
+          <Eyebrow>{T.t('settings.name')}</Eyebrow>
           <h1 style={{ fontFamily: Palette.disp, fontWeight: 800, fontSize: 27, color: Palette.ink0, letterSpacing: '-0.03em', lineHeight: 1.2 }}>
-            Your workspace, your rules.
+            {T.t('settings.title')}
           </h1>
         </header>
 
@@ -73,45 +76,46 @@ export function SettingsView({
               overflowWrap: 'anywhere',
             }}
           >
-            Your stored settings could not be loaded ({loadFailure}). This form starts from the defaults, and saving replaces what was stored.
+            {T.t('settings.loadFailure', { reason: loadFailure })}
           </p>
         )}
 
-        <SettingsSection title="Workspace" description="How Quorix refers to your organization.">
-          <SettingsField label="Workspace name" hint="Shown in the titlebar and briefings" htmlFor="settings-workspace-name">
+        <SettingsSection title={T.t('settings.workspace.title')} description={T.t('settings.workspace.description')}>
+          <SettingsField label={T.t('settings.workspace.name')} hint={T.t('settings.workspace.nameHint')} htmlFor="settings-workspace-name">
             <input
               id="settings-workspace-name"
               type="text"
               value={form.workspace_name}
-              placeholder="e.g. Pellmar Works"
+              placeholder={T.t('settings.workspace.namePlaceholder')}
               maxLength={200}
               onInput={(event) => change('workspace_name', event.currentTarget.value)}
               style={inputStyle}
             />
           </SettingsField>
-          <SettingsField label="Deployment mode" hint="Where your organizational memory lives" labelId="settings-mode-label">
+          <SettingsField label={T.t('settings.workspace.mode')} hint={T.t('settings.workspace.modeHint')} labelId="settings-mode-label">
             <div role="group" aria-labelledby="settings-mode-label" style={{ display: 'flex', flexWrap: 'wrap', gap: 8 }}>
               {ModeChips.map((chip) => (
                 <ModeChip
                   key={chip.id}
-                  label={chip.label}
-                  note={chip.note}
+                  label={T.t(chip.label)}
+                  note={T.t(chip.note)}
                   selected={form.deployment_mode === chip.id}
                   onSelect={() => change('deployment_mode', chip.id)}
                 />
               ))}
             </div>
           </SettingsField>
-          <SettingsField label="Quick ask" hint="Keys that open Ask from any application" htmlFor="settings-quick-ask">
+          <SettingsField label={T.t('settings.quick.label')} hint={T.t('settings.quick.hint')} htmlFor="settings-quick-ask">
             <QuickAskField status={quickAsk} onChange={onQuickAskKeys} />
           </SettingsField>
+          <LanguageField />
           <AppearanceField />
           <HigherContrastField />
           <DeviceSwitches />
         </SettingsSection>
 
-        <SettingsSection title="Memory Service" description="The address where your organizational memory runs.">
-          <SettingsField label="Service address" hint="Local runtime, private server, or Quorix Cloud endpoint" htmlFor="settings-api-url">
+        <SettingsSection title={T.t('settings.service.title')} description={T.t('settings.service.description')}>
+          <SettingsField label={T.t('settings.service.address')} hint={T.t('settings.service.addressHint')} htmlFor="settings-api-url">
             <div style={{ display: 'flex', gap: 8, flexWrap: 'wrap' }}>
               <input
                 id="settings-api-url"
@@ -125,20 +129,20 @@ export function SettingsView({
                 style={{ ...inputStyle, flex: 1, minWidth: 180, fontFamily: Palette.mono }}
               />
               <SecondaryButton
-                aria-label="Test"
+                aria-label={T.t('settings.service.test')}
                 aria-busy={testing}
                 onClick={() => void test(form.api_url)}
                 style={{ minWidth: 70, justifyContent: 'center', flexShrink: 0 }}
               >
-                {testing ? <Spinner size={12} color={Palette.ink2} /> : 'Test'}
+                {testing ? <Spinner size={12} color={Palette.ink2} /> : T.t('settings.service.test')}
               </SecondaryButton>
               <SecondaryButton
-                aria-label="Check connection"
+                aria-label={T.t('settings.service.check')}
                 aria-busy={connectionCheck.checking}
                 onClick={() => void connectionCheck.check(checkTarget())}
                 style={{ minWidth: 142, justifyContent: 'center', flexShrink: 0 }}
               >
-                {connectionCheck.checking ? <Spinner size={12} color={Palette.ink2} /> : 'Check connection'}
+                {connectionCheck.checking ? <Spinner size={12} color={Palette.ink2} /> : T.t('settings.service.check')}
               </SecondaryButton>
             </div>
             <TestResultLine result={result} />
@@ -151,13 +155,13 @@ export function SettingsView({
         <SourcesSection apiBase={apiBase} tenantId={tenantId} connectorStates={connectorStates} onManage={onManageConnectors} />
 
         <SettingsSection
-          title="Start Over"
-          description="Clear this workspace's configuration on this device. Your source documents are never touched."
+          title={T.t('settings.reset.title')}
+          description={T.t('settings.reset.description')}
         >
           <ClearHistoryField />
           <div>
             <SecondaryButton onClick={() => void onReset()} style={{ color: Palette.rose, border: `1px solid ${Palette.roseBd}` }}>
-              Reset Quorix Desktop
+              {T.t('settings.reset.button')}
             </SecondaryButton>
           </div>
         </SettingsSection>

@@ -5,6 +5,7 @@ import { SecondaryButton } from '../../widgets/SecondaryButton';
 import { SourceRow, type RowState } from './SourceRow';
 import { SettingsSection } from './SettingsSection';
 import { useSourceChecks, type SourceChecks } from './useSourceChecks';
+import { useTexts } from '../../texts/texts';
 
 interface SourcesSectionProps {
   apiBase: string;
@@ -40,17 +41,18 @@ export function rowStateOf(id: string, checks: SourceChecks, heard: ConnectorSta
 }
 
 export function SourcesSection({ apiBase, tenantId, connectorStates, onManage }: SourcesSectionProps) {
+  const T = useTexts();
   const checks = useSourceChecks(apiBase, tenantId);
   const kept = useLocalFolders();
   return (
-    <SettingsSection title="Connected Sources" description="Where Quorix reads your company's knowledge from.">
+    <SettingsSection title={T.t('settings.sources.title')} description={T.t('settings.sources.description')}>
       <ul style={{ listStyle: 'none' }}>
         {SourceCatalog.map((source) => (
           <SourceRow key={source.id} source={source} state={rowStateOf(source.id, checks, connectorStates, kept)} />
         ))}
       </ul>
       <div>
-        <SecondaryButton onClick={onManage}>Manage sources →</SecondaryButton>
+        <SecondaryButton onClick={onManage}>{T.t('settings.sources.manage')}</SecondaryButton>
       </div>
     </SettingsSection>
   );

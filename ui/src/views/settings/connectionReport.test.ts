@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ConnectionStep } from '../../host/door';
+import { EnglishTexts } from '../../texts/texts';
 import { checkSummary, connectionReportText } from './connectionReport';
 
 const Keys = {
@@ -52,6 +53,6 @@ describe('connection report', () => {
     [[{ name: 'Address', ok: null, detail: 'the program is closing' }], 'The check did not finish.'],
     [[], 'The check did not finish.'],
   ] as [ConnectionStep[], string][])('sums up %j as %s', (steps, summary) => {
-    expect(checkSummary(steps)).toBe(summary);
+    expect(checkSummary(steps, EnglishTexts)).toBe(summary);
   });
 });

@@ -5,6 +5,7 @@
 
 import type { ConnectionStep } from '../../host/door';
 import type { ConfigObject } from '../../model';
+import { EnglishTexts, type Texts } from '../../texts/texts';
 
 /** The marks the panel and the report use: passed, failed, not reached. */
 export function stepMark(ok: boolean | null): string {
@@ -18,11 +19,11 @@ export function failedStep(steps: ConnectionStep[]): ConnectionStep | null {
 }
 
 /** A sentence on the whole check, for the panel's announcement and the report's end. */
-export function checkSummary(steps: ConnectionStep[]): string {
+export function checkSummary(steps: ConnectionStep[], T: Texts): string {
   const failed = failedStep(steps);
-  if (failed) return `Stopped at ${failed.name}: ${failed.detail}`;
-  if (steps.length > 0 && steps.every((step) => step.ok === true)) return 'Every step passed.';
-  return 'The check did not finish.';
+  if (failed) return T.t('settings.check.stoppedAt', { step: failed.name, detail: failed.detail });
+  if (steps.length > 0 && steps.every((step) => step.ok === true)) return T.t('settings.check.allPassed');
+  return T.t('settings.check.unfinished');
 }
 
 export interface ReportContext {
@@ -57,6 +58,7 @@ function utcText(when: Date): string {
   return `${when.toISOString().slice(0, 16).replace('T', ' ')} UTC`;
 }
 
+// The report stays in English, as the host words its steps: it goes to an IT desk.
 export function connectionReportText({ steps, saved, checkedAt, config, appVersion = null }: ReportContext): string {
   const secrets = secretsOf(config);
   const lines = [
@@ -66,7 +68,7 @@ export function connectionReportText({ steps, saved, checkedAt, config, appVersi
     '',
     ...steps.map((step) => `${stepMark(step.ok)} ${step.name}: ${step.detail}`),
     '',
-    checkSummary(steps),
+    checkSummary(steps, EnglishTexts),
   ];
   return blanked(lines.join('\n'), secrets);
 }

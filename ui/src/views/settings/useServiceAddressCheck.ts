@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { getServiceVersion, serviceAddress } from '../../services/memoryService';
 import { isProxyFailure } from '../../services/http';
 import { readServiceAddress } from '../../host/door';
+import { useTexts, type Texts } from '../../texts/texts';
 
 export const ServiceAddressCheckTimeoutMs = 6_000;
 
@@ -10,20 +11,21 @@ export interface TestResult {
   msg: string;
 }
 
-function certificateWords(message: string): string {
+function certificateWords(message: string, T: Texts): string {
+  // The host's words are English: in another language the page's own say it.
   const words = message.trim().replace(/\.+$/, '');
-  return words === '' ? 'certificate not trusted' : words;
+  return words === '' || T.language !== 'en' ? T.t('reason.certificate') : words;
 }
 
-export function testResultOf(result: Awaited<ReturnType<typeof getServiceVersion>>): TestResult {
-  if (result.kind === 'ok') return { ok: true, msg: `Connected — service ${result.value.version ?? 'ready'}` };
-  if (result.kind === 'status') return { ok: false, msg: `Service responded with ${result.status}` };
+export function testResultOf(result: Awaited<ReturnType<typeof getServiceVersion>>, T: Texts): TestResult {
+  if (result.kind === 'ok') return { ok: true, msg: T.t('settings.test.connected', { version: result.value.version ?? T.t('settings.test.ready') }) };
+  if (result.kind === 'status') return { ok: false, msg: T.t('settings.test.status', { status: result.status }) };
   // An address that answers with a certificate the system does not trust
   // needs another fix than a service that is down, so it is named.
-  if (result.reason === 'certificate') return { ok: false, msg: `Couldn't reach this address: ${certificateWords(result.message)}.` };
+  if (result.reason === 'certificate') return { ok: false, msg: T.t('settings.test.unreachableBecause', { reason: certificateWords(result.message, T) }) };
   // The proxy in the way is not the service: its own words say which fix is needed.
-  if (isProxyFailure(result.reason) && result.message.trim() !== '') return { ok: false, msg: `Couldn't reach this address: ${result.message.trim()}.` };
-  return { ok: false, msg: "Couldn't reach this address. Is the service running?" };
+  if (isProxyFailure(result.reason) && result.message.trim() !== '') return { ok: false, msg: T.t('settings.test.unreachableBecause', { reason: result.message.trim() }) };
+  return { ok: false, msg: T.t('settings.test.unreachable') };
 }
 
 /**
@@ -35,6 +37,7 @@ export function useServiceAddressCheck(): { testing: boolean; result: TestResult
   const [running, setRunning] = useState(0);
   const [result, setResult] = useState<TestResult | null>(null);
   const liveRef = useRef(true);
+  const T = useTexts();
 
   useEffect(() => {
     liveRef.current = true;
@@ -51,11 +54,11 @@ export function useServiceAddressCheck(): { testing: boolean; result: TestResult
     // send is refused here with the host's reason, as the save would be.
     const typed = serviceAddress(apiUrl);
     const reading = await readServiceAddress(typed);
-    let outcome: TestResult = { ok: false, msg: reading.ok ? '' : `Couldn't use this address: ${reading.error}.` };
+    let outcome: TestResult = { ok: false, msg: reading.ok ? '' : T.t('settings.test.unusable', { reason: reading.error }) };
     if (reading.ok) {
-      outcome = testResultOf(await getServiceVersion(reading.value, { timeoutMs: ServiceAddressCheckTimeoutMs }));
+      outcome = testResultOf(await getServiceVersion(reading.value, { timeoutMs: ServiceAddressCheckTimeoutMs }), T);
       // Said when it differs from what was typed: that is the address a save keeps.
-      if (reading.value !== typed.trim()) outcome = { ...outcome, msg: `${outcome.msg} (read as ${reading.value})` };
+      if (reading.value !== typed.trim()) outcome = { ...outcome, msg: T.t('settings.test.readAs', { message: outcome.msg, address: reading.value }) };
     }
     if (!liveRef.current) return;
     setResult(outcome);

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { ConnectorSlugs, type ConnectorSourceId } from '../../services/readers';
 import { getConnectorStatus } from '../../services/memoryService';
+import { useTexts } from '../../texts/texts';
 import type { ConnectorState } from '../../model';
 import { connectorStateOf } from '../shared/connectorState';
 
@@ -21,6 +22,7 @@ const allChecking = (): SourceChecks => Object.fromEntries(CheckedSources.map((i
  */
 export function useSourceChecks(apiBase: string, tenantId: string): SourceChecks {
   const [checks, setChecks] = useState<SourceChecks>(allChecking);
+  const texts = useTexts();
 
   useEffect(() => {
     let current = true;
@@ -30,7 +32,7 @@ export function useSourceChecks(apiBase: string, tenantId: string): SourceChecks
         if (!current) return;
         let check: SourceCheck = { kind: 'unknown' };
         if (result.kind === 'ok') {
-          check = { kind: 'known', state: connectorStateOf(result.value) };
+          check = { kind: 'known', state: connectorStateOf(result.value, texts) };
         }
         setChecks((known) => ({ ...known, [id]: check }));
       });
@@ -38,7 +40,7 @@ export function useSourceChecks(apiBase: string, tenantId: string): SourceChecks
     return () => {
       current = false;
     };
-  }, [apiBase, tenantId]);
+  }, [apiBase, tenantId, texts]);
 
   return checks;
 }

@@ -1,9 +1,10 @@
 // The names of the three places the company memory can live, as the mode
 // chooser and Settings show them.
 import type { DeploymentMode } from '../../model';
+import type { TextKey } from '../../texts/texts';
 
-export const ModeNames: Readonly<Record<DeploymentMode, string>> = {
-  cloud: 'Quorix Cloud',
-  hybrid: 'Private Workspace',
-  local: 'Fully Local',
+export const ModeNames: Readonly<Record<DeploymentMode, TextKey>> = {
+  cloud: 'mode.cloud',
+  hybrid: 'mode.hybrid',
+  local: 'mode.local',
 };

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useTexts } from '../../texts/texts';
 import { loadPreferences, savePreferences } from '../../host/preferences';
 import type { HostResult } from '../../model';
 
@@ -25,6 +26,12 @@ export interface LocalFolders {
 export function useLocalFolders(): LocalFolders {
   const [folders, setFolders] = useState<string[] | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
+  // Read when an answer lands, so the words are those of the language shown then.
+  const texts = useTexts();
+  const textsRef = useRef(texts);
+  useEffect(() => {
+    textsRef.current = texts;
+  }, [texts]);
   const knownRef = useRef<string[]>([]);
   const queueRef = useRef<Promise<unknown>>(Promise.resolve());
   const shownRef = useRef(true);
@@ -49,7 +56,7 @@ export function useLocalFolders(): LocalFolders {
     void queued(async () => {
       const loaded = await loadPreferences();
       if (loaded.ok) show(loaded.value.local_folders);
-      else fail(`The folders chosen before could not be read (${loaded.error}).`);
+      else fail(textsRef.current.t('folders.unreadable', { reason: loaded.error }));
     });
     return () => {
       shownRef.current = false;
@@ -60,7 +67,7 @@ export function useLocalFolders(): LocalFolders {
     async (list: string[]): Promise<HostResult<null>> => {
       const saved = await savePreferences({ local_folders: list });
       if (!saved.ok) {
-        fail(`Not saved on this device (${saved.error}).`);
+        fail(textsRef.current.t('folders.notSaved', { reason: saved.error }));
         return saved;
       }
       show(saved.value.local_folders);
@@ -77,7 +84,7 @@ export function useLocalFolders(): LocalFolders {
         const fresh = paths.filter((path, index) => !known.includes(path) && paths.indexOf(path) === index);
         if (fresh.length === 0) return { ok: true, value: 0 };
         if (known.length + fresh.length > MaxLocalFolders) {
-          return { ok: false, error: `Local Folders holds at most ${MaxLocalFolders} folders` };
+          return { ok: false, error: textsRef.current.t('folders.tooMany', { max: MaxLocalFolders }) };
         }
         const saved = await save([...known, ...fresh]);
         return saved.ok ? { ok: true, value: fresh.length } : saved;

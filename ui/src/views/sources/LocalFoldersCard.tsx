@@ -4,6 +4,7 @@ import { Palette } from '../../theme/palette';
 import { withControlsShown } from '../../widgets/serviceText';
 import { folderCountText } from '../shared/folderCount';
 import { cardTitleId, SourceCardFrame, type CardStatus } from './SourceCardFrame';
+import { useTexts } from '../../texts/texts';
 
 interface LocalFoldersCardProps {
   source: CatalogSource;
@@ -20,6 +21,7 @@ interface LocalFoldersCardProps {
 // A path as it is on disk, each control shown as a token, in its own
 // isolated run: a newline cannot pass for a space, nor an override reverse it.
 function FolderRow({ folder, onRemove }: { folder: string; onRemove: () => void }) {
+  const T = useTexts();
   const shown = withControlsShown(folder);
   return (
     <li style={{ display: 'flex', alignItems: 'center', gap: 8, minWidth: 0 }}>
@@ -32,11 +34,11 @@ function FolderRow({ folder, onRemove }: { folder: string; onRemove: () => void 
       </bdi>
       <button
         type="button"
-        aria-label={`Remove ${shown}`}
+        aria-label={T.t('sources.folders.remove', { folder: shown })}
         onClick={onRemove}
         style={{ flexShrink: 0, fontSize: 10.5, fontFamily: Palette.mono, color: Palette.ink2, padding: '2px 6px', borderRadius: 6, border: `1px solid ${Palette.line}` }}
       >
-        Remove
+        {T.t('sources.folders.removeShort')}
       </button>
     </li>
   );
@@ -45,20 +47,21 @@ function FolderRow({ folder, onRemove }: { folder: string; onRemove: () => void 
 // The folders are only chosen and kept on this device: nothing reads them
 // or sends them anywhere, so the card says "chosen", never "connected".
 export function LocalFoldersCard({ source, position, folders, failure, onChoose, onRemove }: LocalFoldersCardProps) {
+  const T = useTexts();
   const count = folders?.length ?? 0;
   const chooseRef = useRef<HTMLButtonElement>(null);
   const status: CardStatus =
     folders === null
       ? { color: Palette.ink3, text: '—', pulse: false }
       : count === 0
-        ? { color: Palette.ink3, text: 'No folder chosen', pulse: false }
-        : { color: Palette.jade, text: folderCountText(count), pulse: false };
+        ? { color: Palette.ink3, text: T.t('sources.folders.noneChosen'), pulse: false }
+        : { color: Palette.jade, text: folderCountText(count, T), pulse: false };
 
   return (
     <SourceCardFrame source={source} position={position} status={status} lit={count > 0} border={count > 0 ? Palette.jadeBd : Palette.line}>
       {count > 0 && (
         <>
-          <ul aria-label="Chosen folders" style={{ listStyle: 'none', display: 'flex', flexDirection: 'column', gap: 4 }}>
+          <ul aria-label={T.t('sources.folders.chosen')} style={{ listStyle: 'none', display: 'flex', flexDirection: 'column', gap: 4 }}>
             {folders?.map((folder) => (
               <FolderRow
                 key={folder}
@@ -71,7 +74,7 @@ export function LocalFoldersCard({ source, position, folders, failure, onChoose,
               />
             ))}
           </ul>
-          <p style={{ fontSize: 10.5, color: Palette.ink2, lineHeight: 1.5 }}>Kept on this device. Quorix Desktop doesn't send them anywhere.</p>
+          <p style={{ fontSize: 10.5, color: Palette.ink2, lineHeight: 1.5 }}>{T.t('sources.folders.kept')}</p>
         </>
       )}
       {failure !== null && <p style={{ fontSize: 11, color: Palette.rose, lineHeight: 1.5, overflowWrap: 'anywhere' }}>⚠ {failure}</p>}
@@ -92,7 +95,7 @@ export function LocalFoldersCard({ source, position, folders, failure, onChoose,
           fontFamily: Palette.sans,
         }}
       >
-        {count > 0 ? 'Add folders' : 'Choose folders'}
+        {T.t(count > 0 ? 'sources.folders.add' : 'sources.folders.choose')}
       </button>
     </SourceCardFrame>
   );

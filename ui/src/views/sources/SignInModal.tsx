@@ -4,6 +4,7 @@ import { Palette } from '../../theme/palette';
 import { SecondaryButton } from '../../widgets/SecondaryButton';
 import { SourceIcon } from '../../widgets/SourceIcon';
 import { AuthStepRow } from './AuthStepRow';
+import { useTexts } from '../../texts/texts';
 
 interface SignInModalProps {
   source: CatalogSource;
@@ -16,6 +17,7 @@ interface SignInModalProps {
  * source's card when it closes.
  */
 export function SignInModal({ source, onCancel }: SignInModalProps) {
+  const T = useTexts();
   const dialogRef = useRef<HTMLDivElement>(null);
   const cancelRef = useRef(onCancel);
   useEffect(() => {
@@ -84,20 +86,20 @@ export function SignInModal({ source, onCancel }: SignInModalProps) {
           Authorizing {source.label}
         </h2>
         <p style={{ fontSize: 13, color: Palette.ink2, lineHeight: 1.65 }}>
-          Finish signing in with your browser.
+          {T.t('sources.signIn.title')}
           <br />
-          This window updates automatically when you're done.
+          {T.t('sources.signIn.note')}
         </p>
         <ol style={{ listStyle: 'none', width: '100%', textAlign: 'left', background: Palette.bg3, borderRadius: 11, padding: '12px 16px' }}>
-          <AuthStepRow done text="Browser opened to Google sign-in" />
-          <AuthStepRow active text="Waiting for your approval…" />
+          <AuthStepRow done text={T.t('sources.signIn.opened')} />
+          <AuthStepRow active text={T.t('sources.signIn.waiting')} />
           {/* The service, not this program, keeps the source's credentials. */}
-          <AuthStepRow text="Credentials kept by your memory service" />
-          <AuthStepRow text="First read begins automatically" />
+          <AuthStepRow text={T.t('sources.signIn.credentials')} />
+          <AuthStepRow text={T.t('sources.signIn.firstRead')} />
         </ol>
-        <p style={{ fontSize: 10.5, color: Palette.ink3, fontFamily: Palette.mono }}>Quorix requests read-only access</p>
+        <p style={{ fontSize: 10.5, color: Palette.ink3, fontFamily: Palette.mono }}>{T.t('sources.signIn.readOnly')}</p>
         <SecondaryButton onClick={onCancel} style={{ width: '100%', justifyContent: 'center' }}>
-          Cancel
+          {T.t('action.cancel')}
         </SecondaryButton>
       </div>
     </div>

@@ -3,6 +3,7 @@ import { Palette } from '../../theme/palette';
 import { ServiceText } from '../../widgets/ServiceText';
 import { Spinner } from '../../widgets/Spinner';
 import { cardTitleId, SourceCardFrame, type CardStatus } from './SourceCardFrame';
+import { useTexts } from '../../texts/texts';
 
 const ErrorShownChars = 90;
 
@@ -32,6 +33,7 @@ function shortError(error: unknown): string {
 const actionText = { fontSize: 11.5, borderRadius: 8, padding: '8px 12px' } as const;
 
 export function SourceCard({ source, state, position, syncing, syncable, unasked, onConnect, onAskAgain, onSync, onDisconnect }: SourceCardProps) {
+  const T = useTexts();
   const connected = state?.connected === true;
   // Never heard of, and the service could not be asked: neither connected nor not.
   const unknown = state === undefined && unasked !== undefined;
@@ -40,12 +42,12 @@ export function SourceCard({ source, state, position, syncing, syncable, unasked
   const titleId = cardTitleId(source);
   const status: CardStatus =
     errors > 0
-      ? { color: Palette.rose, text: 'Needs attention', pulse: false }
+      ? { color: Palette.rose, text: T.t('sources.card.attention'), pulse: false }
       : connected
-        ? { color: Palette.jade, text: 'Connected', pulse: unasked === undefined }
+        ? { color: Palette.jade, text: T.t('settings.sources.connected'), pulse: unasked === undefined }
         : unknown
-          ? { color: Palette.ink3, text: 'Unknown', pulse: false }
-          : { color: Palette.ink3, text: 'Not connected', pulse: false };
+          ? { color: Palette.ink3, text: T.t('phase.unknown'), pulse: false }
+          : { color: Palette.ink3, text: T.t('settings.sources.notConnected'), pulse: false };
 
   return (
     <SourceCardFrame
@@ -56,14 +58,14 @@ export function SourceCard({ source, state, position, syncing, syncable, unasked
       border={errors > 0 ? Palette.roseBd : connected ? Palette.jadeBd : Palette.line}
     >
       {connected && state?.lastSync && (
-        <p style={{ fontSize: 10.5, color: Palette.ink3, fontFamily: Palette.mono }}>Last read {state.lastSync}</p>
+        <p style={{ fontSize: 10.5, color: Palette.ink3, fontFamily: Palette.mono }}>{T.t('sources.card.lastRead', { ago: state.lastSync })}</p>
       )}
       {errors > 0 && lastError !== null && lastError !== undefined && lastError !== '' && (
         <p style={{ fontSize: 11, color: Palette.rose, lineHeight: 1.5, overflowWrap: 'anywhere' }}>⚠ {shortError(lastError)}</p>
       )}
       {unasked !== undefined && (
         <p data-unasked style={{ fontSize: 11, color: Palette.gold, lineHeight: 1.5, overflowWrap: 'anywhere' }}>
-          Couldn't ask the memory service — <ServiceText text={unasked} />.{unknown ? '' : ' Showing the last known state.'}
+          {T.rich(unknown ? 'sources.card.unasked' : 'sources.card.unaskedKnown', { reason: <ServiceText text={unasked} /> })}
         </p>
       )}
       {!source.soon && (
@@ -75,7 +77,7 @@ export function SourceCard({ source, state, position, syncing, syncable, unasked
               onClick={onAskAgain}
               style={{ ...actionText, width: '100%', color: Palette.ink1, border: `1px solid ${Palette.line}` }}
             >
-              Try again
+              {T.t('ask.tryAgain')}
             </button>
           ) : connected ? (
             <>
@@ -83,7 +85,7 @@ export function SourceCard({ source, state, position, syncing, syncable, unasked
                 <button
                   type="button"
                   aria-describedby={titleId}
-                  aria-label={syncing ? 'Syncing…' : undefined}
+                  aria-label={syncing ? T.t('sources.card.syncing') : undefined}
                   disabled={syncing}
                   onClick={onSync}
                   style={{
@@ -99,7 +101,7 @@ export function SourceCard({ source, state, position, syncing, syncable, unasked
                     cursor: syncing ? 'default' : 'pointer',
                   }}
                 >
-                  {syncing ? <Spinner size={11} /> : '↻ Sync now'}
+                  {syncing ? <Spinner size={11} /> : T.t('sources.card.syncNow')}
                 </button>
               )}
               <button
@@ -108,7 +110,7 @@ export function SourceCard({ source, state, position, syncing, syncable, unasked
                 onClick={onDisconnect}
                 style={{ ...actionText, color: Palette.ink3, border: `1px solid ${Palette.line}`, marginLeft: syncable ? 0 : 'auto' }}
               >
-                Disconnect
+                {T.t('sources.card.disconnect')}
               </button>
             </>
           ) : (
@@ -127,7 +129,7 @@ export function SourceCard({ source, state, position, syncing, syncable, unasked
                 fontFamily: Palette.sans,
               }}
             >
-              Connect
+              {T.t('sources.card.connect')}
             </button>
           )}
         </div>

@@ -3,6 +3,8 @@ import type { CatalogSource } from '../../model';
 import { Palette } from '../../theme/palette';
 import { SourceIcon } from '../../widgets/SourceIcon';
 import { StatusDot } from '../../widgets/StatusDot';
+import { useTexts } from '../../texts/texts';
+import { sourceDesc, sourceLabel } from '../../model';
 
 export interface CardStatus {
   text: string;
@@ -26,6 +28,7 @@ export const cardTitleId = (source: CatalogSource) => `source-${source.id}-title
 // What every source card shares: its icon, title, status and description;
 // the rest is the card's own.
 export function SourceCardFrame({ source, position, status, lit, border, children }: SourceCardFrameProps) {
+  const T = useTexts();
   const titleId = cardTitleId(source);
   return (
     <li
@@ -63,7 +66,7 @@ export function SourceCardFrame({ source, position, status, lit, border, childre
         <div style={{ minWidth: 0 }}>
           <div style={{ display: 'flex', alignItems: 'center', gap: 8 }}>
             <h2 id={titleId} style={{ fontSize: 13.5, fontWeight: 600, color: Palette.ink0 }}>
-              {source.label}
+              {sourceLabel(source, T)}
             </h2>
             {source.soon && (
               <span
@@ -78,7 +81,7 @@ export function SourceCardFrame({ source, position, status, lit, border, childre
                   fontFamily: Palette.mono,
                 }}
               >
-                Soon
+                {T.t('settings.sources.soon')}
               </span>
             )}
           </div>
@@ -88,7 +91,7 @@ export function SourceCardFrame({ source, position, status, lit, border, childre
           </div>
         </div>
       </div>
-      <p style={{ fontSize: 12, color: Palette.ink2, lineHeight: 1.55, flex: 1 }}>{source.desc}</p>
+      <p style={{ fontSize: 12, color: Palette.ink2, lineHeight: 1.55, flex: 1 }}>{sourceDesc(source, T)}</p>
       {children}
     </li>
   );

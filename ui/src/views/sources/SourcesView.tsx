@@ -11,14 +11,16 @@ import { SignInModal } from './SignInModal';
 import { SourceCard } from './SourceCard';
 import { SourceToast } from './SourceToast';
 import { useSources } from './useSources';
+import { useTexts, type Texts } from '../../texts/texts';
 
 // The text of the onboarding form's build button.
-export function buildButtonText(connectedCount: number): string {
-  if (connectedCount === 0) return 'Continue →';
-  return `Build memory from ${connectedCount} source${connectedCount > 1 ? 's' : ''} →`;
+export function buildButtonText(connectedCount: number, T: Texts): string {
+  if (connectedCount === 0) return T.t('sources.continue');
+  return T.plural('sources.build', connectedCount);
 }
 
 export function SourcesView({ apiBase, tenantId, embedded, onStateChange, onContinue, onSkip }: SourcesViewProps) {
+  const T = useTexts();
   const model = useSources({ apiBase, tenantId, onStateChange });
   const connectedCount = Object.values(model.states).filter((state) => state.connected).length;
   const pending = SourceCatalog.find((source) => source.id === model.pendingSignIn);
@@ -37,12 +39,12 @@ export function SourcesView({ apiBase, tenantId, embedded, onStateChange, onCont
   return (
     // In the app the region is named as the sidebar names the view, like the others.
     <section
-      {...(embedded ? { 'aria-label': 'Sources' } : { 'aria-labelledby': 'sources-title' })}
+      {...(embedded ? { 'aria-label': T.t('nav.sources') } : { 'aria-labelledby': 'sources-title' })}
       style={{ minHeight: '100%', padding: '36px 32px 48px' }}
     >
       <div style={{ width: '100%', maxWidth: 780, margin: '0 auto', display: 'flex', flexDirection: 'column', gap: 24 }}>
         <header style={{ animation: 'fadeUp .45s ease both' }}>
-          <Eyebrow>{embedded ? 'Sources' : 'Step 1 — Connect Knowledge'}</Eyebrow>
+          <Eyebrow>{embedded ? T.t('nav.sources') : T.t('sources.step')}</Eyebrow>
           <h1
             id="sources-title"
             style={{
@@ -55,10 +57,10 @@ export function SourcesView({ apiBase, tenantId, embedded, onStateChange, onCont
               marginBottom: 9,
             }}
           >
-            {embedded ? 'Where Quorix reads from.' : "Where does your company's knowledge live?"}
+            {embedded ? T.t('sources.titleEmbedded') : T.t('sources.title')}
           </h1>
           <p style={{ fontSize: 13.5, color: Palette.ink2, lineHeight: 1.7, maxWidth: 460 }}>
-            Quorix reads your sources to build organizational memory. It never edits, moves, or shares anything.
+            {T.t('sources.intro')}
           </p>
         </header>
         <ul style={{ listStyle: 'none', display: 'grid', gridTemplateColumns: 'repeat(auto-fill, minmax(230px, 1fr))', gap: 12 }}>
@@ -93,7 +95,7 @@ export function SourcesView({ apiBase, tenantId, embedded, onStateChange, onCont
         {embedded ? (
           <footer style={{ display: 'flex', justifyContent: 'flex-end' }}>
             <PrimaryButton onClick={onContinue} style={{ padding: '11px 22px', fontSize: 13 }}>
-              Done
+              {T.t('sources.done')}
             </PrimaryButton>
           </footer>
         ) : (
@@ -108,9 +110,9 @@ export function SourcesView({ apiBase, tenantId, embedded, onStateChange, onCont
             }}
           >
             <SecondaryButton onClick={onSkip} style={{ border: 'none', color: Palette.ink3 }}>
-              Skip for now
+              {T.t('sources.skip')}
             </SecondaryButton>
-            <PrimaryButton onClick={onContinue}>{buildButtonText(connectedCount)}</PrimaryButton>
+            <PrimaryButton onClick={onContinue}>{buildButtonText(connectedCount, T)}</PrimaryButton>
           </footer>
         )}
       </div>

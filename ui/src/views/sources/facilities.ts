@@ -11,9 +11,9 @@ export type FolderChoice =
   /** The host could not show the picker; `reason` is its own word. */
   | { kind: 'failed'; reason: string };
 
-export async function chooseFolders(): Promise<FolderChoice> {
+export async function chooseFolders(title = 'Choose folders for Local Folders'): Promise<FolderChoice> {
   if (!hostPresent()) return { kind: 'unavailable' };
-  const picked = await pickFolders('Choose folders for Local Folders');
+  const picked = await pickFolders(title);
   if (!picked.ok) return { kind: 'failed', reason: picked.error };
   return picked.value.length === 0 ? { kind: 'cancelled' } : { kind: 'chosen', paths: picked.value };
 }

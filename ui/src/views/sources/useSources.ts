@@ -1,11 +1,12 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { connectorSlugOf } from '../../services/readers';
-import { countText } from '../../format/countText';
 import { failureReasonOf } from '../../services/failureReason';
 import { getAuthUrl, removeConnector, syncConnector } from '../../services/memoryService';
 import { connectorStateOf } from '../shared/connectorState';
 import { useLocalFolders } from '../shared/useLocalFolders';
-import { labelOf, type ConnectorState, type ConnectorStates } from '../../model';
+import { useTexts } from '../../texts/texts';
+import { SourceCatalog, sourceLabel, type ConnectorState, type ConnectorStates } from '../../model';
+import type { Texts } from '../../texts/texts';
 import { chooseFolders, openSignInPage } from './facilities';
 import { useConnectorPoll, type PollResults } from './useConnectorPoll';
 import { useToast, type Toast } from './useToast';
@@ -37,9 +38,15 @@ export interface SourcesModel {
 }
 
 /** What the toast says of folders just chosen: no more than that they were chosen and stay here. */
-export function foldersChosenText(added: number): string {
-  if (added === 0) return 'Those folders were chosen already';
-  return added === 1 ? "Folder chosen — Quorix Desktop doesn't send it anywhere" : `${added} folders chosen — Quorix Desktop doesn't send them anywhere`;
+export function foldersChosenText(added: number, T: Texts): string {
+  if (added === 0) return T.t('sources.toast.alreadyChosen');
+  return T.plural('sources.toast.foldersChosen', added);
+}
+
+/** A source's name as the toast says it, in the shown language. */
+function nameOf(id: string, T: Texts): string {
+  const source = SourceCatalog.find((each) => each.id === id);
+  return source ? sourceLabel(source, T) : id;
 }
 
 interface SourcesInputs {
@@ -61,6 +68,12 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
   const [pendingSignIn, setPendingSignIn] = useState<string | null>(null);
   const [syncing, setSyncing] = useState<string | null>(null);
   const [toast, raise] = useToast();
+  // Read when an answer lands, so a change of language between ask and answer is kept.
+  const texts = useTexts();
+  const textsRef = useRef(texts);
+  useEffect(() => {
+    textsRef.current = texts;
+  }, [texts]);
   const { folders, failure: folderFailure, add: addFolders, remove: forgetFolder } = useLocalFolders();
 
   // The map and the pending sign-in of this moment, for answers that land
@@ -89,7 +102,7 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
     const pending = nowRef.current.pendingSignIn;
     if (pending !== null && nowRef.current.states[pending]?.connected === true) {
       setPending(null);
-      raise(`${labelOf(pending)} connected`);
+      raise(textsRef.current.t('sources.toast.connected', { source: nameOf(pending, textsRef.current) }));
     }
   }, [raise, setPending]);
 
@@ -110,12 +123,12 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
       const reasons: Record<string, string> = {};
       for (const [id, result] of results) {
         if (result.kind === 'ok') {
-          changes[id] = connectorStateOf(result.value);
+          changes[id] = connectorStateOf(result.value, textsRef.current);
         } else {
           // No answer is no word on the source: it keeps what it was, and a
           // source never heard of stays unknown rather than "not connected",
           // which would offer a Connect that cannot work.
-          reasons[id] = failureReasonOf(result);
+          reasons[id] = failureReasonOf(result, textsRef.current);
         }
       }
       setUnasked(reasons);
@@ -129,20 +142,20 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
   const connect = useCallback(
     async (id: string) => {
       if (id === 'local_folders') {
-        const choice = await chooseFolders();
+        const choice = await chooseFolders(textsRef.current.t('sources.pickerTitle'));
         if (!shownRef.current || choice.kind === 'cancelled') return;
         if (choice.kind === 'unavailable') {
-          raise('Folder picker needs the desktop app', 'err');
+          raise(textsRef.current.t('sources.toast.pickerNeedsApp'), 'err');
           return;
         }
         if (choice.kind === 'failed') {
-          raise(`Couldn't open the folder picker — ${choice.reason}`, 'err');
+          raise(textsRef.current.t('sources.toast.pickerFailed', { reason: choice.reason }), 'err');
           return;
         }
         const added = await addFolders(choice.paths);
         if (!shownRef.current) return;
-        if (added.ok) raise(foldersChosenText(added.value));
-        else raise(`Couldn't keep the chosen folders — ${added.error}`, 'err');
+        if (added.ok) raise(foldersChosenText(added.value, textsRef.current));
+        else raise(textsRef.current.t('sources.toast.keepFailed', { reason: added.error }), 'err');
         return;
       }
       const slug = connectorSlugOf(id);
@@ -150,14 +163,14 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
       const address = await getAuthUrl({ apiBase, tenantId }, slug, { timeoutMs: AuthUrlTimeoutMs });
       if (!shownRef.current) return;
       if (address.kind !== 'ok') {
-        raise("Couldn't start the connection — is the memory service running?", 'err');
+        raise(textsRef.current.t('sources.toast.startFailed'), 'err');
         return;
       }
       const opened = await openSignInPage(address.value);
       if (!shownRef.current) return;
       // Nothing opened, so there is no sign-in to wait for.
       if (!opened.ok) {
-        raise(`Couldn't open the sign-in page — ${opened.error}`, 'err');
+        raise(textsRef.current.t('sources.toast.signInFailed', { reason: opened.error }), 'err');
         return;
       }
       setPending(id);
@@ -179,12 +192,12 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
       if (result.kind === 'ok') {
         const changed = result.value.documentsChanged;
         // A count the service could not have meant is left out, not shown.
-        raise(changed === null ? 'Sync complete' : `Sync complete — ${countText(changed)} documents updated`);
+        raise(changed === null ? textsRef.current.t('sources.toast.synced') : textsRef.current.plural('sources.toast.syncedCount', changed));
         void pollNow();
       } else if (result.kind === 'status') {
-        raise(result.detail ?? 'Sync failed', 'err');
+        raise(result.detail ?? textsRef.current.t('sources.toast.syncFailed'), 'err');
       } else {
-        raise(result.message || 'Sync failed', 'err');
+        raise((textsRef.current.language === 'en' && result.message) || textsRef.current.t('sources.toast.syncFailed'), 'err');
       }
       // One marker for the view: the end of any sync clears it.
       setSyncing(null);
@@ -200,12 +213,12 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
         const result = await removeConnector({ apiBase, tenantId }, slug);
         if (!shownRef.current) return;
         if (result.kind === 'failure') {
-          raise('Disconnect failed', 'err');
+          raise(textsRef.current.t('sources.toast.disconnectFailed'), 'err');
           return;
         }
       }
       commit({ [id]: Disconnected });
-      raise(`${labelOf(id)} disconnected`);
+      raise(textsRef.current.t('sources.toast.disconnected', { source: nameOf(id, textsRef.current) }));
     },
     [apiBase, tenantId, commit, raise],
   );
@@ -214,8 +227,8 @@ export function useSources({ apiBase, tenantId, onStateChange }: SourcesInputs):
     async (folder: string) => {
       const removed = await forgetFolder(folder);
       if (!shownRef.current) return;
-      if (removed.ok) raise('Folder removed');
-      else raise(`Couldn't remove the folder — ${removed.error}`, 'err');
+      if (removed.ok) raise(textsRef.current.t('sources.toast.folderRemoved'));
+      else raise(textsRef.current.t('sources.toast.removeFailed', { reason: removed.error }), 'err');
     },
     [forgetFolder, raise],
   );

@@ -4,6 +4,7 @@ import type { ComponentChildren, JSX } from 'preact';
 import { useContext, useState } from 'preact/hooks';
 import { LinkOpener } from './linkOpener';
 import { MarkdownStyles } from './markdownStyles';
+import { useTexts, type Texts } from '../../texts/texts';
 
 /** Shows the focus ring only when the focus came from the keyboard, like the buttons'. */
 function useKeyboardRing() {
@@ -56,12 +57,19 @@ export function Address({ address }: { address: string }) {
 }
 
 /** A box that scrolls sideways inside the card; Tab reaches it, so the arrow keys can scroll it. */
-export function SidewaysScroll({ label, style, children, as = 'div' }: { label: string; style: JSX.CSSProperties; children: ComponentChildren; as?: 'div' | 'pre' }) {
+export function SidewaysScroll({ name, style, children, as = 'div' }: { name: (T: Texts) => string; style: JSX.CSSProperties; children: ComponentChildren; as?: 'div' | 'pre' }) {
+  const T = useTexts();
   const { ring, onFocus, onBlur } = useKeyboardRing();
   const Box = as;
   return (
-    <Box role="group" aria-label={label} tabIndex={0} onFocus={onFocus} onBlur={onBlur} style={{ ...style, ...MarkdownStyles.focusRing(ring) }}>
+    <Box role="group" aria-label={name(T)} tabIndex={0} onFocus={onFocus} onBlur={onBlur} style={{ ...style, ...MarkdownStyles.focusRing(ring) }}>
       {children}
     </Box>
   );
+}
+
+/** What stands in for an image: the word and its description. */
+export function ImageWords({ description }: { description: string }) {
+  const T = useTexts();
+  return <>{description === '' ? T.t('markdown.image') : T.t('markdown.imageOf', { description })}</>;
 }

@@ -1,7 +1,7 @@
 // Markdown tokens to Preact elements, by hand: only the elements named here
 // can come out, whatever the text holds, and nothing is ever read as markup.
 import type { ComponentChild, JSX } from 'preact';
-import { Address, SidewaysScroll, WebLink } from './MarkdownParts';
+import { Address, ImageWords, SidewaysScroll, WebLink } from './MarkdownParts';
 import { blockGap, MarkdownStyles } from './markdownStyles';
 import type { Token } from './parseMarkdown';
 import { webAddress } from './webAddress';
@@ -57,7 +57,7 @@ function linkElement(open: Token, children: ComponentChild[], words: string): Co
 function imageElement(token: Token): ComponentChild {
   const src = attr(token, 'src');
   const description = plainText(token.children).trim();
-  const words = description === '' ? 'Image' : `Image: ${description}`;
+  const words = <ImageWords description={description} />;
   const page = webAddress(src);
   if (page !== null) {
     return (
@@ -187,7 +187,7 @@ function blockElement(token: Token, children: ComponentChild[], gap: string | nu
       );
     case 'table_open':
       return (
-        <SidewaysScroll label="Table" style={{ ...MarkdownStyles.tableBox, ...spaced }}>
+        <SidewaysScroll name={(T) => T.t('markdown.table')} style={{ ...MarkdownStyles.tableBox, ...spaced }}>
           <table style={MarkdownStyles.table}>{children}</table>
         </SidewaysScroll>
       );
@@ -219,7 +219,7 @@ function codeBlock(token: Token, gap: string | number): ComponentChild {
   // The lines as they came, without the newline that ends the last one.
   const code = token.content.endsWith('\n') ? token.content.slice(0, -1) : token.content;
   return (
-    <SidewaysScroll as="pre" label={language === '' ? 'Code' : `Code, ${language}`} style={{ ...MarkdownStyles.codeBlock, marginTop: gap }}>
+    <SidewaysScroll as="pre" name={(T) => (language === '' ? T.t('markdown.code') : T.t('markdown.codeIn', { language }))} style={{ ...MarkdownStyles.codeBlock, marginTop: gap }}>
       <code dir="ltr">{code}</code>
     </SidewaysScroll>
   );

@@ -10,6 +10,7 @@ import { HistoryRow } from './HistoryRow';
 import { MarkedSnippet } from './MarkedSnippet';
 import { useHistoryList } from './useHistoryList';
 import { useHistorySearch } from './useHistorySearch';
+import { useTexts } from '../../../texts/texts';
 
 interface HistoryCardProps {
   requests: HistoryRequests;
@@ -25,6 +26,7 @@ interface HistoryCardProps {
 const noteStyle = { fontSize: 11, lineHeight: 1.5, color: Palette.ink2, padding: '6px 6px 2px', overflowWrap: 'anywhere' } as const;
 
 export function HistoryCard({ requests, revision, currentId, onOpen, onDeleted }: HistoryCardProps) {
+  const T = useTexts();
   const list = useHistoryList(requests, revision);
   const [words, setWords] = useState('');
   const search = useHistorySearch(requests, words);
@@ -39,13 +41,13 @@ export function HistoryCard({ requests, revision, currentId, onOpen, onDeleted }
       return;
     }
     list.change(conversation.id, conversation);
-    setNote(`Couldn't rename it (${renamed.error}).`);
+    setNote(T.t('history.renameFailed', { reason: renamed.error }));
   };
 
   const remove = async (conversation: ConversationSummary) => {
     const deleted = await requests.deleteConversation(conversation.id);
     if (!deleted.ok) {
-      setNote(`Couldn't delete it (${deleted.error}).`);
+      setNote(T.t('history.deleteFailed', { reason: deleted.error }));
       return;
     }
     setNote(null);
@@ -55,25 +57,25 @@ export function HistoryCard({ requests, revision, currentId, onOpen, onDeleted }
 
   const exportOne = async (conversation: ConversationSummary) => {
     const exported = await requests.exportConversation(conversation.id);
-    if (!exported.ok) setNote(`Couldn't export it (${exported.error}).`);
+    if (!exported.ok) setNote(T.t('history.exportFailed', { reason: exported.error }));
     // Cancelled in the save dialog: nothing to say.
-    else if (exported.value !== null) setNote(`Exported to ${exported.value.path}`);
+    else if (exported.value !== null) setNote(T.t('history.exported', { path: exported.value.path }));
   };
 
   const searching = words.trim() !== '';
 
   return (
     <section
-      aria-label="History"
+      aria-label={T.t('history.title')}
       style={{ background: Palette.bg2, border: `1px solid ${Palette.line}`, borderRadius: 12, padding: '14px 14px 10px', minWidth: 0 }}
     >
       <h2 style={{ fontFamily: Palette.mono, fontSize: 10, fontWeight: 700, letterSpacing: '0.16em', textTransform: 'uppercase', color: Palette.ink2, marginBottom: 8 }}>
-        History
+        {T.t('history.title')}
       </h2>
       <input
         type="search"
-        aria-label="Search history"
-        placeholder="Search history"
+        aria-label={T.t('history.search')}
+        placeholder={T.t('history.search')}
         value={words}
         onInput={(event) => setWords(event.currentTarget.value)}
         onKeyDown={(event) => {
@@ -116,11 +118,11 @@ export function HistoryCard({ requests, revision, currentId, onOpen, onDeleted }
             onDelete={() => void remove(conversation)}
           />
         ))}
-        {list.conversations.length === 0 && list.error === null && <p style={noteStyle}>Conversations you have will be kept here.</p>}
-        {list.error !== null && <p data-history-error style={noteStyle}>{`The history could not be read (${list.error}).`}</p>}
+        {list.conversations.length === 0 && list.error === null && <p style={noteStyle}>{T.t('history.empty')}</p>}
+        {list.error !== null && <p data-history-error style={noteStyle}>{T.t('history.unreadable', { reason: list.error })}</p>}
         {list.next !== null && (
           <button type="button" onClick={list.showMore} style={{ fontFamily: Palette.mono, fontSize: 10.5, color: Palette.ink1, padding: '6px', textAlign: 'left', borderRadius: 4 }}>
-            Show more
+            {T.t('history.showMore')}
           </button>
         )}
       </div>
@@ -129,11 +131,12 @@ export function HistoryCard({ requests, revision, currentId, onOpen, onDeleted }
 }
 
 function SearchResults({ search, onOpen }: { search: ReturnType<typeof useHistorySearch>; onOpen: (id: number, turnId: number) => void }) {
-  if (search.state === 'failed') return <p style={noteStyle}>{`The history could not be searched (${search.error}).`}</p>;
-  if (search.state !== 'found') return <p style={noteStyle}>Searching…</p>;
-  if (search.hits.length === 0) return <p style={noteStyle}>Nothing kept says that.</p>;
+  const T = useTexts();
+  if (search.state === 'failed') return <p style={noteStyle}>{T.t('history.searchFailed', { reason: search.error })}</p>;
+  if (search.state !== 'found') return <p style={noteStyle}>{T.t('history.searching')}</p>;
+  if (search.hits.length === 0) return <p style={noteStyle}>{T.t('history.nothingFound')}</p>;
   return (
-    <ul aria-label="Search results" style={{ listStyle: 'none', display: 'flex', flexDirection: 'column' }}>
+    <ul aria-label={T.t('history.results')} style={{ listStyle: 'none', display: 'flex', flexDirection: 'column' }}>
       {search.hits.map((hit) => (
         <li key={hit.turn_id}>
           <button

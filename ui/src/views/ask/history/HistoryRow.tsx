@@ -6,6 +6,7 @@ import type { ConversationSummary } from '../../../host/history';
 import { Palette } from '../../../theme/palette';
 import { ServiceText } from '../../../widgets/ServiceText';
 import { withoutDirectionControls } from '../../../widgets/serviceText';
+import { useTexts } from '../../../texts/texts';
 
 interface HistoryRowProps {
   conversation: ConversationSummary;
@@ -29,6 +30,7 @@ const smallButton = {
 } as const;
 
 export function HistoryRow({ conversation, current, onOpen, onRename, onExport, onDelete }: HistoryRowProps) {
+  const T = useTexts();
   const [mode, setMode] = useState<RowMode>('plain');
   const [title, setTitle] = useState(conversation.title);
   const fieldRef = useRef<HTMLInputElement>(null);
@@ -53,7 +55,7 @@ export function HistoryRow({ conversation, current, onOpen, onRename, onExport, 
         <input
           ref={fieldRef}
           type="text"
-          aria-label={`New name for ${shownTitle}`}
+          aria-label={T.t('history.newName', { title: shownTitle })}
           value={title}
           maxLength={200}
           onInput={(event) => setTitle(event.currentTarget.value)}
@@ -120,7 +122,7 @@ export function HistoryRow({ conversation, current, onOpen, onRename, onExport, 
         <button
           ref={moreRef}
           type="button"
-          aria-label={`Actions for ${shownTitle}`}
+          aria-label={T.t('history.actions', { title: shownTitle })}
           aria-expanded={mode === 'actions'}
           onClick={() => setMode(mode === 'actions' ? 'plain' : 'actions')}
           style={{ ...smallButton, fontSize: 13, lineHeight: 1 }}
@@ -138,7 +140,7 @@ export function HistoryRow({ conversation, current, onOpen, onRename, onExport, 
             }}
             style={smallButton}
           >
-            Rename
+            {T.t('history.rename')}
           </button>
           <button
             type="button"
@@ -148,17 +150,17 @@ export function HistoryRow({ conversation, current, onOpen, onRename, onExport, 
             }}
             style={smallButton}
           >
-            Export
+            {T.t('history.export')}
           </button>
           <button type="button" onClick={() => setMode('deleting')} style={{ ...smallButton, color: Palette.rose }}>
-            Delete
+            {T.t('history.delete')}
           </button>
         </div>
       )}
       {mode === 'deleting' && (
         <div
           role="group"
-          aria-label={`Delete ${shownTitle}?`}
+          aria-label={T.t('history.deleteTitle', { title: shownTitle })}
           onKeyDown={(event) => {
             if (event.key === 'Escape') {
               event.stopPropagation();
@@ -167,7 +169,7 @@ export function HistoryRow({ conversation, current, onOpen, onRename, onExport, 
           }}
           style={{ display: 'flex', alignItems: 'center', flexWrap: 'wrap', gap: 6, padding: '0 4px 8px 24px', fontSize: 11.5, color: Palette.ink1 }}
         >
-          <span>Delete this conversation?</span>
+          <span>{T.t('history.deleteConfirm')}</span>
           <button
             ref={confirmRef}
             type="button"
@@ -177,10 +179,10 @@ export function HistoryRow({ conversation, current, onOpen, onRename, onExport, 
             }}
             style={{ ...smallButton, color: Palette.rose, border: `1px solid ${Palette.roseBd}` }}
           >
-            Delete
+            {T.t('history.delete')}
           </button>
           <button type="button" onClick={done} style={smallButton}>
-            Cancel
+            {T.t('action.cancel')}
           </button>
         </div>
       )}
