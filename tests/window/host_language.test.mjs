@@ -2,7 +2,8 @@
 // this machine need not have generated) the tray's menu and tooltip and the
 // help are German, the page learns the desktop's language, and the
 // preference `language` switches the tray to French at once and at the next
-// start. The window keeps the product's name as its title in every language.
+// start. The page's titlebar is German too; the window keeps the product's
+// name as its title in every language.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -50,6 +51,13 @@ test('the tray follows the desktop, then the preference, at once and after a res
   assert.deepEqual(await menuOf(host, service), GERMAN_MENU);
   assert.equal((await host.properties(service)).ToolTip.title, 'Quorix – das Gedächtnis Ihrer Firma');
   assert.equal(await session.title(), 'Quorix Desktop', 'the product’s name in every language');
+  // The page's titlebar speaks it too: its service status is named in German.
+  const titlebarNames = () =>
+    session.execute(
+      'return [...document.querySelectorAll("header[data-quorix-drag-region] [aria-label]")].map((e) => e.getAttribute("aria-label")).join(" | ")',
+    );
+  await waitFor(async () => /Gedächtnisdienst/.test(await titlebarNames()), { what: 'the German titlebar' });
+  assert.equal(await session.execute('return document.documentElement.lang'), 'de');
 
   const saved = await invoke(session, 'save_preferences', { changes: { language: 'fr' } });
   assert.equal(saved.language, 'fr');
