@@ -488,8 +488,8 @@ def targets(results):
     def of(name, key):
         return median(results, name, key)
 
-    def over(key, reference):
-        a, b = of("program", key), of(reference, key)
+    def over(key, reference, program="program"):
+        a, b = of(program, key), of(reference, key)
         return None if a is None or not b else a / b
 
     # A light frame: a flash brighter than any surface of the dark page.
@@ -498,6 +498,12 @@ def targets(results):
     return [
         judged(over("first view", "minimal host"), 0.75, "first view with text ÷ minimal host (direct)"),
         judged(over("first view", "chromium"), 0.7, "first view with text ÷ Chromium"),
+        # A first start on this device has no picture of an earlier one: the
+        # page's own first view is all there is.
+        judged(over("first view", "minimal host", "program (no picture)"), 0.75,
+               "first start (no picture yet): first view with text ÷ minimal host (direct)"),
+        judged(over("first view", "chromium", "program (no picture)"), 0.7,
+               "first start (no picture yet): first view with text ÷ Chromium"),
         judged(of("program", "idle cpu"), 0.1, "idle CPU with the pulse, s per 10 s"),
         judged(over("idle cpu", "chromium"), 0.3, "idle CPU ÷ Chromium"),
         judged(over("alone", "chromium"), 0.55, "memory alone ÷ Chromium"),
