@@ -10,11 +10,12 @@
 // (share), whatever folder the checkout is in. As any other user they run
 // as that user.
 import { spawn, execFile } from 'node:child_process';
-import { chmodSync, chownSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, chownSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { promisify } from 'node:util';
 import { waitFor, withTimeout } from './harness.mjs';
+import { removeRuntimeFolder } from './runtime_folder.mjs';
 
 const run = promisify(execFile);
 const asRoot = process.getuid() === 0;
@@ -139,7 +140,7 @@ export async function startSway({ config = [], files = {} } = {}) {
           child.kill('SIGKILL'),
         );
       }
-      rmSync(root, { recursive: true, force: true });
+      removeRuntimeFolder(root);
     },
   };
   try {

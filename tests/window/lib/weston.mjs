@@ -2,11 +2,12 @@
 // with pixman into memory, with no X server and no input devices, and its
 // screenshooter to see what the compositor shows.
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readdirSync, rmSync, writeFileSync, existsSync, readFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readdirSync, writeFileSync, existsSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { waitFor, withTimeout } from './harness.mjs';
+import { removeRuntimeFolder } from './runtime_folder.mjs';
 
 const run = promisify(execFile);
 
@@ -86,7 +87,7 @@ export async function startWeston({ width = 1100, height = 720 } = {}) {
         child.kill('SIGTERM');
         await withTimeout(exited, 5000, 'weston to end').catch(() => child.kill('SIGKILL'));
       }
-      rmSync(runtime, { recursive: true, force: true });
+      removeRuntimeFolder(runtime);
     },
   };
   try {
