@@ -61,6 +61,10 @@ void add_window_commands(CommandRegistry& registry, Shell& shell) {
                  shell.end_start_picture();
                  return CommandResult(nlohmann::ordered_json(nullptr));
                }));
+  registry.add("forget_start_picture", command(RunsOn::event_loop, [&shell](const nlohmann::json&) {
+                 shell.forget_start_picture();
+                 return CommandResult(nlohmann::ordered_json(nullptr));
+               }));
 }
 
 }  // namespace quorix

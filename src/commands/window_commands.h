@@ -10,6 +10,8 @@
 //                     frame (see window/start_picture.h)
 //   end_start_picture null: the page's own first view is up; a start picture
 //                     standing in for it goes
+//   forget_start_picture null: the kept picture shows a workspace that is
+//                     gone (a reset); it goes from the screen and the disk
 // The same record goes to the page as kWindowFrameEvent on every change.
 
 #include <nlohmann/json.hpp>

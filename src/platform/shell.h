@@ -147,6 +147,10 @@ class Shell {
 
   // The document's own first view is up: a start picture in its place goes.
   virtual void end_start_picture() {}
+
+  // The kept start picture shows what is no longer so (a reset workspace):
+  // it goes from the screen and the disk.
+  virtual void forget_start_picture() {}
 };
 
 }  // namespace quorix

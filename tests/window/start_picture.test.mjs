@@ -1,10 +1,11 @@
 // A returning user's start shows the last settled Home at once, labelled
 // with its time, while the page starts behind it: the program keeps that
 // picture once Home is online with its figures, only for this user, and
-// never shows one of another state (here: another workspace name).
+// never shows one of another state (here: another workspace name); a reset
+// workspace's picture goes at once.
 import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { execFile } from 'node:child_process';
@@ -41,6 +42,11 @@ test('Home online with its figures is kept as the next start picture, for this u
     assert.equal(kept.magic, 'QXSTART1');
     assert.deepEqual([kept.width, kept.height, kept.scale], size);
     assert.equal(statSync(pictureFile).mode & 0o777, 0o600, 'it shows the workspace: only its user may read it');
+    // A reset workspace's picture goes at once (the page asks after a reset).
+    const bytes = readFileSync(pictureFile);
+    await session.executeAsync('const done = arguments[arguments.length - 1]; window.__QUORIX_IPC__.invoke("forget_start_picture", {}).then(done, done);');
+    assert.equal(existsSync(pictureFile), false, 'forgotten');
+    writeFileSync(pictureFile, bytes, { mode: 0o600 }); // as it was, for the next case
   } finally {
     await session.close();
   }

@@ -64,6 +64,7 @@ export function installFakeHost(options = {}) {
     get_window_frame: () => windowFrame,
     keep_start_picture: () => null,
     end_start_picture: () => null,
+    forget_start_picture: () => null,
     window_control: ({ action }) => {
       if (!['minimize', 'toggle_maximize', 'close'].includes(action)) throw 'invalid args `action` for command `window_control`: expected minimize, toggle_maximize or close';
       windowActions.push(action);

@@ -103,6 +103,10 @@ class GtkShell final : public Shell {
     if (start_picture_) start_picture_->end();
   }
 
+  void forget_start_picture() override {
+    if (start_picture_) start_picture_->forget();
+  }
+
   void quit(int status) override {
     quit_status_ = status;
     if (app_) g_application_quit(G_APPLICATION(app_.get()));

@@ -170,6 +170,17 @@ void StartPictureOverlay::draw(cairo_t* cr) {
   cairo_restore(cr);
 }
 
+void StartPictureOverlay::forget() {
+  end();
+  if (snapshot_) {
+    // Its answer would keep the old view; once cancelled it touches nothing here.
+    g_cancellable_cancel(snapshot_);
+    g_clear_object(&snapshot_);
+  }
+  last_kept_ = 0;
+  g_unlink(file_.c_str());
+}
+
 bool StartPictureOverlay::light_picture() const {
   // The bottom right corner is the page's own background, whichever view.
   const std::size_t last = showing_->pixels.size() - 4;

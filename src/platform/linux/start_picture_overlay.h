@@ -36,6 +36,10 @@ class StartPictureOverlay {
   // Keeps a picture of what the web view shows now, for the next start.
   void keep();
 
+  // The kept picture is no longer true: it goes from the screen and the disk,
+  // and the next keep() is not held back.
+  void forget();
+
  private:
   static gboolean on_draw(GtkWidget* widget, cairo_t* cr, StartPictureOverlay* self);
   static gboolean on_input(GtkWidget* widget, GdkEvent* event, StartPictureOverlay* self);

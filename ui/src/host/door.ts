@@ -427,6 +427,11 @@ export async function keepStartPicture(): Promise<HostResult<null>> {
   return done(await call('keep_start_picture'));
 }
 
+/** The workspace the start picture shows is gone: so is the picture. */
+export async function forgetStartPicture(): Promise<HostResult<null>> {
+  return done(await call('forget_start_picture'));
+}
+
 /** The page's own first view is up: the start picture standing in for it goes. */
 export async function endStartPicture(): Promise<HostResult<null>> {
   return done(await call('end_start_picture'));

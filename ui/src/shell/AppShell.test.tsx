@@ -308,6 +308,8 @@ describe('config update and reset', () => {
     await settle();
     expect(handedBack).toEqual(outcome);
     expect(host.callsOf('reset_config')).toHaveLength(1);
+    // The picture of the reset workspace's Home goes with it; a failed reset keeps both.
+    expect(host.callsOf('forget_start_picture')).toHaveLength(outcome.ok ? 1 : 0);
     expect(shownView()).toEqual(['ModeChooserView']);
     expect(sidebar()).toBeNull();
     expect(screen.getByText('v0.3.1')).toBeTruthy();

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { appVersion as hostAppVersion, controlWindow, loadConfig, readServiceAddress, resetConfig, saveConfig, savedServiceAddress, setQuickAskShortcut, takeConfigNotice, type AskRequest, type ConfigNotice, type WindowAction } from '../host/door';
+import { appVersion as hostAppVersion, controlWindow, forgetStartPicture, loadConfig, readServiceAddress, resetConfig, saveConfig, savedServiceAddress, setQuickAskShortcut, takeConfigNotice, type AskRequest, type ConfigNotice, type WindowAction } from '../host/door';
 import { serviceAddress, tenantIdOf } from '../services/memoryService';
 import type { IngestStatus } from '../services/readers';
 import type { AskFocusRequest, ConfigObject, ConnectorStates, ViewId } from '../model';
@@ -149,6 +149,8 @@ export function AppShell() {
       },
       reset: async () => {
         const outcome = await resetConfig();
+        // The last Home's picture shows the workspace just reset: it goes now, not at the next start.
+        if (outcome.ok) void forgetStartPicture();
         // The running document is reset whatever the host answered.
         storeConfig({});
         setView('mode');
