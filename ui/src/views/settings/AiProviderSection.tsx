@@ -9,7 +9,7 @@ import { Palette } from '../../theme/palette';
 import { providerName } from '../shared/providerNames';
 import { inputStyle } from './inputStyle';
 import { KeyInput } from './KeyInput';
-import { ProviderOption } from './ProviderOption';
+import { RadioCard } from './RadioCard';
 import { SettingsField } from './SettingsField';
 import { SettingsSection } from './SettingsSection';
 import { isServerAddress, type SettingsForm } from './settingsForm';
@@ -102,7 +102,7 @@ export function AiProviderSection({ form, keyringLocked, onChange }: AiProviderS
       <SettingsField label={T.t('settings.ai.who')} hint={T.t('settings.ai.whoHint')} labelId="settings-ai-provider-label">
         <div role="radiogroup" aria-labelledby="settings-ai-provider-label" style={{ display: 'flex', flexWrap: 'wrap', gap: 8 }}>
           {Choices.map((choice) => (
-            <ProviderOption
+            <RadioCard
               key={choice.id}
               id={`settings-ai-provider-${choice.id}`}
               name="settings-ai-provider"

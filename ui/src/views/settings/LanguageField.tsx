@@ -3,6 +3,7 @@ import { Palette } from '../../theme/palette';
 import { LanguageChoiceContext } from '../../texts/LanguageChoiceContext';
 import { LanguageChoices, type LanguageChoice } from '../../texts/language';
 import { useTexts } from '../../texts/texts';
+import { RadioCard } from './RadioCard';
 import { SettingsField } from './SettingsField';
 
 const LabelId = 'settings-language-label';
@@ -31,42 +32,17 @@ export function LanguageField() {
   return (
     <SettingsField label={T.t('settings.language.label')} hint={T.t('settings.language.hint')} labelId={LabelId}>
       <div role="radiogroup" aria-labelledby={LabelId} aria-describedby={NoteId} style={{ display: 'flex', flexWrap: 'wrap', gap: 8 }}>
-        {LanguageChoices.map((choice) => {
-          const id = `settings-language-${choice}`;
-          const checked = chosen === choice;
-          return (
-            <label
-              key={choice}
-              for={id}
-              style={{
-                flex: '0 0 auto',
-                display: 'flex',
-                alignItems: 'center',
-                gap: 10,
-                padding: '9px 14px',
-                borderRadius: 10,
-                border: `1px solid ${checked ? Palette.jade : Palette.line}`,
-                background: checked ? Palette.jadeDim : Palette.bg2,
-                cursor: 'pointer',
-              }}
-            >
-              <input
-                id={id}
-                type="radio"
-                name="settings-language"
-                checked={checked}
-                onChange={() => void pick(choice)}
-                style={{ accentColor: Palette.jade, margin: 0, flexShrink: 0 }}
-              />
-              <span
-                lang={choice === 'system' ? undefined : choice}
-                style={{ fontSize: 13, fontWeight: 600, color: checked ? Palette.jade : Palette.ink1, fontFamily: Palette.sans, whiteSpace: 'nowrap' }}
-              >
-                {choice === 'system' ? T.t('settings.language.system') : OwnNames[choice]}
-              </span>
-            </label>
-          );
-        })}
+        {LanguageChoices.map((choice) => (
+          <RadioCard
+            key={choice}
+            id={`settings-language-${choice}`}
+            name="settings-language"
+            label={choice === 'system' ? T.t('settings.language.system') : OwnNames[choice]}
+            lang={choice === 'system' ? undefined : choice}
+            checked={chosen === choice}
+            onSelect={() => void pick(choice)}
+          />
+        ))}
       </div>
       <div id={NoteId} role="alert" style={{ fontSize: 11.5, lineHeight: 1.6, overflowWrap: 'anywhere' }}>
         {failure !== null && <p style={{ color: Palette.rose }}>{T.t('settings.switch.unsaved', { reason: failure })}</p>}
