@@ -532,10 +532,10 @@ def main():
                    ("memory alone", "alone", "MiB", 0), ("tree PSS", "pss", "MiB", 0),
                    ("idle CPU / 10 s", "idle cpu", "s", 2), ("unfocused / 10 s", "unfocused cpu", "s", 2),
                    ("hidden / 10 s", "hidden cpu", "s", 2)]
-        print(f"{'':16}" + "".join(f"{title:>24}" for title, *_ in columns) + "  flash before the view")
+        print(f"{'':20}" + "".join(f"{title:>24}" for title, *_ in columns) + "  flash before the view")
         for name, runs in results.items():
             flashes = sorted({r['flash'] for r in runs if r['flash']})
-            print(f"{name:16}" + "".join(f"{spread([r.get(key) for r in runs], unit, digits):>24}" for _, key, unit, digits in columns)
+            print(f"{name:20}" + "".join(f"{spread([r.get(key) for r in runs], unit, digits):>24}" for _, key, unit, digits in columns)
                   + f"  {', '.join(flashes) if flashes else 'none'}")
 
         figures = webdriver_figures(api_url)
@@ -571,7 +571,7 @@ def main():
 
         print("\nratios of medians (program / reference)")
         for reference in ("minimal host", "minimal (comp.)", "chromium"):
-            print(f"  against {reference:16} first view (text) {ratio(median(results, 'program', 'first view'), median(results, reference, 'first view'))}"
+            print(f"  against {reference:20} first view (text) {ratio(median(results, 'program', 'first view'), median(results, reference, 'first view'))}"
                   f"   background {ratio(median(results, 'program', 'background'), median(results, reference, 'background'))}"
                   f"   memory alone {ratio(median(results, 'program', 'alone'), median(results, reference, 'alone'))}"
                   f"   PSS {ratio(median(results, 'program', 'pss'), median(results, reference, 'pss'))}"
