@@ -3,6 +3,7 @@
 #include <glib/gstdio.h>
 
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <utility>
 
@@ -75,13 +76,19 @@ StartPictureOverlay::~StartPictureOverlay() {
 }
 
 void StartPictureOverlay::show_kept() {
+  // Read only what can be a picture: the cache folder is anyone's to fill.
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(file_, ec);
+  if (ec || !std::filesystem::exists(status)) return;
+  if (!std::filesystem::is_regular_file(status) || std::filesystem::file_size(file_, ec) > kMaxStartPictureBytes) {
+    g_unlink(file_.c_str());
+    return;
+  }
   gchar* contents = nullptr;
   gsize length = 0;
   if (!g_file_get_contents(file_.c_str(), &contents, &length, nullptr)) return;
   auto picture = decode_start_picture(std::string_view(contents, length));
   g_free(contents);
-  GtkAllocation size{};
-  gtk_widget_get_allocation(GTK_WIDGET(view_), &size);
   // Before the first frame the view has no allocation yet: the window's
   // default size is what it will get.
   int width = 0, height = 0;
