@@ -94,9 +94,10 @@ void StartPictureOverlay::show_kept() {
   int width = 0, height = 0;
   gtk_window_get_size(window_, &width, &height);
   const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
-  if (!picture || !start_picture_fits(*picture, width, height, scale, fingerprint_of(kept_state_))) {
+  const std::uint64_t now_kept = fingerprint_of(kept_state_);
+  if (!picture || !start_picture_fits(*picture, width, height, scale, now_kept)) {
     // What it showed is no longer so (or it is not a picture): never again.
-    if (picture && picture->fingerprint != fingerprint_of(kept_state_)) g_unlink(file_.c_str());
+    if (picture && picture->fingerprint != now_kept) g_unlink(file_.c_str());
     return;
   }
   showing_ = std::move(picture);
