@@ -113,8 +113,9 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
       .history_thread = [&history_thread](std::function<void()> task) { history_thread.run(std::move(task)); },
   };
   CommandRegistry registry;
-  add_config_commands(registry, store, *platform.credentials,
-                      [&history, &runners] { return clear_history_and_wait(history, runners.history_thread); });
+  const ConfigReadAhead read_config_ahead = add_config_commands(
+      registry, store, *platform.credentials,
+      [&history, &runners] { return clear_history_and_wait(history, runners.history_thread); });
   add_history_commands(registry, {.history = history,
                                   .save_dialog = *platform.save_dialog,
                                   .files = *platform.files,
@@ -221,6 +222,8 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
   };
   ShellRun run = shell.run(argc, argv, content, [&] {
     auto ready = run_setup_hook(setup);
+    // While the page is still starting.
+    if (ready) runners.config_thread(read_config_ahead);
     // The keys need the loaded store; they are registered once the window is up.
     if (ready) quick_ask.use_keys(saved_workspace(store).quick_ask_keys);
     if (ready) use_language(load_preferences(store).language);

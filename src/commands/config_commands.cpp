@@ -1,6 +1,8 @@
 #include "commands/config_commands.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,13 @@
 
 namespace quorix {
 namespace {
+
+// The page's first load_config, answered before the page asks: the keyring
+// is the slowest step on the way to a returning user's first view.
+struct ReadAhead {
+  std::string stored;  // the record the answer was read from
+  CommandResult answer;
+};
 
 CommandResult load_config(ConfigStore& store, CredentialStore& credentials, UnreadableCredentials& unreadable) {
   finish_interrupted_save(store, credentials);
@@ -86,20 +95,27 @@ CommandResult reset_config(ConfigStore& store, CredentialStore& credentials, Unr
 
 }  // namespace
 
-void add_config_commands(CommandRegistry& registry, ConfigStore& store, CredentialStore& credentials,
-                         AlsoOnReset also_on_reset) {
+ConfigReadAhead add_config_commands(CommandRegistry& registry, ConfigStore& store, CredentialStore& credentials,
+                                    AlsoOnReset also_on_reset) {
   // Read and written only on the configuration thread.
   auto unreadable = std::make_shared<UnreadableCredentials>();
-  registry.add("load_config", command(RunsOn::config_thread, [&store, &credentials, unreadable](const nlohmann::json&) {
+  auto read_ahead = std::make_shared<std::optional<ReadAhead>>();
+  registry.add("load_config", command(RunsOn::config_thread, [&store, &credentials, unreadable,
+                                                              read_ahead](const nlohmann::json&) {
+                 // Only while the record is still as it was read.
+                 auto ahead = std::exchange(*read_ahead, std::nullopt);
+                 if (ahead && ahead->stored == store.text()) return std::move(ahead->answer);
                  return load_config(store, credentials, *unreadable);
                }));
   registry.add("save_config",
-               command(RunsOn::config_thread, [&store, &credentials, unreadable](const nlohmann::json& args) {
+               command(RunsOn::config_thread, [&store, &credentials, unreadable, read_ahead](const nlohmann::json& args) {
+                 read_ahead->reset();
                  return save_config(store, credentials, *unreadable, args);
                }));
   registry.add("reset_config",
-               command(RunsOn::config_thread, [&store, &credentials, unreadable,
+               command(RunsOn::config_thread, [&store, &credentials, unreadable, read_ahead,
                                                also_on_reset = std::move(also_on_reset)](const nlohmann::json&) {
+                 read_ahead->reset();
                  return reset_config(store, credentials, *unreadable, also_on_reset);
                }));
   registry.add("take_config_notice", command(RunsOn::config_thread, [&store](const nlohmann::json&) {
@@ -111,6 +127,10 @@ void add_config_commands(CommandRegistry& registry, ConfigStore& store, Credenti
   registry.add("get_app_version", command(RunsOn::event_loop, [](const nlohmann::json&) -> CommandResult {
                  return nlohmann::ordered_json(std::string(manifest::kVersion));
                }));
+  return [&store, &credentials, unreadable, read_ahead] {
+    std::string stored = store.text();
+    *read_ahead = ReadAhead{std::move(stored), load_config(store, credentials, *unreadable)};
+  };
 }
 
 }  // namespace quorix

@@ -22,8 +22,13 @@ namespace quorix {
 // configuration thread after them. Its error is the reset's.
 using AlsoOnReset = std::function<Status()>;
 
+// Reads the record and its credentials for the page's first load_config,
+// which answers with it while the record is still as it was; run it on the
+// configuration thread once the store is loaded.
+using ConfigReadAhead = std::function<void()>;
+
 // The store and the credentials must outlive the registry's use.
-void add_config_commands(CommandRegistry& registry, ConfigStore& store, CredentialStore& credentials,
-                         AlsoOnReset also_on_reset = {});
+ConfigReadAhead add_config_commands(CommandRegistry& registry, ConfigStore& store, CredentialStore& credentials,
+                                    AlsoOnReset also_on_reset = {});
 
 }  // namespace quorix

@@ -78,12 +78,13 @@ class ConfigCommands : public ::testing::TestWithParam<CommandCase> {
   FakeFiles files;
   std::unique_ptr<ConfigStore> store;
   CommandRegistry registry;
+  ConfigReadAhead read_ahead;
 
   void SetUp() override {
     fs::remove_all(file.parent_path());
     store = std::make_unique<ConfigStore>(file, files);
     EXPECT_TRUE(store->load());
-    add_config_commands(registry, *store, credentials);
+    read_ahead = add_config_commands(registry, *store, credentials);
     add_preference_commands(registry, *store);
   }
 
@@ -198,6 +199,39 @@ TEST_F(ConfigCommands, LoadKeepsFieldOrderAndTheTokenComesFromTheCredential) {
                                             "local_ai_address", "local_ai_model", "unreadable_credentials"}));
   ASSERT_TRUE(run("reset_config", json::object()));
   EXPECT_FALSE(credentials.token()) << "a reset removes the credential";
+}
+
+// The record read as the program starts answers the page's first load, and
+// only while nothing has changed it since; a later load reads afresh.
+TEST_F(ConfigCommands, TheRecordReadAheadAnswersTheFirstLoadOnlyWhileItIsStillTrue) {
+  json record = saved_full();
+  record["auth_token"] = "tok-1";
+  ASSERT_TRUE(run("save_config", {{"config", record}}));
+
+  read_ahead();
+  credentials.secrets.clear();  // unseen by the store: only a fresh read notices
+  auto first = run("load_config", json::object());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.value()["auth_token"], "tok-1") << "the answer read ahead";
+  auto second = run("load_config", json::object());
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second.value()["auth_token"], nullptr) << "read afresh: the read-ahead answers once";
+
+  read_ahead();
+  record["workspace_name"] = "Changed";
+  ASSERT_TRUE(run("save_config", {{"config", record}}));
+  auto after_save = run("load_config", json::object());
+  ASSERT_TRUE(after_save);
+  EXPECT_EQ(after_save.value()["workspace_name"], "Changed");
+
+  credentials.secrets.clear();
+  ASSERT_TRUE(run("save_config", {{"config", record}}));  // the token is kept again
+  read_ahead();
+  ASSERT_TRUE(run("save_preferences", {{"changes", {{"language", "fr"}}}}));
+  credentials.secrets.clear();
+  auto after_other_write = run("load_config", json::object());
+  ASSERT_TRUE(after_other_write);
+  EXPECT_EQ(after_other_write.value()["auth_token"], nullptr) << "the record's file changed since: read afresh";
 }
 
 TEST_F(ConfigCommands, AFailedWriteReportsTheStoreErrorAndKeepsTheValueInMemory) {

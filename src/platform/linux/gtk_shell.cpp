@@ -138,18 +138,19 @@ class GtkShell final : public Shell {
     // waits hidden comes forward later by a token of its own.
     const std::string token = activation_token_of(app, command_line);
     if (!hidden) use_activation_token_next(token);
+    // The document starts loading first: the web process takes longest to
+    // start, and nothing of it is drawn before the window's first frame.
+    WebKitWebView* view = start_document_view(content.document_file, self->opener_, [&](WebKitWebView* view) {
+      self->ipc_ = std::make_unique<IpcChannel>(view, [&content](PageView page_view) {
+        return content.open_page_link(std::string(manifest::kMainWindow.label), std::move(page_view));
+      });
+    });
     // The desktop's form is known before the window's first frame.
     self->appearance_.start(g_application_get_dbus_connection(app));
-    self->main_ = create_main_window(
-        GTK_APPLICATION(app), content.document_file, content.window_icon, self->opener_, self->appearance_,
-        [&](WebKitWebView* view) {
-          self->ipc_ = std::make_unique<IpcChannel>(view, [&content](PageView page_view) {
-            return content.open_page_link(std::string(manifest::kMainWindow.label), std::move(page_view));
-          });
-        },
-        hidden, {.kept = content.kept_placement, .changed = [self](const WindowPlacement& placement) {
-                   self->outcome_.placement = placement;
-                 }});
+    self->main_ = create_main_window(GTK_APPLICATION(app), view, content.window_icon, self->appearance_, hidden,
+                                     {.kept = content.kept_placement, .changed = [self](const WindowPlacement& placement) {
+                                        self->outcome_.placement = placement;
+                                      }});
     if (self->frame_changed_) attach_frame_watch(self->main_.window, self->frame_changed_);
     g_signal_connect(self->main_.window, "destroy", G_CALLBACK(+[](GtkWidget*, GtkShell* shell) {
                        shell->ipc_.reset();

@@ -28,9 +28,16 @@ GList* window_icons(const IconPngs& icon) {
 
 }  // namespace
 
-MainWindow create_main_window(GtkApplication* app, const DocumentFiles& files, const IconPngs& icon, Opener& opener,
-                              GtkAppearance& appearance, const std::function<void(WebKitWebView*)>& connect,
-                              bool hidden, const WindowGeometry& geometry) {
+WebKitWebView* start_document_view(const DocumentFiles& files, Opener& opener,
+                                   const std::function<void(WebKitWebView*)>& connect) {
+  WebKitWebView* view = create_document_web_view(files, opener);
+  connect(view);
+  webkit_web_view_load_uri(view, document_address(manifest::kMainWindow.page).c_str());
+  return view;
+}
+
+MainWindow create_main_window(GtkApplication* app, WebKitWebView* view, const IconPngs& icon,
+                              GtkAppearance& appearance, bool hidden, const WindowGeometry& geometry) {
   const auto& settings = manifest::kMainWindow;
   MainWindow main;
   main.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -48,14 +55,12 @@ MainWindow create_main_window(GtkApplication* app, const DocumentFiles& files, c
   gtk_window_set_icon_list(main.window, icons);
   g_list_free_full(icons, g_object_unref);
 
-  main.view = create_document_web_view(files, opener);
+  main.view = view;
   gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(main.view));
   // In the document's colour, not the theme's grey or the view's white, until the document paints.
   appearance.paint(main.window, main.view);
   attach_window_frame(main.window, main.view);
   attach_automation(main.window, main.view);
-  connect(main.view);
-  webkit_web_view_load_uri(main.view, document_address(settings.page).c_str());
   if (hidden) {
     // Everything inside is ready to show; the window itself waits.
     gtk_container_forall(

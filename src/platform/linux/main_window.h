@@ -21,12 +21,16 @@ struct MainWindow {
   WebKitWebView* view = nullptr;
 };
 
-// `connect` attaches the bridge to the web view before the document loads;
-// `appearance` paints the window and the view in the form shown.
-// A `hidden` window loads its document but is not shown until asked.
-MainWindow create_main_window(GtkApplication* app, const DocumentFiles& files, const IconPngs& icon, Opener& opener,
-                              GtkAppearance& appearance, const std::function<void(WebKitWebView*)>& connect,
-                              bool hidden = false, const WindowGeometry& geometry = {});
+// The document's web view, with the bridge `connect` attaches and the
+// document already loading: the web process starts (the longest step of a
+// start) while the window around it is made.
+WebKitWebView* start_document_view(const DocumentFiles& files, Opener& opener,
+                                   const std::function<void(WebKitWebView*)>& connect);
+
+// The window around `view`; `appearance` paints the window and the view in
+// the form shown. A `hidden` window is ready but is not shown until asked.
+MainWindow create_main_window(GtkApplication* app, WebKitWebView* view, const IconPngs& icon,
+                              GtkAppearance& appearance, bool hidden = false, const WindowGeometry& geometry = {});
 
 // Shows the window and gives it the input focus; with `restore`, a minimised
 // window is restored first. `activation_token`, where the desktop gave one
