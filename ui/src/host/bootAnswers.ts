@@ -50,6 +50,7 @@ let kept: { [Name in BootAnswer]?: Promise<BootAnswers[Name]> } = {};
 
 /** Sends every start-up ask at once. Without a host nothing is kept and every take asks as before. */
 export function askBootAnswers(): void {
+  kept = {};
   if (!hostPresent()) return;
   kept = { record: Asks.record(), version: Asks.version(), desktopLanguage: Asks.desktopLanguage(), preferences: Asks.preferences() };
 }
