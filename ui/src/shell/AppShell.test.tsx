@@ -4,6 +4,7 @@ import { installFakeHost, type FakeHostOptions, type FakeOutcome } from '../../t
 import { forwardExchange } from '../../tests/forwardExchange.mjs';
 import { holdStill } from '../../tests/holdStill';
 import { NO_HOST_ERROR } from '../bridge';
+import { askBootAnswers, bootAnswersWithin } from '../host/bootAnswers';
 import type { HostResult } from '../model';
 import type { AskViewProps } from '../views/ask/props';
 import type { BriefingViewProps } from '../views/briefing/props';
@@ -208,6 +209,73 @@ describe('boot', () => {
       config: { deployment_mode: 'hybrid', workspace_name: 'Acme' },
       saved: { ok: false, error: NO_HOST_ERROR },
     });
+  });
+});
+
+// As main.tsx starts the page: the start-up answers asked at once, the
+// first render given them when they all came within the wait.
+async function bootOnAnswers(options: FakeHostOptions) {
+  const host = installFakeHost({ ...options, answers: { get_app_version: ok('0.3.1'), ...options.answers } });
+  askBootAnswers();
+  const waited = bootAnswersWithin(300);
+  await advance(300);
+  render(<AppShell boot={await waited} />);
+  return host;
+}
+
+describe('boot on the start-up answers', () => {
+  afterEach(() => {
+    document.documentElement.lang = 'en';
+  });
+
+  it.each([
+    ['a returning user', ok(Onboarded), 'HomeView', true],
+    ['an empty record', ok({}), 'ModeChooserView', false],
+    ['a failed load', Fails, 'ModeChooserView', false],
+  ])('with %s the first render is %s, in the kept language and form, and nothing is asked again', async (_, loaded, view, withSidebar) => {
+    const host = await bootOnAnswers({
+      answers: { load_config: loaded, saved_service_address: ok({ address: 'http://127.0.0.1:9000' }) },
+      desktopLanguage: { language: 'de', locale: 'de-DE' },
+      preferences: { higher_contrast_text: true },
+      configNotice: { reason: 'cut short', kept_at: '/tmp/config.json.unreadable' },
+    });
+    // Before any answer could have come back to this render.
+    expect(screen.queryByText('QUORIX')).toBeNull();
+    expect(shownView()).toEqual([view]);
+    expect(document.querySelector('nav') !== null).toBe(withSidebar);
+    expect(document.documentElement.lang).toBe('de');
+    expect(document.documentElement.hasAttribute('data-higher-contrast')).toBe(true);
+    expect(screen.getByText('v0.3.1')).toBeTruthy();
+
+    await settle();
+    // (Home's briefing notice loads the preferences of its own.)
+    expect(['load_config', 'get_app_version', 'desktop_language'].map((name) => host.callsOf(name).length)).toEqual([1, 1, 1]);
+    // Asked by the shell's own effect, once its first screen is up.
+    expect(host.callsOf('take_config_notice')).toHaveLength(1);
+    expect(screen.getByText('/tmp/config.json.unreadable', { exact: false })).toBeTruthy();
+  });
+
+  it('a failed load keeps its reason for Settings, and the host\'s service address', async () => {
+    const host = await bootOnAnswers({ answers: { load_config: Fails, saved_service_address: ok({ address: 'http://127.0.0.1:9005' }) } });
+    await settle();
+    await act(() => host.emit('tray://ask'));
+    fireEvent.click(screen.getByTitle(/^Settings \(/));
+    await settle();
+    expect(views.props.SettingsView.loadFailure).toBe('command failed');
+    expect(views.props.SettingsView.config).toEqual({ api_url: 'http://127.0.0.1:9005' });
+  });
+
+  it('a record late past the wait: the boot screen, then the view from the answer asked at start, not a second load', async () => {
+    const host = await bootOnAnswers({ answers: { load_config: ok(Onboarded) }, held: ['load_config'], desktopLanguage: { language: 'fr', locale: 'fr-FR' } });
+    expect(screen.getByText('QUORIX')).toBeTruthy();
+    await settle();
+    expect(document.documentElement.lang).toBe('fr');
+
+    host.release('load_config');
+    await settle();
+    expect(shownView()).toEqual(['HomeView']);
+    expect(host.callsOf('load_config')).toHaveLength(1);
+    expect(host.callsOf('desktop_language')).toHaveLength(1);
   });
 });
 

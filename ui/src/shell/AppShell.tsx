@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { appVersion as hostAppVersion, controlWindow, forgetStartPicture, loadConfig, readServiceAddress, resetConfig, saveConfig, savedServiceAddress, setQuickAskShortcut, takeConfigNotice, type AskRequest, type ConfigNotice, type WindowAction } from '../host/door';
+import { takeBootAnswer, type BootAnswers } from '../host/bootAnswers';
+import { controlWindow, forgetStartPicture, readServiceAddress, resetConfig, saveConfig, setQuickAskShortcut, takeConfigNotice, type AskRequest, type ConfigNotice, type WindowAction } from '../host/door';
 import { serviceAddress, tenantIdOf } from '../services/memoryService';
 import type { IngestStatus } from '../services/readers';
 import type { AskFocusRequest, ConfigObject, ConnectorStates, ViewId } from '../model';
@@ -38,20 +39,25 @@ const windowAction = (action: WindowAction) => void controlWindow(action);
 // resets the workspace record; the views report back through callbacks. Views
 // call the host themselves for what is theirs (history, preferences, the
 // folder picker, the login item…), through the door in host/ like the shell.
-export function AppShell() {
-  const [view, setView] = useState<ViewId>('loading');
-  const [config, setConfig] = useState<ConfigObject | null>(null);
+// Given the host's start-up answers (`boot`), its first render is the routed
+// view; without them it shows the boot screen until its own boot has run.
+export function AppShell({ boot = null }: { boot?: BootAnswers | null }) {
+  const [view, setView] = useState<ViewId>(() => (boot ? routeFor(boot.record.config) : 'loading'));
+  const [config, setConfig] = useState<ConfigObject | null>(boot?.record.config ?? null);
   // Why load_config failed, when it did: the shell then runs on an empty
   // configuration, which a save would write over the stored record.
-  const [loadFailure, setLoadFailure] = useState<string | null>(null);
-  const [appVersion, setAppVersion] = useState(InitialAppVersion);
+  const [loadFailure, setLoadFailure] = useState<string | null>(boot?.record.loadFailure ?? null);
+  // Without the host's version the label keeps the build's own.
+  const [appVersion, setAppVersion] = useState(boot?.version.ok ? boot.version.value : InitialAppVersion);
+  // Read once: the boot below runs only when the shell did not start on the answers.
+  const startedOnAnswersRef = useRef(boot !== null);
   const [connectorStates, setConnectorStates] = useState<ConnectorStates>({});
   const [configNotice, setConfigNotice] = useState<ConfigNotice | null>(null);
   const dismissConfigNotice = useCallback(() => setConfigNotice(null), []);
 
   // Updates merge into the latest object, even when two follow each other
   // before a render.
-  const configRef = useRef<ConfigObject | null>(null);
+  const configRef = useRef<ConfigObject | null>(config);
   const storeConfig = useCallback((next: ConfigObject) => {
     configRef.current = next;
     setConfig(next);
@@ -59,7 +65,8 @@ export function AppShell() {
 
   const apiBase = serviceAddress(config?.api_url);
   const tenantId = tenantIdOf(config?.tenant_id);
-  const language = useShownLanguage();
+  const startPreferences = boot?.preferences.ok ? boot.preferences.value : null;
+  const language = useShownLanguage(boot && { desktop: boot.desktopLanguage, kept: startPreferences?.language ?? null });
   const health = useHealthProbe(apiBase, config, language.texts);
   const ingest = useIngestStatus(apiBase, config !== null);
   // The build polls faster than the shell; the total it hands on stands
@@ -70,7 +77,7 @@ export function AppShell() {
     ingestRef.current = ingest;
   }, [ingest]);
   const docCount = handedOn !== null && handedOn.over === ingest ? handedOn.count : documentTotalOf(ingest);
-  const textContrast = useTextContrast();
+  const textContrast = useTextContrast(boot && { kept: startPreferences?.higher_contrast_text ?? null });
   const windowFrame = useWindowFrame();
   useTrayListeners(apiBase, tenantId, setView);
   useBriefingNotice(apiBase, tenantId, config?.onboarding_done === true, view === 'briefing');
@@ -115,17 +122,15 @@ export function AppShell() {
 
   useEffect(() => {
     void (async () => {
-      const [loaded, version] = await Promise.all([loadConfig(), hostAppVersion()]);
-      // Without the host's version the label keeps the build's own.
-      if (version.ok) setAppVersion(version.value);
-      // A failed load boots on an empty configuration, so the mode chooser
-      // opens; it keeps the host's service address, where the host sends.
-      if (!loaded.ok) setLoadFailure(loaded.error);
-      const address = loaded.ok ? null : await savedServiceAddress();
-      const stored = loaded.ok ? loaded.value : address?.ok && address.value !== null ? { api_url: address.value } : {};
-      storeConfig(stored);
-      // Replaces any view a tray event chose meanwhile.
-      setView(routeFor(stored));
+      if (!startedOnAnswersRef.current) {
+        // The answers asked at start when they are still on their way, else the host's.
+        const [record, version] = await Promise.all([takeBootAnswer('record'), takeBootAnswer('version')]);
+        if (version.ok) setAppVersion(version.value);
+        if (record.loadFailure !== null) setLoadFailure(record.loadFailure);
+        storeConfig(record.config);
+        // Replaces any view a tray event chose meanwhile.
+        setView(routeFor(record.config));
+      }
       // Asked once the first screen is up, so the notice comes over it. The
       // host hands it out once; a failure to ask leaves nothing to show.
       const notice = await takeConfigNotice();

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useLayoutEffect, useState } from 'preact/hooks';
 import { failureReasonOf } from '../services/failureReason';
 import { getHealth } from '../services/memoryService';
 import type { ConfigObject, HealthState } from '../model';
@@ -18,7 +18,8 @@ export const InitialHealth: HealthState = { status: 'checking', latency: null };
 export function useHealthProbe(apiBase: string, config: ConfigObject | null, texts: Texts): HealthState {
   const [health, setHealth] = useState<HealthState>(InitialHealth);
 
-  useEffect(() => {
+  // Before paint: the first ask need not wait for the frame that shows the stored record.
+  useLayoutEffect(() => {
     if (config === null) return;
     // A probe still out when its schedule is replaced asked the old address:
     // its answer would misreport the current one.

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useLayoutEffect, useState } from 'preact/hooks';
 import { getIngestStatus } from '../services/memoryService';
 import type { IngestStatus } from '../services/readers';
 
@@ -24,7 +24,8 @@ export function useIngestStatus(apiBase: string, active: boolean): IngestStatus 
   // Kept with the address it came from: a record of another service is not shown.
   const [kept, setKept] = useState<{ apiBase: string; status: IngestStatus } | null>(null);
 
-  useEffect(() => {
+  // Before paint: the first ask need not wait for the frame that shows the stored record.
+  useLayoutEffect(() => {
     if (!active) return;
     let current = true;
     let period = IdlePollMs;

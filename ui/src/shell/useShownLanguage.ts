@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { desktopLanguage } from '../host/desktopLanguage';
-import { DefaultPreferences, loadPreferences, savePreferences } from '../host/preferences';
+import { takeBootAnswer } from '../host/bootAnswers';
+import { DefaultPreferences, savePreferences } from '../host/preferences';
 import { fallbackDesktopLanguage, resolveLanguage, type DesktopLanguage, type LanguageChoice } from '../texts/language';
 import type { LanguageChoiceState } from '../texts/LanguageChoiceContext';
 import { textsFor, type Texts } from '../texts/texts';
@@ -10,24 +10,30 @@ import { textsFor, type Texts } from '../texts/texts';
  * or the desktop's while the choice is "system". A choice shows at once;
  * when its save fails the page goes back to what the host keeps. The root
  * element's lang follows, so hyphenation and the screen reader's voice do.
+ * Started from the host's start-up answers (`start`, the kept choice null
+ * when preferences could not be loaded), the first frame is already in the
+ * right language and nothing is asked again.
  */
-export function useShownLanguage(): { texts: Texts; choice: LanguageChoiceState } {
-  const [desktop, setDesktop] = useState<DesktopLanguage>(fallbackDesktopLanguage);
-  const [chosen, setChosen] = useState<LanguageChoice>(DefaultPreferences.language);
+export function useShownLanguage(start: { desktop: DesktopLanguage; kept: LanguageChoice | null } | null = null): { texts: Texts; choice: LanguageChoiceState } {
+  const [desktop, setDesktop] = useState<DesktopLanguage>(() => start?.desktop ?? fallbackDesktopLanguage());
+  const startChoice = start?.kept ?? DefaultPreferences.language;
+  const [chosen, setChosen] = useState<LanguageChoice>(startChoice);
   // As for the look of text: calls are numbered, what the host keeps comes
   // from the newest answer that says it, and only the newest call sets the
   // choice shown.
   const askedRef = useRef(0);
-  const keptRef = useRef<{ value: LanguageChoice; by: number }>({ value: DefaultPreferences.language, by: 0 });
+  const keptRef = useRef<{ value: LanguageChoice; by: number }>({ value: startChoice, by: 0 });
+  const startedRef = useRef(start !== null);
   const hear = useCallback((call: number, keptNow: LanguageChoice | null) => {
     if (keptNow !== null && call > keptRef.current.by) keptRef.current = { value: keptNow, by: call };
     if (call === askedRef.current) setChosen(keptRef.current.value);
   }, []);
 
   useEffect(() => {
+    if (startedRef.current) return;
     const call = ++askedRef.current;
-    void desktopLanguage().then(setDesktop);
-    void loadPreferences().then((loaded) => hear(call, loaded.ok ? loaded.value.language : null));
+    void takeBootAnswer('desktopLanguage').then(setDesktop);
+    void takeBootAnswer('preferences').then((loaded) => hear(call, loaded.ok ? loaded.value.language : null));
   }, [hear]);
 
   const { language, locale } = resolveLanguage(chosen, desktop);
