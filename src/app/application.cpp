@@ -113,9 +113,9 @@ int run_application(int argc, char** argv, Platform platform, const EmbeddedCont
       .history_thread = [&history_thread](std::function<void()> task) { history_thread.run(std::move(task)); },
   };
   CommandRegistry registry;
-  const ConfigReadAhead read_config_ahead = add_config_commands(
-      registry, store, *platform.credentials,
-      [&history, &runners] { return clear_history_and_wait(history, runners.history_thread); });
+  const ConfigReadAhead read_config_ahead =
+      add_config_commands(registry, store, *platform.credentials,
+                          [&history, &runners] { return clear_history_and_wait(history, runners.history_thread); });
   add_history_commands(registry, {.history = history,
                                   .save_dialog = *platform.save_dialog,
                                   .files = *platform.files,

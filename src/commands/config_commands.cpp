@@ -100,18 +100,18 @@ ConfigReadAhead add_config_commands(CommandRegistry& registry, ConfigStore& stor
   // Read and written only on the configuration thread.
   auto unreadable = std::make_shared<UnreadableCredentials>();
   auto read_ahead = std::make_shared<std::optional<ReadAhead>>();
-  registry.add("load_config", command(RunsOn::config_thread, [&store, &credentials, unreadable,
-                                                              read_ahead](const nlohmann::json&) {
+  registry.add("load_config",
+               command(RunsOn::config_thread, [&store, &credentials, unreadable, read_ahead](const nlohmann::json&) {
                  // Only while the record is still as it was read.
                  auto ahead = std::exchange(*read_ahead, std::nullopt);
                  if (ahead && ahead->stored == store.text()) return std::move(ahead->answer);
                  return load_config(store, credentials, *unreadable);
                }));
-  registry.add("save_config",
-               command(RunsOn::config_thread, [&store, &credentials, unreadable, read_ahead](const nlohmann::json& args) {
-                 read_ahead->reset();
-                 return save_config(store, credentials, *unreadable, args);
-               }));
+  registry.add("save_config", command(RunsOn::config_thread,
+                                      [&store, &credentials, unreadable, read_ahead](const nlohmann::json& args) {
+                                        read_ahead->reset();
+                                        return save_config(store, credentials, *unreadable, args);
+                                      }));
   registry.add("reset_config",
                command(RunsOn::config_thread, [&store, &credentials, unreadable, read_ahead,
                                                also_on_reset = std::move(also_on_reset)](const nlohmann::json&) {

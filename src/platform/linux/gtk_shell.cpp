@@ -147,10 +147,10 @@ class GtkShell final : public Shell {
     });
     // The desktop's form is known before the window's first frame.
     self->appearance_.start(g_application_get_dbus_connection(app));
-    self->main_ = create_main_window(GTK_APPLICATION(app), view, content.window_icon, self->appearance_, hidden,
-                                     {.kept = content.kept_placement, .changed = [self](const WindowPlacement& placement) {
-                                        self->outcome_.placement = placement;
-                                      }});
+    self->main_ = create_main_window(
+        GTK_APPLICATION(app), view, content.window_icon, self->appearance_, hidden,
+        {.kept = content.kept_placement,
+         .changed = [self](const WindowPlacement& placement) { self->outcome_.placement = placement; }});
     if (self->frame_changed_) attach_frame_watch(self->main_.window, self->frame_changed_);
     g_signal_connect(self->main_.window, "destroy", G_CALLBACK(+[](GtkWidget*, GtkShell* shell) {
                        shell->ipc_.reset();

@@ -36,8 +36,8 @@ WebKitWebView* start_document_view(const DocumentFiles& files, Opener& opener,
   return view;
 }
 
-MainWindow create_main_window(GtkApplication* app, WebKitWebView* view, const IconPngs& icon,
-                              GtkAppearance& appearance, bool hidden, const WindowGeometry& geometry) {
+MainWindow create_main_window(GtkApplication* app, WebKitWebView* view, const IconPngs& icon, GtkAppearance& appearance,
+                              bool hidden, const WindowGeometry& geometry) {
   const auto& settings = manifest::kMainWindow;
   MainWindow main;
   main.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));

@@ -29,8 +29,8 @@ WebKitWebView* start_document_view(const DocumentFiles& files, Opener& opener,
 
 // The window around `view`; `appearance` paints the window and the view in
 // the form shown. A `hidden` window is ready but is not shown until asked.
-MainWindow create_main_window(GtkApplication* app, WebKitWebView* view, const IconPngs& icon,
-                              GtkAppearance& appearance, bool hidden = false, const WindowGeometry& geometry = {});
+MainWindow create_main_window(GtkApplication* app, WebKitWebView* view, const IconPngs& icon, GtkAppearance& appearance,
+                              bool hidden = false, const WindowGeometry& geometry = {});
 
 // Shows the window and gives it the input focus; with `restore`, a minimised
 // window is restored first. `activation_token`, where the desktop gave one
