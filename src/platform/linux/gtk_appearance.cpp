@@ -142,9 +142,13 @@ void GtkAppearance::apply_to_gtk() {
   applying_ = false;
 }
 
-void GtkAppearance::paint(GtkWindow* window, WebKitWebView* view) {
-  window_ = window;
+void GtkAppearance::paint_view(WebKitWebView* view) {
   view_ = view;
+  apply_to_window();
+}
+
+void GtkAppearance::paint(GtkWindow* window) {
+  window_ = window;
   window_css_ = glib_adopt(gtk_css_provider_new());
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
                                  GTK_STYLE_PROVIDER(window_css_.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);

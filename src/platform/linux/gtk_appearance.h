@@ -34,9 +34,10 @@ class GtkAppearance final : public DesktopAppearance {
   // still counts) and follows it from now on. `bus` is the session's.
   void start(GDBusConnection* bus);
 
-  // Paints `window` and `view` in the form shown, now and at every change,
-  // for as long as they live.
-  void paint(GtkWindow* window, WebKitWebView* view);
+  // Paints `window` in the form shown, now and at every change, for as long
+  // as it lives; and the web view put in it (paint_view).
+  void paint(GtkWindow* window);
+  void paint_view(WebKitWebView* view);
 
  private:
   void hear_portal(std::optional<std::uint32_t> scheme);

@@ -21,6 +21,10 @@
 namespace quorix {
 namespace {
 
+// How long the document waits for the window's first frame (see
+// open_document_after_first_frame).
+constexpr guint kLongestFirstFrameWaitMs = 200;
+
 class GtkShell final : public Shell {
  public:
   GtkShell(Opener& opener, GtkAppearance& appearance) : opener_(opener), appearance_(appearance) {}
@@ -138,21 +142,15 @@ class GtkShell final : public Shell {
     // waits hidden comes forward later by a token of its own.
     const std::string token = activation_token_of(app, command_line);
     if (!hidden) use_activation_token_next(token);
-    // The document starts loading first: the web process takes longest to
-    // start, and nothing of it is drawn before the window's first frame.
-    WebKitWebView* view = start_document_view(content.document_file, self->opener_, [&](WebKitWebView* view) {
-      self->ipc_ = std::make_unique<IpcChannel>(view, [&content](PageView page_view) {
-        return content.open_page_link(std::string(manifest::kMainWindow.label), std::move(page_view));
-      });
-    });
     // The desktop's form is known before the window's first frame.
     self->appearance_.start(g_application_get_dbus_connection(app));
     self->main_ = create_main_window(
-        GTK_APPLICATION(app), view, content.window_icon, self->appearance_, hidden,
+        GTK_APPLICATION(app), content.window_icon, self->appearance_,
         {.kept = content.kept_placement,
          .changed = [self](const WindowPlacement& placement) { self->outcome_.placement = placement; }});
     if (self->frame_changed_) attach_frame_watch(self->main_.window, self->frame_changed_);
     g_signal_connect(self->main_.window, "destroy", G_CALLBACK(+[](GtkWidget*, GtkShell* shell) {
+                       shell->stop_waiting_for_first_frame();
                        shell->ipc_.reset();
                        shell->start_picture_.reset();
                        shell->main_ = MainWindow{};
@@ -166,11 +164,71 @@ class GtkShell final : public Shell {
       return 0;
     }
     // Still before the window's first frame: a start picture that fits is in it.
-    self->start_picture_ = std::make_unique<StartPictureOverlay>(self->main_.window, self->main_.view,
-                                                                 start_picture_file(), content.kept_state);
-    if (!hidden) self->start_picture_->show_kept();
+    self->start_picture_ =
+        std::make_unique<StartPictureOverlay>(self->main_.window, start_picture_file(), content.kept_state);
+    if (!hidden && self->start_picture_->show_kept()) {
+      // The picture needs no web view: the window shows it first, and the
+      // web view (whose making blocks the event loop for tens of
+      // milliseconds) is made once that frame is drawn.
+      reveal_main_window(self->main_, hidden);
+      self->open_document_after_first_frame();
+    } else {
+      // The document starts loading first: the web process takes longest to start.
+      self->open_document();
+      reveal_main_window(self->main_, hidden);
+    }
     if (content.command_line) content.command_line(arguments);
     return 0;
+  }
+
+  // Makes the web view, starts its document loading and puts it in the window.
+  void open_document() {
+    const ShellContent& content = *content_;
+    WebKitWebView* view = start_document_view(content.document_file, opener_, [this, &content](WebKitWebView* view) {
+      ipc_ = std::make_unique<IpcChannel>(view, [&content](PageView page_view) {
+        return content.open_page_link(std::string(manifest::kMainWindow.label), std::move(page_view));
+      });
+    });
+    add_document_view(main_, view, appearance_);
+    if (start_picture_) start_picture_->use_view(view);
+  }
+
+  // Once the window's first frame is drawn; or soon anyway, for a window
+  // that is not drawn (minimised, or on a display that never asks).
+  void open_document_after_first_frame() {
+    first_draw_ = g_signal_connect_after(main_.window, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, GtkShell* self) {
+                                           self->open_document_soon();
+                                           return FALSE;
+                                         }),
+                                         this);
+    document_timer_ = g_timeout_add(
+        kLongestFirstFrameWaitMs,
+        +[](gpointer data) -> gboolean {
+          auto* self = static_cast<GtkShell*>(data);
+          self->document_timer_ = 0;
+          self->stop_waiting_for_first_frame();
+          self->open_document();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+
+  // After the frame being drawn is on its way to the screen.
+  void open_document_soon() {
+    stop_waiting_for_first_frame();
+    document_timer_ = g_idle_add(
+        +[](gpointer data) -> gboolean {
+          auto* self = static_cast<GtkShell*>(data);
+          self->document_timer_ = 0;
+          self->open_document();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+
+  void stop_waiting_for_first_frame() {
+    if (first_draw_) g_signal_handler_disconnect(main_.window, std::exchange(first_draw_, 0));
+    if (document_timer_) g_source_remove(std::exchange(document_timer_, 0));
   }
 
   void present(bool restore) {
@@ -192,6 +250,8 @@ class GtkShell final : public Shell {
   std::unique_ptr<StartPictureOverlay>
       start_picture_;  // while the window lives  // from the first notification until run() ends
   MainWindow main_;
+  gulong first_draw_ = 0;     // while the document waits for the window's first frame
+  guint document_timer_ = 0;  // likewise
   ShellRun outcome_;
 };
 

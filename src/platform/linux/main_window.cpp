@@ -36,8 +36,8 @@ WebKitWebView* start_document_view(const DocumentFiles& files, Opener& opener,
   return view;
 }
 
-MainWindow create_main_window(GtkApplication* app, WebKitWebView* view, const IconPngs& icon, GtkAppearance& appearance,
-                              bool hidden, const WindowGeometry& geometry) {
+MainWindow create_main_window(GtkApplication* app, const IconPngs& icon, GtkAppearance& appearance,
+                              const WindowGeometry& geometry) {
   const auto& settings = manifest::kMainWindow;
   MainWindow main;
   main.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -54,22 +54,32 @@ MainWindow create_main_window(GtkApplication* app, WebKitWebView* view, const Ic
   GList* icons = window_icons(icon);
   gtk_window_set_icon_list(main.window, icons);
   g_list_free_full(icons, g_object_unref);
+  // In the document's colour, not the theme's grey, until the document paints.
+  appearance.paint(main.window);
+  return main;
+}
 
+void add_document_view(MainWindow& main, WebKitWebView* view, GtkAppearance& appearance) {
   main.view = view;
-  gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(main.view));
-  // In the document's colour, not the theme's grey or the view's white, until the document paints.
-  appearance.paint(main.window, main.view);
-  attach_window_frame(main.window, main.view);
-  attach_automation(main.window, main.view);
+  gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(view));
+  // Not the view's white either.
+  appearance.paint_view(view);
+  attach_window_frame(main.window, view);
+  attach_automation(main.window, view);
+  if (!gtk_widget_get_visible(GTK_WIDGET(main.window))) return;
+  gtk_widget_show(GTK_WIDGET(view));
+  if (gtk_window_is_active(main.window)) gtk_widget_grab_focus(GTK_WIDGET(view));
+}
+
+void reveal_main_window(const MainWindow& main, bool hidden) {
   if (hidden) {
     // Everything inside is ready to show; the window itself waits.
     gtk_container_forall(
         GTK_CONTAINER(main.window), [](GtkWidget* child, gpointer) { gtk_widget_show_all(child); }, nullptr);
-    return main;
+    return;
   }
   gtk_widget_show_all(GTK_WIDGET(main.window));
   gtk_window_present(main.window);
-  return main;
 }
 
 void use_activation_token_next(const std::string& token) {
@@ -95,7 +105,7 @@ void show_main_window(const MainWindow& main, bool restore, const std::string& a
   // Focus-stealing prevention compares times: the current event's, else now.
   guint32 time = gtk_get_current_event_time();
   gtk_window_present_with_time(main.window, time ? time : GDK_CURRENT_TIME);
-  gtk_widget_grab_focus(GTK_WIDGET(main.view));
+  if (main.view) gtk_widget_grab_focus(GTK_WIDGET(main.view));
 }
 
 }  // namespace quorix

@@ -23,14 +23,22 @@ struct MainWindow {
 
 // The document's web view, with the bridge `connect` attaches and the
 // document already loading: the web process starts (the longest step of a
-// start) while the window around it is made.
+// start) as soon as it is made.
 WebKitWebView* start_document_view(const DocumentFiles& files, Opener& opener,
                                    const std::function<void(WebKitWebView*)>& connect);
 
-// The window around `view`; `appearance` paints the window and the view in
-// the form shown. A `hidden` window is ready but is not shown until asked.
-MainWindow create_main_window(GtkApplication* app, WebKitWebView* view, const IconPngs& icon, GtkAppearance& appearance,
-                              bool hidden = false, const WindowGeometry& geometry = {});
+// The window, not yet shown and not yet with its view; `appearance` paints
+// it in the form shown.
+MainWindow create_main_window(GtkApplication* app, const IconPngs& icon, GtkAppearance& appearance,
+                              const WindowGeometry& geometry = {});
+
+// Puts `view` in the window, painted in the form shown; a window already
+// shown shows it at once.
+void add_document_view(MainWindow& main, WebKitWebView* view, GtkAppearance& appearance);
+
+// Shows the window for the first time; a `hidden` one is made ready to show
+// but waits until asked.
+void reveal_main_window(const MainWindow& main, bool hidden);
 
 // Shows the window and gives it the input focus; with `restore`, a minimised
 // window is restored first. `activation_token`, where the desktop gave one

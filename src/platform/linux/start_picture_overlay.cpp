@@ -63,9 +63,9 @@ std::filesystem::path start_picture_file() {
   return std::filesystem::path(g_get_user_cache_dir()) / std::string(manifest::kIdentifier) / "start-picture";
 }
 
-StartPictureOverlay::StartPictureOverlay(GtkWindow* window, WebKitWebView* view, std::filesystem::path file,
+StartPictureOverlay::StartPictureOverlay(GtkWindow* window, std::filesystem::path file,
                                          std::function<std::string()> kept_state)
-    : window_(window), view_(view), file_(std::move(file)), kept_state_(std::move(kept_state)) {}
+    : window_(window), file_(std::move(file)), kept_state_(std::move(kept_state)) {}
 
 StartPictureOverlay::~StartPictureOverlay() {
   if (snapshot_) {
@@ -75,18 +75,18 @@ StartPictureOverlay::~StartPictureOverlay() {
   end();
 }
 
-void StartPictureOverlay::show_kept() {
+bool StartPictureOverlay::show_kept() {
   // Read only what can be a picture: the cache folder is anyone's to fill.
   std::error_code ec;
   const auto status = std::filesystem::symlink_status(file_, ec);
-  if (ec || !std::filesystem::exists(status)) return;
+  if (ec || !std::filesystem::exists(status)) return false;
   if (!std::filesystem::is_regular_file(status) || std::filesystem::file_size(file_, ec) > kMaxStartPictureBytes) {
     g_unlink(file_.c_str());
-    return;
+    return false;
   }
   gchar* contents = nullptr;
   gsize length = 0;
-  if (!g_file_get_contents(file_.c_str(), &contents, &length, nullptr)) return;
+  if (!g_file_get_contents(file_.c_str(), &contents, &length, nullptr)) return false;
   auto picture = decode_start_picture(std::string_view(contents, length));
   g_free(contents);
   // Before the first frame the view has no allocation yet: the window's
@@ -98,7 +98,7 @@ void StartPictureOverlay::show_kept() {
   if (!picture || !start_picture_fits(*picture, width, height, scale, now_kept)) {
     // What it showed is no longer so (or it is not a picture): never again.
     if (picture && picture->fingerprint != now_kept) g_unlink(file_.c_str());
-    return;
+    return false;
   }
   showing_ = std::move(picture);
   surface_ = cairo_image_surface_create_for_data(showing_->pixels.data(), CAIRO_FORMAT_ARGB32,
@@ -119,6 +119,7 @@ void StartPictureOverlay::show_kept() {
         return G_SOURCE_REMOVE;
       },
       this);
+  return true;
 }
 
 void StartPictureOverlay::end() {
@@ -143,8 +144,9 @@ gboolean StartPictureOverlay::on_input(GtkWidget* /*widget*/, GdkEvent* /*event*
 }
 
 void StartPictureOverlay::draw(cairo_t* cr) {
+  // The view fills the window, and may not be in it yet.
   GtkAllocation view{};
-  gtk_widget_get_allocation(GTK_WIDGET(view_), &view);
+  gtk_widget_get_allocation(GTK_WIDGET(window_), &view);
   if (view.width != showing_->width || view.height != showing_->height ||
       gtk_widget_get_scale_factor(GTK_WIDGET(window_)) != showing_->scale) {
     // The window came up at another size: the picture would not match the page.
@@ -198,7 +200,8 @@ bool StartPictureOverlay::light_picture() const {
 
 void StartPictureOverlay::keep() {
   const gint64 now = g_get_monotonic_time();
-  if (snapshot_ || (last_kept_ && now - last_kept_ < kKeepEveryUs) || !gtk_widget_get_mapped(GTK_WIDGET(window_))) {
+  if (!view_ || snapshot_ || (last_kept_ && now - last_kept_ < kKeepEveryUs) ||
+      !gtk_widget_get_mapped(GTK_WIDGET(window_))) {
     return;
   }
   last_kept_ = now;

@@ -20,15 +20,18 @@ class StartPictureOverlay {
  public:
   // `kept_state` gives what the page's view is drawn from, once the
   // program's files are loaded.
-  StartPictureOverlay(GtkWindow* window, WebKitWebView* view, std::filesystem::path file,
-                      std::function<std::string()> kept_state);
+  StartPictureOverlay(GtkWindow* window, std::filesystem::path file, std::function<std::string()> kept_state);
   ~StartPictureOverlay();
   StartPictureOverlay(const StartPictureOverlay&) = delete;
   StartPictureOverlay& operator=(const StartPictureOverlay&) = delete;
 
   // Draws the kept picture over the window until end(), if it is still true
   // to the page; a picture that is not is deleted. Before the first frame.
-  void show_kept();
+  // Whether it is shown.
+  bool show_kept();
+
+  // The web view the window shows, which keep() takes its pictures of.
+  void use_view(WebKitWebView* view) { view_ = view; }
 
   // The page's own first view is up (or the user acts): the picture goes.
   void end();
@@ -48,7 +51,7 @@ class StartPictureOverlay {
   void stored(cairo_surface_t* surface);
 
   GtkWindow* window_;
-  WebKitWebView* view_;
+  WebKitWebView* view_ = nullptr;
   std::filesystem::path file_;
   std::function<std::string()> kept_state_;
   std::optional<StartPicture> showing_;
