@@ -3,6 +3,7 @@
 #include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -142,12 +143,18 @@ class GtkShell final : public Shell {
     // waits hidden comes forward later by a token of its own.
     const std::string token = activation_token_of(app, command_line);
     if (!hidden) use_activation_token_next(token);
+    // With no picture to show first, the document starts loading before
+    // anything else: the web process takes longest to start.
+    std::error_code no_picture;
+    const bool may_show_picture = !hidden && std::filesystem::exists(start_picture_file(), no_picture);
+    WebKitWebView* early_view = may_show_picture ? nullptr : self->load_document();
     // The desktop's form is known before the window's first frame.
     self->appearance_.start(g_application_get_dbus_connection(app));
     self->main_ = create_main_window(
         GTK_APPLICATION(app), content.window_icon, self->appearance_,
         {.kept = content.kept_placement,
          .changed = [self](const WindowPlacement& placement) { self->outcome_.placement = placement; }});
+    if (early_view) add_document_view(self->main_, early_view, self->appearance_);
     if (self->frame_changed_) attach_frame_watch(self->main_.window, self->frame_changed_);
     g_signal_connect(self->main_.window, "destroy", G_CALLBACK(+[](GtkWidget*, GtkShell* shell) {
                        shell->stop_waiting_for_first_frame();
@@ -166,29 +173,34 @@ class GtkShell final : public Shell {
     // Still before the window's first frame: a start picture that fits is in it.
     self->start_picture_ =
         std::make_unique<StartPictureOverlay>(self->main_.window, start_picture_file(), content.kept_state);
-    if (!hidden && self->start_picture_->show_kept()) {
+    if (early_view) self->start_picture_->use_view(early_view);
+    if (!early_view && self->start_picture_->show_kept()) {
       // The picture needs no web view: the window shows it first, and the
       // web view (whose making blocks the event loop for tens of
       // milliseconds) is made once that frame is drawn.
       reveal_main_window(self->main_, hidden);
       self->open_document_after_first_frame();
     } else {
-      // The document starts loading first: the web process takes longest to start.
-      self->open_document();
+      if (!early_view) self->open_document();
       reveal_main_window(self->main_, hidden);
     }
     if (content.command_line) content.command_line(arguments);
     return 0;
   }
 
-  // Makes the web view, starts its document loading and puts it in the window.
-  void open_document() {
+  // The web view with the bridge attached, its document starting to load.
+  WebKitWebView* load_document() {
     const ShellContent& content = *content_;
-    WebKitWebView* view = start_document_view(content.document_file, opener_, [this, &content](WebKitWebView* view) {
+    return start_document_view(content.document_file, opener_, [this, &content](WebKitWebView* view) {
       ipc_ = std::make_unique<IpcChannel>(view, [&content](PageView page_view) {
         return content.open_page_link(std::string(manifest::kMainWindow.label), std::move(page_view));
       });
     });
+  }
+
+  // Makes the web view, starts its document loading and puts it in the window.
+  void open_document() {
+    WebKitWebView* view = load_document();
     add_document_view(main_, view, appearance_);
     if (start_picture_) start_picture_->use_view(view);
   }
